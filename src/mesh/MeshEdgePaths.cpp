@@ -21,15 +21,15 @@ MeshEdgePaths<T> MeshEdgePaths<T>::makeBoundaryEdgeLoops(Graph& graph)
 {
     MeshEdgePaths loops(&graph);
     const size_t count = graph.n_halfedges();
-    graph.request_halfedge_status();
-    for (size_t i = 0; i < count; ++i)
-        graph.status(HalfedgeHandle(static_cast<int>(i))).set_tagged(false);
-
+    // The walk's marks are kept here, not in the graph's status flags: its accessor looks the
+    // property up at every call. A graph that keeps halfedge status of its own ends with every
+    // halfedge tagged, as the walk through the flags left it.
+    std::vector<bool> tagged(count, false);
     for (size_t i = 0; i < count; ++i) {
         const HalfedgeHandle start(static_cast<int>(i));
-        if (graph.status(start).tagged())
+        if (tagged[i])
             continue;
-        graph.status(start).set_tagged(true);
+        tagged[i] = true;
         if (graph.face_handle(start).is_valid())
             continue;
         // A deleted edge that was not collected yet has no face either, but is no rim.
@@ -46,7 +46,7 @@ MeshEdgePaths<T> MeshEdgePaths<T>::makeBoundaryEdgeLoops(Graph& graph)
             // Broken links could keep the walk from coming back: it stops after every halfedge.
             while (next.is_valid() && loop.size() < count) {
                 loop.appendHalfedge(next);
-                graph.status(next).set_tagged(true);
+                tagged[static_cast<size_t>(next.idx())] = true;
                 next = graph.next_halfedge_handle(next);
                 if (next == start) {
                     closed = loop.size() < count;
@@ -57,7 +57,10 @@ MeshEdgePaths<T> MeshEdgePaths<T>::makeBoundaryEdgeLoops(Graph& graph)
         if (!closed)
             log::error("MeshEdgePath: Failed to close boundary loop.");
     }
-    graph.release_halfedge_status();
+    if (graph.has_halfedge_status()) {
+        for (auto& status : graph.property(graph.halfedge_status_pph()).data_vector())
+            status.set_tagged(true);
+    }
     return loops;
 }
 

@@ -35,14 +35,77 @@ void meshOpsInTwoHalves(std::size_t count, const Work& work)
         second.join();
 }
 
-// Whether the graph's own loops over its elements pass the element by (deleted or hidden).
-template <typename Graph, typename Handle>
-bool meshOpsSkipped(const Graph& graph, Handle handle, bool hasStatus)
+// Sets normals[i] = normalOf(Handle(i)) for every element of the graph's arrays that the graph's
+// own loops do not pass by (deleted or hidden), on two threads when parallel: each element's
+// normal is computed from the points and links alone and written by one thread. The status flags
+// are read from their array.
+template <typename Handle, typename Graph, typename Normals, typename NormalOf>
+void meshOpsFillNormals(const Graph& graph, Normals& normals, bool hasStatus, bool parallel, const NormalOf& normalOf)
 {
-    if (!hasStatus)
-        return false;
-    const auto& status = graph.status(handle);
-    return status.deleted() || status.hidden();
+    const auto* status = hasStatus ? graph.property(graph.status_pph(Handle())).data() : nullptr;
+    const auto work = [&normals, status, &normalOf](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (status == nullptr || !(status[i].deleted() || status[i].hidden()))
+                normals[i] = normalOf(Handle(static_cast<int>(i)));
+        }
+    };
+    if (parallel)
+        meshOpsInTwoHalves(normals.size(), work);
+    else
+        work(0, normals.size());
+}
+
+// The face normal of the graph's own calc_face_normal: the corners its face vertex circulator
+// visits (the ends of the face's halfedge and of the two after it), through the polygon mesh's
+// three-point normal.
+template <typename Graph>
+typename Graph::Normal meshOpsFaceNormal(const Graph& graph, FaceHandle face, const typename Graph::Point* points)
+{
+    const HalfedgeHandle first = graph.halfedge_handle(face);
+    const HalfedgeHandle second = graph.next_halfedge_handle(first);
+    const HalfedgeHandle third = graph.next_halfedge_handle(second);
+    const auto& p0 = points[graph.to_vertex_handle(first).idx()];
+    const auto& p1 = points[graph.to_vertex_handle(second).idx()];
+    const auto& p2 = points[graph.to_vertex_handle(third).idx()];
+    return static_cast<const typename Graph::PolyMesh&>(graph).calc_face_normal(p0, p1, p2);
+}
+
+// The vertex normal of the graph's own calc_vertex_normal_correct, operation for operation: the
+// sum of the cross products of the edge vectors around each face corner at the vertex, taken in
+// the order of its incoming-halfedge circulator (clockwise from the vertex's halfedge), then
+// normalised. A ring that does not close within the graph's halfedges ends there.
+template <typename Graph>
+typename Graph::Normal meshOpsVertexNormal(const Graph& graph, VertexHandle vertex, const typename Graph::Point* points)
+{
+    using Normal = typename Graph::Normal;
+    using Scalar = typename Graph::Scalar;
+    const auto edgeVector = [&graph, points](HalfedgeHandle halfedge) {
+        const VertexHandle to = graph.to_vertex_handle(halfedge);
+        const VertexHandle from = graph.to_vertex_handle(graph.opposite_halfedge_handle(halfedge));
+        return Normal(points[to.idx()] - points[from.idx()]);
+    };
+    Normal normal(Scalar(0));
+    const HalfedgeHandle start = graph.halfedge_handle(vertex);
+    if (!start.is_valid())
+        return normal;
+    Normal inVector = edgeVector(graph.opposite_halfedge_handle(start));
+    const std::size_t bound = graph.n_halfedges();
+    std::size_t steps = 0;
+    HalfedgeHandle outgoing = start;
+    do {
+        const HalfedgeHandle incoming = graph.opposite_halfedge_handle(outgoing);
+        if (!graph.is_boundary(incoming)) {
+            const Normal outVector = edgeVector(graph.next_halfedge_handle(incoming));
+            normal += glm::cross(inVector, outVector);
+            inVector = outVector;
+            inVector *= -1;
+        }
+        outgoing = graph.next_halfedge_handle(incoming);
+    } while (outgoing.is_valid() && outgoing != start && ++steps <= bound);
+    const Scalar length = glm::length(normal);
+    if (length != 0.0)
+        normal *= (Scalar(1.0) / length);
+    return normal;
 }
 
 } // namespace
@@ -62,40 +125,19 @@ void MeshOperations<T>::updateNormals(Graph& graph)
 {
     if (!graph.has_face_normals())
         return;
-    if (graph.n_faces() < meshOpsParallelNormalsFaces || usableProcessorCount() < 2) {
-        graph.update_face_normals();
-        if (graph.has_vertex_normals()) {
-            for (auto vertex : graph.vertices()) {
-                typename Graph::Normal normal;
-                graph.calc_vertex_normal_correct(vertex, normal);
-                graph.set_normal(vertex, normal);
-            }
-        }
-    } else {
-        // A large graph's face and then vertex normals on two threads: each element's normal is
-        // computed as above, from the points and links alone, and written by one thread; the
-        // elements the loops above pass by are passed by here too.
-        const bool faceStatus = graph.has_face_status();
-        meshOpsInTwoHalves(graph.n_faces(), [&graph, faceStatus](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                const FaceHandle face(static_cast<int>(i));
-                if (!meshOpsSkipped(graph, face, faceStatus))
-                    graph.set_normal(face, graph.calc_face_normal(face));
-            }
-        });
-        if (graph.has_vertex_normals()) {
-            const bool vertexStatus = graph.has_vertex_status();
-            meshOpsInTwoHalves(graph.n_vertices(), [&graph, vertexStatus](std::size_t begin, std::size_t end) {
-                for (std::size_t i = begin; i < end; ++i) {
-                    const VertexHandle vertex(static_cast<int>(i));
-                    if (meshOpsSkipped(graph, vertex, vertexStatus))
-                        continue;
-                    typename Graph::Normal normal;
-                    graph.calc_vertex_normal_correct(vertex, normal);
-                    graph.set_normal(vertex, normal);
-                }
-            });
-        }
+    // The normals are those of the graph's own loops (update_face_normals and
+    // calc_vertex_normal_correct), worked out from the point array and the links directly: the
+    // graph's per-element accessors look their property up every time, which costs far more
+    // than the arithmetic wherever assertions are compiled in.
+    const bool parallel = graph.n_faces() >= meshOpsParallelNormalsFaces && usableProcessorCount() >= 2;
+    const typename Graph::Point* points = graph.points();
+    meshOpsFillNormals<FaceHandle>(graph, graph.property(graph.face_normals_pph()).data_vector(),
+                                   graph.has_face_status(), parallel,
+                                   [&graph, points](FaceHandle face) { return meshOpsFaceNormal(graph, face, points); });
+    if (graph.has_vertex_normals()) {
+        meshOpsFillNormals<VertexHandle>(
+            graph, graph.property(graph.vertex_normals_pph()).data_vector(), graph.has_vertex_status(), parallel,
+            [&graph, points](VertexHandle vertex) { return meshOpsVertexNormal(graph, vertex, points); });
     }
     if (graph.has_halfedge_normals()) {
         // Deleted halfedges get a zero normal: their links no longer describe a surface to walk.

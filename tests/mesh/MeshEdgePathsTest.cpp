@@ -42,6 +42,21 @@ TEST(MeshEdgePathsTest, BoundaryLoopsOfClosedOpenAndHoledMeshes)
     }
 }
 
+// The walk leaves a graph's own halfedge status as it was asked for: absent when the graph had
+// none, and kept (every halfedge tagged, as the walk through the flags left it) when it had.
+TEST(MeshEdgePathsTest, TheWalkLeavesTheGraphsHalfedgeStatusAsItWas)
+{
+    auto grid = makeGrid(4, 4, {{1, 1}});
+    ASSERT_EQ(Paths::makeBoundaryEdgeLoops(*grid).size(), 2u);
+    EXPECT_FALSE(grid->has_halfedge_status());
+
+    grid->request_halfedge_status();
+    ASSERT_EQ(Paths::makeBoundaryEdgeLoops(*grid).size(), 2u);
+    ASSERT_TRUE(grid->has_halfedge_status());
+    for (const auto halfedge : grid->all_halfedges())
+        EXPECT_TRUE(grid->status(halfedge).tagged()) << halfedge.idx();
+}
+
 TEST(MeshEdgePathsTest, EdgesDeletedButNotCollectedAreNoRim)
 {
     // A corner face deleted: two border edges go with it, and until the garbage collection their

@@ -110,5 +110,47 @@ TEST(MeshOperationsNormalsTest, NormalsAtMovedPointsAreThoseOfTheMovedCopy)
     }
 }
 
+// Small graphs (one thread) whose rings the vertex normals must walk as the graph's own
+// circulator does: two fans sharing a vertex (a bowtie, joined through the boundary links), a
+// vertex without faces, a degenerate face without area, a corner of one face, and a closed body.
+// Each normal equals the library's to the bit.
+TEST(MeshOperationsNormalsTest, UnusualRingsGetTheLibrarysNormals)
+{
+    Graph graph;
+    const auto add = [&graph](float x, float y, float z) { return graph.add_vertex(glm::vec3(x, y, z)); };
+    // The bowtie: two triangles of each fan around the shared vertex.
+    const VertexHandle centre = add(0, 0, 0);
+    const VertexHandle a = add(1, 0, 0.1f), b = add(1, 1, 0), c = add(0, 1, 0.3f);
+    const VertexHandle d = add(-1, 0, 0.2f), e = add(-1, -1, 0), f = add(0, -1, -0.4f);
+    graph.add_face(centre, a, b);
+    graph.add_face(centre, b, c);
+    graph.add_face(centre, d, e);
+    graph.add_face(centre, e, f);
+    // A vertex no face uses, and a face without area (three points on a line).
+    add(5, 5, 5);
+    graph.add_face(add(2, 0, 0), add(3, 0, 0), add(4, 0, 0));
+    // A lone triangle, and a closed cube beside it.
+    graph.add_face(add(0, 0, 2), add(1, 0, 2), add(0, 1, 2.5f));
+    addCube(graph, glm::vec3(3.0f, 3.0f, 3.0f), 0.5f);
+    graph.request_vertex_normals();
+    ASSERT_FALSE(graph.is_manifold(centre));
+
+    Graph expected = graph;
+    expected.update_face_normals();
+    for (const auto vertex : expected.vertices()) {
+        Graph::Normal normal;
+        expected.calc_vertex_normal_correct(vertex, normal);
+        expected.set_normal(vertex, normal);
+    }
+    MeshOperations<float>::updateNormals(graph);
+    for (std::size_t i = 0; i < graph.n_faces(); ++i)
+        EXPECT_EQ(graph.normal(FaceHandle(static_cast<int>(i))), expected.normal(FaceHandle(static_cast<int>(i)))) << "face " << i;
+    for (std::size_t i = 0; i < graph.n_vertices(); ++i) {
+        const VertexHandle vertex(static_cast<int>(i));
+        EXPECT_EQ(graph.normal(vertex), expected.normal(vertex)) << "vertex " << i;
+    }
+    EXPECT_NE(graph.normal(centre), Graph::Normal(0.0f)) << "both fans count";
+}
+
 } // namespace
 } // namespace tarn::test

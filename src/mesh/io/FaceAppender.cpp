@@ -1,28 +1,162 @@
 #include "mesh/io/FaceAppender.h"
 
-#include <array>
+#include <algorithm>
 #include <utility>
 
 namespace tarn {
 
+FaceAppender::FaceAppender(MeshGraph<float>& graph)
+    : mGraph(graph), mEdgesMade(graph.n_edges()), mFacesMade(graph.n_faces())
+{
+    // A graph that already holds faces is copied whole.
+    mHalfedges.reserve(mGraph.n_halfedges());
+    for (std::size_t i = 0; i < mGraph.n_halfedges(); ++i)
+        takeHalfedge(HalfedgeHandle(static_cast<int>(i)));
+    takeNewVertices();
+}
+
+void FaceAppender::takeNewVertices()
+{
+    const std::size_t count = mGraph.n_vertices();
+    if (mOutgoing.capacity() < count)
+        mOutgoing.reserve(std::max(count, 2 * mOutgoing.capacity()));
+    for (std::size_t i = mOutgoing.size(); i < count; ++i)
+        mOutgoing.push_back(mGraph.halfedge_handle(VertexHandle(static_cast<int>(i))).idx());
+}
+
+void FaceAppender::reserve(std::size_t vertices, std::size_t edges, std::size_t faces)
+{
+    mOutgoing.reserve(vertices);
+    mHalfedges.reserve(2 * edges);
+    mEdgeRoom = edges;
+    mFaceRoom = faces;
+}
+
+void FaceAppender::finish()
+{
+    if (mGraph.n_edges() != mEdgesMade || mGraph.n_faces() != mFacesMade)
+        mGraph.resize(mGraph.n_vertices(), mEdgesMade, mFacesMade);
+}
+
+void FaceAppender::makeRoom(bool edges)
+{
+    // A sixteenth more at a time (a triangle the graph's own add_face takes drops the room
+    // first), within the reserved room.
+    const auto grown = [](std::size_t made, std::size_t room) {
+        return std::min(room, made + std::max<std::size_t>(4096, made / 16));
+    };
+    const std::size_t edgeCount = edges ? grown(mEdgesMade, mEdgeRoom) : mGraph.n_edges();
+    const std::size_t faceCount = edges ? mGraph.n_faces() : grown(mFacesMade, mFaceRoom);
+    mGraph.resize(mGraph.n_vertices(), edgeCount, faceCount);
+}
+
+void FaceAppender::takeHalfedge(HalfedgeHandle halfedge)
+{
+    const auto index = static_cast<std::size_t>(halfedge.idx());
+    if (index >= mHalfedges.size())
+        mHalfedges.resize(index + 1);
+    Links& links = mHalfedges[index];
+    links.to = static_cast<std::uint32_t>(mGraph.to_vertex_handle(halfedge).idx()) & ~faceBit;
+    if (mGraph.face_handle(halfedge).is_valid())
+        links.to |= faceBit;
+    links.next = mGraph.next_halfedge_handle(halfedge).idx();
+}
+
+void FaceAppender::takeChangesAround(const std::array<VertexHandle, 3>& corners)
+{
+    for (std::size_t i = mHalfedges.size(); i < mGraph.n_halfedges(); ++i)
+        takeHalfedge(HalfedgeHandle(static_cast<int>(i)));
+    const std::size_t bound = mGraph.n_halfedges();
+    for (const VertexHandle corner : corners) {
+        mOutgoing[corner.idx()] = mGraph.halfedge_handle(corner).idx();
+        const HalfedgeHandle start = mGraph.halfedge_handle(corner);
+        if (!start.is_valid())
+            continue;
+        HalfedgeHandle at = start;
+        std::size_t steps = 0;
+        do {
+            takeHalfedge(at);
+            takeHalfedge(mGraph.opposite_halfedge_handle(at));
+            at = mGraph.cw_rotated_halfedge_handle(at);
+        } while (at.is_valid() && at != start && ++steps <= bound);
+    }
+}
+
+bool FaceAppender::isBoundary(VertexHandle vertex) const
+{
+    const HalfedgeHandle halfedge = outgoing(vertex);
+    return !(halfedge.is_valid() && !isBoundary(halfedge));
+}
+
+void FaceAppender::setNext(HalfedgeHandle halfedge, HalfedgeHandle following)
+{
+    mGraph.set_next_halfedge_handle(halfedge, following);
+    if (halfedge.is_valid())
+        mHalfedges[halfedge.idx()].next = following.idx();
+}
+
+void FaceAppender::setOutgoing(VertexHandle vertex, HalfedgeHandle halfedge)
+{
+    mGraph.set_halfedge_handle(vertex, halfedge);
+    mOutgoing[vertex.idx()] = halfedge.idx();
+}
+
+void FaceAppender::setFace(HalfedgeHandle halfedge, FaceHandle face)
+{
+    mGraph.set_face_handle(halfedge, face);
+    std::uint32_t& to = mHalfedges[halfedge.idx()].to;
+    to = face.is_valid() ? (to | faceBit) : (to & ~faceBit);
+}
+
+HalfedgeHandle FaceAppender::newEdge(VertexHandle from, VertexHandle to)
+{
+    // As the graph's new_edge makes it: the first half-edge runs from -> to. Past the reserved
+    // room the graph's own new_edge makes it.
+    HalfedgeHandle halfedge;
+    if (mEdgesMade < mEdgeRoom) {
+        if (mGraph.n_edges() == mEdgesMade)
+            makeRoom(true);
+        halfedge = mGraph.halfedge_handle(EdgeHandle(static_cast<int>(mEdgesMade)), 0);
+        mGraph.set_vertex_handle(halfedge, to);
+        mGraph.set_vertex_handle(opposite(halfedge), from);
+    } else {
+        halfedge = mGraph.new_edge(from, to);
+    }
+    ++mEdgesMade;
+    mHalfedges.push_back(Links{static_cast<std::uint32_t>(to.idx()), -1});
+    mHalfedges.push_back(Links{static_cast<std::uint32_t>(from.idx()), -1});
+    return halfedge;
+}
+
+FaceHandle FaceAppender::newFace()
+{
+    if (mFacesMade >= mFaceRoom) {
+        ++mFacesMade;
+        return mGraph.new_face();
+    }
+    if (mGraph.n_faces() == mFacesMade)
+        makeRoom(false);
+    return FaceHandle(static_cast<int>(mFacesMade++));
+}
+
 HalfedgeHandle FaceAppender::findOutgoing(VertexHandle from, VertexHandle to, bool& ambiguous) const
 {
-    const HalfedgeHandle start = mGraph.halfedge_handle(from);
+    const HalfedgeHandle start = outgoing(from);
     if (!start.is_valid())
         return HalfedgeHandle();
     HalfedgeHandle found;
     HalfedgeHandle at = start;
-    const std::size_t bound = mGraph.n_halfedges();
+    const std::size_t bound = mHalfedges.size();
     std::size_t steps = 0;
     do {
-        if (mGraph.to_vertex_handle(at) == to) {
+        if (this->to(at) == to) {
             if (found.is_valid()) {
                 ambiguous = true;
                 return HalfedgeHandle();
             }
             found = at;
         }
-        at = mGraph.cw_rotated_halfedge_handle(at);
+        at = cwRotated(at);
         if (!at.is_valid() || ++steps > bound) {
             ambiguous = true;
             return HalfedgeHandle();
@@ -37,37 +171,45 @@ FaceHandle FaceAppender::addTriangle(VertexHandle a, VertexHandle b, VertexHandl
     // not check for it and breaks its links).
     if (a == b || b == c || a == c)
         return FaceHandle();
-    const auto graphRoad = [&] { return FaceHandle(mGraph.add_face(a, b, c)); };
+    takeNewVertices();
     const std::array<VertexHandle, 3> corners{a, b, c};
+    const auto graphRoad = [&] {
+        finish();
+        const FaceHandle face(mGraph.add_face(a, b, c));
+        mEdgesMade = mGraph.n_edges();
+        mFacesMade = mGraph.n_faces();
+        takeChangesAround(corners);
+        return face;
+    };
 
     // Side i runs from corner i to corner i + 1: an existing half-edge (free on this side) or a
     // new edge.
     std::array<HalfedgeHandle, 3> side;
     std::array<bool, 3> fresh{};
     for (int i = 0; i < 3; ++i) {
-        if (!mGraph.is_boundary(corners[i]))
+        if (!isBoundary(corners[i]))
             return graphRoad();
         bool ambiguous = false;
         side[i] = findOutgoing(corners[i], corners[(i + 1) % 3], ambiguous);
         if (ambiguous)
             return graphRoad();
         fresh[i] = !side[i].is_valid();
-        if (!fresh[i] && !mGraph.is_boundary(side[i]))
+        if (!fresh[i] && !isBoundary(side[i]))
             return graphRoad();
     }
     // Two existing sides that do not already follow each other around the corner between them
     // need the fans there re-ordered: the graph's own road.
     for (int i = 0; i < 3; ++i) {
         const int next = (i + 1) % 3;
-        if (!fresh[i] && !fresh[next] && mGraph.next_halfedge_handle(side[i]) != side[next])
+        if (!fresh[i] && !fresh[next] && this->next(side[i]) != side[next])
             return graphRoad();
     }
 
     for (int i = 0; i < 3; ++i) {
         if (fresh[i])
-            side[i] = mGraph.new_edge(corners[i], corners[(i + 1) % 3]);
+            side[i] = newEdge(corners[i], corners[(i + 1) % 3]);
     }
-    const FaceHandle face = mGraph.new_face();
+    const FaceHandle face = newFace();
     mGraph.set_halfedge_handle(face, side[2]);
 
     // The next links are collected first and set last, because the corners read the links as
@@ -81,36 +223,36 @@ FaceHandle FaceAppender::addTriangle(VertexHandle a, VertexHandle b, VertexHandl
         const HalfedgeHandle in = side[i];
         const HalfedgeHandle out = side[next];
         if (fresh[i] || fresh[next]) {
-            const HalfedgeHandle outerIn = mGraph.opposite_halfedge_handle(out);
-            const HalfedgeHandle outerOut = mGraph.opposite_halfedge_handle(in);
+            const HalfedgeHandle outerIn = opposite(out);
+            const HalfedgeHandle outerOut = opposite(in);
             if (!fresh[next]) {
                 // New side in, existing side out: the boundary that ended in `out` now runs on
                 // along the new side's outer half-edge.
-                links[linkCount++] = {mGraph.prev_halfedge_handle(out), outerOut};
-                mGraph.set_halfedge_handle(corner, outerOut);
+                links[linkCount++] = {prev(out), outerOut};
+                setOutgoing(corner, outerOut);
             } else if (!fresh[i]) {
-                const HalfedgeHandle boundaryNext = mGraph.next_halfedge_handle(in);
+                const HalfedgeHandle boundaryNext = this->next(in);
                 links[linkCount++] = {outerIn, boundaryNext};
-                mGraph.set_halfedge_handle(corner, boundaryNext);
-            } else if (!mGraph.halfedge_handle(corner).is_valid()) {
+                setOutgoing(corner, boundaryNext);
+            } else if (!outgoing(corner).is_valid()) {
                 // Both sides new at a corner without edges.
-                mGraph.set_halfedge_handle(corner, outerOut);
+                setOutgoing(corner, outerOut);
                 links[linkCount++] = {outerIn, outerOut};
             } else {
                 // Both sides new at a corner with edges: the face goes into the gap before the
                 // corner's boundary half-edge.
-                const HalfedgeHandle boundaryNext = mGraph.halfedge_handle(corner);
-                links[linkCount++] = {mGraph.prev_halfedge_handle(boundaryNext), outerOut};
+                const HalfedgeHandle boundaryNext = outgoing(corner);
+                links[linkCount++] = {prev(boundaryNext), outerOut};
                 links[linkCount++] = {outerIn, boundaryNext};
             }
             links[linkCount++] = {in, out};
         } else {
-            adjust[next] = mGraph.halfedge_handle(corner) == out;
+            adjust[next] = outgoing(corner) == out;
         }
-        mGraph.set_face_handle(in, face);
+        setFace(in, face);
     }
     for (std::size_t k = 0; k < linkCount; ++k)
-        mGraph.set_next_halfedge_handle(links[k].first, links[k].second);
+        setNext(links[k].first, links[k].second);
     // A corner whose boundary half-edge was just covered takes another one if it has any.
     for (int i = 0; i < 3; ++i) {
         if (adjust[i])
@@ -123,18 +265,18 @@ void FaceAppender::adjustOutgoing(VertexHandle vertex)
 {
     // The first boundary half-edge met going around from the current one, as the graph's own
     // adjustment finds it.
-    const HalfedgeHandle start = mGraph.halfedge_handle(vertex);
+    const HalfedgeHandle start = outgoing(vertex);
     if (!start.is_valid())
         return;
     HalfedgeHandle at = start;
-    const std::size_t bound = mGraph.n_halfedges();
+    const std::size_t bound = mHalfedges.size();
     std::size_t steps = 0;
     do {
-        if (mGraph.is_boundary(at)) {
-            mGraph.set_halfedge_handle(vertex, at);
+        if (isBoundary(at)) {
+            setOutgoing(vertex, at);
             return;
         }
-        at = mGraph.cw_rotated_halfedge_handle(at);
+        at = cwRotated(at);
     } while (at.is_valid() && at != start && ++steps <= bound);
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 #include "mesh/MeshGraph.h"
 
 namespace tarn {
@@ -10,10 +14,28 @@ namespace tarn {
 // far the most common case) is linked here directly; every other triangle, including those the
 // graph refuses and the messages it writes for them, goes through add_face itself. A triangle with
 // a repeated corner is refused here.
+//
+// The appender reads the links from a copy of its own (the vertices' half-edges and every
+// half-edge's end vertex, next half-edge and whether it has a face), kept beside the graph as it
+// writes: the graph's accessors cost far more than the reads where assertions or
+// sanitizers are compiled in. While the appender lives the graph is changed through it alone,
+// apart from vertices added at the end. After reserve(), new edges and faces are taken from room
+// the appender makes in the graph ahead of them, within the reserved room, many elements at once
+// (rather than one element and one resize of every property array at a time): until finish()
+// drops what is left of it, the graph's edge and face counts include that room.
 class FaceAppender {
 public:
     // The graph is owned by the caller and must outlive the appender.
-    explicit FaceAppender(MeshGraph<float>& graph) : mGraph(graph) {}
+    explicit FaceAppender(MeshGraph<float>& graph);
+    ~FaceAppender() { finish(); }
+    FaceAppender(const FaceAppender&) = delete;
+    FaceAppender& operator=(const FaceAppender&) = delete;
+
+    // Room for the graph's vertices, edges and faces, as the graph has reserved or will reserve.
+    void reserve(std::size_t vertices, std::size_t edges, std::size_t faces);
+    // Drops the room made ahead: the graph's counts are those of its elements again. For a caller
+    // that reads the graph between triangles; the destructor calls it too.
+    void finish();
 
     // The new face, or an invalid handle when the triangle is refused.
     FaceHandle addTriangle(VertexHandle a, VertexHandle b, VertexHandle c);
@@ -27,7 +49,52 @@ private:
     // Makes the vertex's half-edge a boundary one when it has any.
     void adjustOutgoing(VertexHandle vertex);
 
+    // The copy's reads, as the graph's accessors of the same names answer.
+    HalfedgeHandle outgoing(VertexHandle vertex) const { return HalfedgeHandle(mOutgoing[vertex.idx()]); }
+    HalfedgeHandle next(HalfedgeHandle halfedge) const { return HalfedgeHandle(mHalfedges[halfedge.idx()].next); }
+    HalfedgeHandle prev(HalfedgeHandle halfedge) const { return mGraph.prev_halfedge_handle(halfedge); }
+    static HalfedgeHandle opposite(HalfedgeHandle halfedge) { return HalfedgeHandle(halfedge.idx() ^ 1); }
+    VertexHandle to(HalfedgeHandle halfedge) const
+    {
+        return VertexHandle(static_cast<int>(mHalfedges[halfedge.idx()].to & ~faceBit));
+    }
+    bool isBoundary(HalfedgeHandle halfedge) const { return (mHalfedges[halfedge.idx()].to & faceBit) == 0; }
+    bool isBoundary(VertexHandle vertex) const;
+    HalfedgeHandle cwRotated(HalfedgeHandle halfedge) const { return next(opposite(halfedge)); }
+
+    // The writes, to the graph and the copy.
+    void setNext(HalfedgeHandle halfedge, HalfedgeHandle following);
+    void setOutgoing(VertexHandle vertex, HalfedgeHandle halfedge);
+    void setFace(HalfedgeHandle halfedge, FaceHandle face);
+    HalfedgeHandle newEdge(VertexHandle from, VertexHandle to);
+    FaceHandle newFace();
+    // Room ahead for more edges (or faces) in the graph.
+    void makeRoom(bool edges);
+
+    // Takes into the copy the vertices added to the graph since the last call.
+    void takeNewVertices();
+    // Takes into the copy what the graph's add_face changed at the corners: the half-edges it
+    // made, the corners' half-edges and the links of every half-edge around them (add_face changes
+    // no other).
+    void takeChangesAround(const std::array<VertexHandle, 3>& corners);
+    void takeHalfedge(HalfedgeHandle halfedge);
+
+    // A half-edge's end vertex, with the top bit set when it has a face, and its next half-edge.
+    static constexpr std::uint32_t faceBit = 0x80000000u;
+    struct Links {
+        std::uint32_t to = 0;
+        std::int32_t next = -1;
+    };
+
     MeshGraph<float>& mGraph;
+    // The edges and faces the graph really holds; room ahead stands beyond them.
+    std::size_t mEdgesMade = 0;
+    std::size_t mFacesMade = 0;
+    // The reserved room, which the room made ahead stays within.
+    std::size_t mEdgeRoom = 0;
+    std::size_t mFaceRoom = 0;
+    std::vector<std::int32_t> mOutgoing;
+    std::vector<Links> mHalfedges;
 };
 
 } // namespace tarn

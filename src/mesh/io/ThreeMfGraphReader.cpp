@@ -39,6 +39,7 @@ public:
         mFaceRoom = std::max(neededFaces, 2 * mFaceRoom);
         mEdgeRoom = mFaceRoom + mFaceRoom / 2 + mFaceRoom / 32 + 16;
         mGraph.reserve(mVertexRoom, mEdgeRoom, mFaceRoom);
+        mAppender.reserve(mVertexRoom, mEdgeRoom, mFaceRoom);
         // The edges and face normals are filled at random: large pages make that cheaper.
         const auto& faceNormals = mGraph.property(mGraph.face_normals_pph()).data_vector();
         mLargePages.advise(faceNormals.data(), faceNormals.capacity() * sizeof(glm::vec3));
@@ -70,6 +71,8 @@ public:
                 mEdgesAdvised = true;
             }
         }
+        // The mesh is read: the graph's counts are its elements' again.
+        mAppender.finish();
     }
 
 private:

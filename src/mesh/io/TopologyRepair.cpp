@@ -388,6 +388,7 @@ bool TopologyRepair::buildMeshGraph(MeshGraph<float>& graph, std::size_t edgeEnt
     }
     const auto vertexCount = static_cast<std::uint32_t>(mVertexPoints.size());
     FaceAppender appender(graph);
+    appender.reserve(mVertexPoints.size(), edgeRoom, mFaces.size());
     constexpr std::size_t stopLookEvery = 4096;
     std::size_t untilLook = stopLookEvery;
     for (const Face& f : mFaces) {
@@ -406,6 +407,7 @@ bool TopologyRepair::buildMeshGraph(MeshGraph<float>& graph, std::size_t edgeEnt
             edgesAdvised = true;
         }
     }
+    appender.finish();
     if (stop != nullptr && stop->load(std::memory_order_relaxed))
         return false;
     MeshOperations<float>::updateNormals(graph);

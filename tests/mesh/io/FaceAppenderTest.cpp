@@ -37,8 +37,11 @@ void expectSameGraph(const Graph& actual, const Graph& expected, const std::stri
 }
 
 // Adds the triangles to two graphs, one through the graph's add_face and one through the
-// appender, and expects the same answers, the same graphs and the same complaints.
-void expectSameAsAddFace(int vertexCount, const std::vector<Triangle>& triangles, const std::string& context)
+// appender, and expects the same answers, the same graphs and the same complaints. With room, the
+// appender is told of that many edges and faces to come (the graph's room made ahead) and
+// finishes before the graphs are compared.
+void expectSameAsAddFace(int vertexCount, const std::vector<Triangle>& triangles, const std::string& context,
+                         std::size_t room = 0)
 {
     Graph expected;
     Graph actual;
@@ -47,6 +50,8 @@ void expectSameAsAddFace(int vertexCount, const std::vector<Triangle>& triangles
         actual.add_vertex(glm::vec3(static_cast<float>(i), 0, 0));
     }
     FaceAppender appender(actual);
+    if (room > 0)
+        appender.reserve(static_cast<std::size_t>(vertexCount), room, room);
     std::string expectedLog;
     std::string actualLog;
     for (const Triangle& t : triangles) {
@@ -64,7 +69,37 @@ void expectSameAsAddFace(int vertexCount, const std::vector<Triangle>& triangles
         actualLog += errors.text();
     }
     EXPECT_EQ(actualLog, expectedLog) << context;
+    if (room > 0)
+        appender.finish();
     expectSameGraph(actual, expected, context);
+}
+
+// The corners of every face of the graph, by vertex index.
+std::vector<Triangle> trianglesOf(const Graph& graph)
+{
+    std::vector<Triangle> triangles;
+    for (const auto face : graph.faces()) {
+        Triangle t{};
+        int k = 0;
+        for (const auto vertex : graph.fv_range(face))
+            t[k++] = vertex.idx();
+        triangles.push_back(t);
+    }
+    return triangles;
+}
+
+// Up to that many triangles on random corners among the vertices, those with a repeated corner
+// left out (the graph asserts on one; the soup never hands one over).
+std::vector<Triangle> randomTriangles(std::mt19937& random, int vertexCount, int tries)
+{
+    std::uniform_int_distribution<int> corner(0, vertexCount - 1);
+    std::vector<Triangle> triangles;
+    for (int f = 0; f < tries; ++f) {
+        const Triangle t{corner(random), corner(random), corner(random)};
+        if (t[0] != t[1] && t[1] != t[2] && t[0] != t[2])
+            triangles.push_back(t);
+    }
+    return triangles;
 }
 
 TEST(FaceAppenderTest, RandomTrianglesOverFewVertices)
@@ -74,16 +109,28 @@ TEST(FaceAppenderTest, RandomTrianglesOverFewVertices)
     std::mt19937 random(20240618);
     for (int round = 0; round < 400; ++round) {
         const int vertexCount = 4 + round % 9;
-        std::uniform_int_distribution<int> corner(0, vertexCount - 1);
-        std::vector<Triangle> triangles;
-        for (int f = 0; f < 3 + round % 40; ++f) {
-            const Triangle t{corner(random), corner(random), corner(random)};
-            // The graph asserts on a triangle with a repeated corner; the soup never hands one over.
-            if (t[0] != t[1] && t[1] != t[2] && t[0] != t[2])
-                triangles.push_back(t);
-        }
-        expectSameAsAddFace(vertexCount, triangles, "round " + std::to_string(round));
+        expectSameAsAddFace(vertexCount, randomTriangles(random, vertexCount, 3 + round % 40),
+                            "round " + std::to_string(round));
     }
+}
+
+// Edges and faces taken from room made ahead in the graph give the same graphs, also where the
+// graph's own add_face takes triangles in between (the room is dropped first) and where the room
+// runs out (the graph's own new elements then), and once finished the counts are the elements'.
+TEST(FaceAppenderTest, RoomMadeAheadGivesTheSameGraphs)
+{
+    std::mt19937 random(20270101);
+    for (int round = 0; round < 200; ++round) {
+        const int vertexCount = 4 + round % 9;
+        const std::vector<Triangle> triangles = randomTriangles(random, vertexCount, 3 + round % 40);
+        // Room for all, for about half, and for a few.
+        const std::size_t room = round % 3 == 0 ? 4 * triangles.size() + 8 : round % 3 == 1 ? triangles.size() / 2 + 1 : 2;
+        expectSameAsAddFace(vertexCount, triangles, "round " + std::to_string(round), room);
+    }
+    const auto sphere = PrimitiveFactory<float>::createIcoSphere(1.0f, 3);
+    std::vector<Triangle> shuffled = trianglesOf(*sphere);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    expectSameAsAddFace(static_cast<int>(sphere->n_vertices()), shuffled, "sphere", 2 * shuffled.size());
 }
 
 TEST(FaceAppenderTest, ClosedSurfacesInAnyOrder)
@@ -91,14 +138,7 @@ TEST(FaceAppenderTest, ClosedSurfacesInAnyOrder)
     // The faces of a closed sphere in shuffled order, some of them reversed: fans grow from
     // several places at once and meet, and reversed faces are refused where they meet others.
     const auto sphere = PrimitiveFactory<float>::createIcoSphere(1.0f, 2);
-    std::vector<Triangle> faces;
-    for (const auto face : sphere->faces()) {
-        Triangle t{};
-        int k = 0;
-        for (const auto vertex : sphere->fv_range(face))
-            t[k++] = vertex.idx();
-        faces.push_back(t);
-    }
+    const std::vector<Triangle> faces = trianglesOf(*sphere);
     std::mt19937 random(7);
     for (int round = 0; round < 20; ++round) {
         std::vector<Triangle> shuffled = faces;
@@ -107,6 +147,53 @@ TEST(FaceAppenderTest, ClosedSurfacesInAnyOrder)
             std::swap(shuffled[f][0], shuffled[f][1]);
         expectSameAsAddFace(static_cast<int>(sphere->n_vertices()), shuffled, "round " + std::to_string(round));
     }
+}
+
+// An appender made for a graph that already holds faces, and vertices added between triangles
+// (as a 3MF reader adds each mesh's vertices before its triangles): the appender starts from the
+// graph's links and takes each new vertex in, and the graph is still the one add_face builds.
+TEST(FaceAppenderTest, StartsFromAGraphWithFacesAndTakesVerticesAddedOnTheWay)
+{
+    const auto sphere = PrimitiveFactory<float>::createIcoSphere(1.0f, 1);
+    const std::vector<Triangle> faces = trianglesOf(*sphere);
+    const int vertexCount = static_cast<int>(sphere->n_vertices());
+    Graph expected;
+    Graph actual;
+    const auto addVertices = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            expected.add_vertex(glm::vec3(static_cast<float>(i), 0, 0));
+            actual.add_vertex(glm::vec3(static_cast<float>(i), 0, 0));
+        }
+    };
+    addVertices(vertexCount);
+    // The first half of the sphere through add_face on both graphs: an open patch with boundary fans.
+    const std::size_t half = faces.size() / 2;
+    for (std::size_t i = 0; i < half; ++i) {
+        const auto& t = faces[i];
+        expected.add_face(VertexHandle(t[0]), VertexHandle(t[1]), VertexHandle(t[2]));
+        actual.add_face(VertexHandle(t[0]), VertexHandle(t[1]), VertexHandle(t[2]));
+    }
+    FaceAppender appender(actual);
+    for (std::size_t i = half; i < faces.size(); ++i) {
+        const auto& t = faces[i];
+        const VertexHandle a(t[0]), b(t[1]), c(t[2]);
+        ASSERT_EQ(appender.addTriangle(a, b, c), expected.add_face(a, b, c)) << "face " << i;
+    }
+    // A second sphere on vertices added after the appender was made, and a triangle joining it to
+    // the first, which the graph refuses or takes as add_face does.
+    addVertices(vertexCount);
+    for (const auto& t : faces) {
+        const VertexHandle a(t[0] + vertexCount), b(t[1] + vertexCount), c(t[2] + vertexCount);
+        ASSERT_EQ(appender.addTriangle(a, b, c), expected.add_face(a, b, c));
+    }
+    addVertices(1);
+    const VertexHandle last(2 * vertexCount);
+    {
+        OmStreamCapture quiet(omerr());
+        ASSERT_EQ(appender.addTriangle(VertexHandle(0), VertexHandle(vertexCount), last),
+                  expected.add_face(VertexHandle(0), VertexHandle(vertexCount), last));
+    }
+    expectSameGraph(actual, expected, "grown graph");
 }
 
 TEST(FaceAppenderTest, RefusesWhatTheGraphCannotHold)

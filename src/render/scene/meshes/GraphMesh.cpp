@@ -106,20 +106,18 @@ std::shared_ptr<const typename GraphMesh<T>::TriMesh> GraphMesh<T>::shareGraph()
 
 namespace {
 
-// Calls visit(face) for every live face (neither deleted nor hidden), in face index order.
+// Calls visit(face) for every live face (neither deleted nor hidden), in face index order. The
+// status flags, like the points and normals below, are read from the graph's arrays once rather
+// than through its per-element accessors, which look the property up at every call.
 template <typename Graph, typename Visit>
 void forEachLiveFace(const Graph& graph, Visit&& visit)
 {
     const std::size_t faceCount = graph.n_faces();
-    const bool skipping = graph.has_face_status();
+    const auto* status = graph.has_face_status() ? graph.property(graph.face_status_pph()).data() : nullptr;
     for (std::size_t i = 0; i < faceCount; ++i) {
-        const FaceHandle face(static_cast<int>(i));
-        if (skipping) {
-            const auto& status = graph.status(face);
-            if (status.deleted() || status.hidden())
-                continue;
-        }
-        visit(face);
+        if (status != nullptr && (status[i].deleted() || status[i].hidden()))
+            continue;
+        visit(FaceHandle(static_cast<int>(i)));
     }
 }
 
@@ -138,9 +136,10 @@ std::vector<std::uint8_t> pointBytes(const Graph& graph, std::uint32_t points)
 {
     std::vector<std::uint8_t> bytes(std::size_t(points) / 3 * positionBytesPerFace);
     std::uint8_t* out = bytes.data();
+    const auto* positions = graph.points();
     forEachLiveFace(graph, [&](FaceHandle face) {
         for (const VertexHandle vertex : faceVertices(graph, face)) {
-            copyVector(out, graph.point(vertex));
+            copyVector(out, positions[vertex.idx()]);
             out += 12;
         }
     });
@@ -168,8 +167,9 @@ std::vector<std::uint8_t> normalBytes(const Graph& graph, std::uint32_t points)
     std::vector<std::uint8_t> bytes(std::size_t(points) / 3 * normalBytesPerFace);
     std::uint8_t* out = bytes.data();
     const bool kept = graph.has_vertex_normals();
+    const auto* faceNormals = kept ? graph.property(graph.face_normals_pph()).data() : nullptr;
     forEachLiveFace(graph, [&](FaceHandle face) {
-        const auto normal = kept ? graph.normal(face) : cornerNormal(graph, face);
+        const auto normal = kept ? faceNormals[face.idx()] : cornerNormal(graph, face);
         for (int k = 0; k < 3; ++k) {
             copyVector(out, normal);
             out += 12;
@@ -186,9 +186,10 @@ std::vector<std::uint8_t> colourBytes(const Graph& graph, std::uint32_t points)
     if (!graph.has_vertex_colors())
         return bytes;
     std::uint8_t* out = bytes.data();
+    const auto* colours = graph.vertex_colors();
     forEachLiveFace(graph, [&](FaceHandle face) {
         for (const VertexHandle vertex : faceVertices(graph, face)) {
-            const auto& colour = graph.color(vertex);
+            const auto& colour = colours[vertex.idx()];
             out[0] = colourByte(static_cast<float>(colour[0]));
             out[1] = colourByte(static_cast<float>(colour[1]));
             out[2] = colourByte(static_cast<float>(colour[2]));
@@ -205,9 +206,10 @@ std::vector<std::uint8_t> texcrdBytes(const Graph& graph, std::uint32_t points)
         return {};
     std::vector<std::uint8_t> bytes(std::size_t(points) / 3 * texcrdBytesPerFace);
     std::uint8_t* out = bytes.data();
+    const auto* texcrds = graph.texcoords2D();
     forEachLiveFace(graph, [&](FaceHandle face) {
         for (const VertexHandle vertex : faceVertices(graph, face)) {
-            copyVector(out, graph.texcoord2D(vertex));
+            copyVector(out, texcrds[vertex.idx()]);
             out += 8;
         }
     });

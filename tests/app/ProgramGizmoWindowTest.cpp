@@ -237,7 +237,7 @@ TEST_F(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelect
         seen.farRect = measure().first;
         camera.camera().setPosition(eye);
         window->settle();
-        window->grab();
+        waitFrames(*window);
 
         // Hovering the x arrow lights it up; leaving it takes the light off.
         const float unit = glm::length(gizmo->transform().rotationAndScale()[0]);
@@ -294,7 +294,7 @@ TEST_F(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelect
         camera.camera().setPosition(newCentre + zAxis * 300.0f);
         camera.camera().look(-zAxis, glm::vec3(0.0f, 1.0f, 0.0f));
         window->settle();
-        window->grab();
+        waitFrames(*window);
         const glm::vec3 beforeMiss = benchy->transform().translation();
         const QPoint middle = windowPoint(newCentre);
         drag(*window, middle, middle + QPoint(0, 2), Qt::LeftButton, DragSteps);
@@ -358,7 +358,7 @@ TEST_F(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelect
         }
         const QRect everything = corners(all).adjusted(-20, -20, 20, 20);
         const QRect benchyRect = corners(box);
-        window->grab();
+        waitFrames(*window);
         // The tool answers a drag once the view's picks of its moves and release have come
         // back, which takes longer while the band is drawn.
         const auto dragging = [&] {

@@ -237,7 +237,7 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             camera.applyCameraControlMode(_3d::CameraControlMode::Direct);
             // The wheel picks in the frame last drawn: draw one with the camera the point is projected with.
             window->settle();
-            window->grab();
+            test::windowtest::waitFrames(*window);
             const std::vector<ProjectObject*> onTray = meshObjects(services.prepareProject(), ProjectObjectType::Reference);
             AABBox3T<float> box = onTray.front()->absoluteBoundingBox(0);
             const glm::vec3 middle = (box.min + box.max) * 0.5f;
@@ -266,7 +266,7 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             const QRect title = itemRect(view, "titleText");
             // The camera takes pending motion on its next frames, which the picture draws.
             drag(*window, QPoint(title.right() + 30, title.center().y()), QPoint(title.right() + 90, title.center().y() + 20));
-            window->grab();
+            test::windowtest::waitFrames(*window);
             seen.cameraMovedByTitleBarDrag =
                 camera.camera().position() != position || camera.camera().rotation() != rotation;
 
@@ -278,7 +278,7 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             camera.camera().setPosition(bedCentre + glm::vec3(0.0f, 60.0f, 40.0f));
             camera.camera().look(glm::vec3(0.0f, -60.0f, -40.0f), glm::vec3(0.0f, 1.0f, 0.0f));
             camera.cameraControl().setZoomPivot(bedCentre);
-            window->grab();
+            test::windowtest::waitFrames(*window);
             _3d::ViewCube<float>* cube = app.sceneHandler().viewCube();
             cube->rotationAnimation().finished.connect([&seen](_3d::Animation*) { seen.cubeAnimationFinished = true; });
             const glm::vec3 top = camera.viewCubeCamera().project(
@@ -305,7 +305,7 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             seen.panelWidths.push_back(panelWidth());
             QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "prepareSplitGrip"));
             seen.panelWidths.push_back(panelWidth());
-            window->grab();
+            test::windowtest::waitFrames(*window);
             seen.viewportMatchesPanel = seen.viewportMatchesPanel &&
                 std::abs(camera.mainViewport().width() - float(view.width() - panelWidth())) < 1.0f;
 

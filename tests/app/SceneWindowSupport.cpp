@@ -179,7 +179,9 @@ SilhouetteComparison compareWithObjectsHidden(SceneWindow& window, const std::ve
     const SilhouetteComparison comparison = compareAroundSilhouette(
         mask, shown, hidden, sceneRegion(window.view),
         {itemRect(window.view, "viewCubeArea"), itemRect(window.view, "sliceButton")}, 2);
-    window.grab();
+    // The objects drawn again, without a picture of them.
+    window.nextFrame();
+    window.nextFrame();
     return comparison;
 }
 

@@ -279,7 +279,7 @@ TEST_F(ProgramGCodePage, SliceShowsColouredLayersWithLegendStatisticsAndExport)
             auto& camera = w->camera.camera();
             camera.setPosition(glm::vec3(centre.x, high.y + 70.0f, centre.z));
             camera.look(glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.0f, 0.0f, -1.0f));
-            w->grab();
+            test::windowtest::waitFrames(*w);
             const std::size_t n = seen.sliderLayers;
             const unsigned targets[] = {0u, static_cast<unsigned>(n / 2 - 1), static_cast<unsigned>(n - 1)};
             const char* names[] = {"benchy-layer-1.png", "benchy-layer-middle.png", "benchy-layer-last.png"};

@@ -300,7 +300,7 @@ TEST_F(ProgramLoftAndCutTools, SurfaceCutOfTheTextAndOfAStarOnABox)
         button->setActive(true, ToolApplyMode::Apply);
         seen.panelShown =
             test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("button_Cut")); }, 5000);
-        window->grab(); // two fresh frames: the panel is laid out
+        test::windowtest::waitFrames(*window); // two fresh frames: the panel is laid out
         // The preview stands at the box's height, in front of it.
         tool->propertyItem(QStringLiteral("ModelZMovement"))->setValue(QVariant(80.0));
         const std::string before = surfaceWindowDocument(services);
@@ -336,7 +336,7 @@ TEST_F(ProgramLoftAndCutTools, SurfaceCutOfTheTextAndOfAStarOnABox)
             return windowtest::itemVisible(view, QStringLiteral("imagePicker_ImageProperty.image0"))
                    && !windowtest::itemVisible(view, QStringLiteral("imagePicker_ImageProperty.image1"));
         }, 5000);
-        window->grab(); // two fresh frames: the new thumbnails are laid out
+        test::windowtest::waitFrames(*window); // two fresh frames: the new thumbnails are laid out
         const std::size_t textOutlines = tool->outlines().size();
         windowtest::clickItem(view, QStringLiteral("imagePicker_ImageProperty.image0"));
         seen.imageChosen = test::waitFor([&] { return tool->outlines().size() == 2 && textOutlines != 2; }, 5000);
@@ -473,7 +473,7 @@ TEST_F(ProgramLoftAndCutTools, EmbossFromItsRibbonButtonRaisesTheTopAndUndoesInT
         windowtest::clickItem(view, QStringLiteral("Design.SurfaceEmbossTool"));
         seen.panelShown =
             test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("spinBox_Distance.field")); }, 5000);
-        window->grab(); // two fresh frames: the panel is laid out
+        test::windowtest::waitFrames(*window); // two fresh frames: the panel is laid out
         surfaceWindowType(view, QStringLiteral("spinBox_Distance.field"), QStringLiteral("8"));
         seen.raised = surfaceWindowHighest(*box);
         windowtest::clickItem(view, QStringLiteral("button_Apply"));
@@ -543,7 +543,7 @@ TEST_F(ProgramLoftAndCutTools, ProjectionActivatedDirectlyLiftsTheTopThroughItsP
         seen.projectionPanelShown =
             test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("spinBox_Distance.field")); }, 5000);
         const float before = surfaceWindowHighest(*box);
-        window->grab(); // two fresh frames: the panel is laid out
+        test::windowtest::waitFrames(*window); // two fresh frames: the panel is laid out
         surfaceWindowType(view, QStringLiteral("spinBox_Distance.field"), QStringLiteral("4"));
         seen.projectionRaised = surfaceWindowHighest(*box) - before;
         test::saveScreenshot(window->grab(), "surface-tools/projection.png");

@@ -220,7 +220,7 @@ TEST_F(ProgramNavigation, SelectsFramesAndRunsTheShortcutsOnTwoBenchies)
         camera.reset();
         app.onFitSelectionToScreen();
         app.setActiveFocus();
-        window->grab();
+        waitFrames(*window);
         const auto record = [&] {
             seen.selections.push_back(selectedStates(copies));
             std::vector<bool> inProject;

@@ -150,7 +150,7 @@ TEST_F(ProgramSupportCut, TheAreaSupportToolPaintsAndTheSliceAddsAutomaticSuppor
         // release.
         const QPoint left = windowPoint(middle + glm::vec3(-8.0f, 1.0f, 15.0f));
         const QPoint right = windowPoint(middle + glm::vec3(8.0f, 1.0f, 15.0f));
-        scene().grab();
+        test::windowtest::waitFrames(scene());
         drag(scene(), left, right, Qt::LeftButton, 12, Qt::NoModifier,
              [&] { waitUntil([&] { return supportFaces(*cone) > 0; }, 10000); });
         seen.afterPaint = supportFaces(*cone);

@@ -125,7 +125,7 @@ TEST_F(ProgramUndoWindow, UndoAndRedoInTheTitleBarFlipAMirroredBenchy)
         test::waitFor(
             [&] { return !test::meshObjects(services.prepareProject(), ProjectObjectType::Reference).empty(); },
             30000);
-        window->grab();
+        test::windowtest::waitFrames(*window);
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "pageTab0"));
         test::waitFor([&] { return app.activePage() == 0; }, 5000);
         window->camera.reset();

@@ -293,9 +293,8 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
                 group->setOpen(false);
                 getCategory(key, {}, {}, false)->items.push_back({group, BindingTypes::None, nullptr});
             }
-            ComboTree* tree = createSourceComboTree(*group, overrides, nullptr);
-            if (tree != nullptr)
-                setComboTreeIndexByPath(*tree, binding.source() != nullptr ? binding.source()->path() : std::string());
+            ComboTree* tree = createSourceComboTree(
+                *group, overrides, nullptr, binding.source() != nullptr ? binding.source()->path() : std::string());
             item->setParent(group);
             group->propertyItemListModel()->appendRow(item, type, nullptr, tree,
                                                       DictionaryEditorHelper::createDictionaryEditorModel(item));
@@ -381,19 +380,18 @@ PropertyItem* OverridesListModel::createPropertyItem(TarnBinding& binding) const
 }
 
 ComboTree* OverridesListModel::createSourceComboTree(QObject& parent, SlicerOverrides& overrides,
-                                                     PropertyItem* item) const
+                                                     PropertyItem* item, std::optional<std::string> chosenPath) const
 {
     if (mContext.bindingDataCache == nullptr || mContext.bindingDataCache->sourceMasterPlan() == nullptr)
         return nullptr;
     auto* tree = new ComboTree(parent, overrides);
-    tree->setTreeDataObject(mContext.bindingDataCache->createBindingSourceTreeDataObject());
-    if (item != nullptr && item->valueBinding().source() != nullptr && item->valueBinding().target() != nullptr) {
-        const std::string type = valueTypeName(item);
-        if (!type.empty()) {
-            tree->comboTreeViewModel().removeIncompatible(type);
-            tree->comboTreeViewModel().reIndexItems();
-        }
-    }
+    std::string type;
+    if (item != nullptr && item->valueBinding().source() != nullptr && item->valueBinding().target() != nullptr)
+        type = valueTypeName(item);
+    // The rows of closed categories are many and rarely opened: each combo copies its tree when it
+    // is first shown or asked for.
+    std::shared_ptr<const BindingTreeDataObject> shown = mContext.bindingDataCache->sourceTreeFor(type);
+    tree->setTreeMaker([shown] { return new BindingTreeDataObject(*shown); }, std::move(chosenPath));
     return tree;
 }
 
@@ -429,9 +427,7 @@ CategoryPropertyItem* OverridesListModel::createCategoryPropertyItem(const Recor
         }
         ComboTree* tree = qobject_cast<CategoryPropertyItem*>(item) != nullptr
                               ? nullptr
-                              : createSourceComboTree(*item, overrides, item);
-        if (tree != nullptr)
-            setComboTreeIndexByPath(*tree, path);
+                              : createSourceComboTree(*item, overrides, item, path);
         if (qobject_cast<CategoryPropertyItem*>(item) == nullptr)
             connect(item, &PropertyItem::valueChanged, this, &OverridesListModel::onPropertyItemValueChanged);
         item->setParent(row);
@@ -443,27 +439,6 @@ CategoryPropertyItem* OverridesListModel::createCategoryPropertyItem(const Recor
     if (mContext.bindingSwitches)
         showBindingSwitches(*row, *record);
     return row;
-}
-
-bool OverridesListModel::setComboTreeIndexByPath(ComboTree& tree, const std::string& path)
-{
-    TreeDataObjectBase* root = tree.comboTreeViewModel().rootTreeNode();
-    if (root == nullptr)
-        return false;
-    int found = -1;
-    root->for_each_while([&](TreeDataObjectBase& node, int) {
-        const auto* binding = qobject_cast<const BindingTreeDataObject*>(&node);
-        if (binding != nullptr && &node != root && binding->path() == path) {
-            found = node.index();
-            return false;
-        }
-        return true;
-    });
-    if (found < 0)
-        return false;
-    tree.setCurrentIndex(found);
-    tree.comboTreeViewModel().updateFilterTextByIndex(found);
-    return true;
 }
 
 OverridesListModel::RecordPtr OverridesListModel::getCategory(unsigned uid, const QString& strategy,

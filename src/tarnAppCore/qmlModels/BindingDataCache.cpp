@@ -17,6 +17,7 @@
 #include "tarnAppCore/dictionary/TargetBindingPresentationData.h"
 #include "tarnAppCore/propertyItems/PropertyItem.h"
 #include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
+#include "tarnAppCore/qmlModels/ComboTreeViewModel.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/bindings/TarnBinding.h"
@@ -95,6 +96,7 @@ BindingDataCache::BindingDataCache(const SlicerParameterDictionary& dictionary, 
 
 BindingDataCache::~BindingDataCache()
 {
+    mSourceTreesByType.clear();
     mBindingTargetMasterPlan.reset();
     mBindingSourceMasterPlan.reset();
 }
@@ -247,6 +249,19 @@ BindingTreeDataObject* BindingDataCache::createBindingSourceTreeDataObject() con
         return new BindingTreeDataObject("Available binding sources", std::string(), std::string(), QString(),
                                          &mDictionary);
     return new BindingTreeDataObject(*mBindingSourceMasterPlan);
+}
+
+std::shared_ptr<const BindingTreeDataObject> BindingDataCache::sourceTreeFor(const std::string& valueTypeName) const
+{
+    const auto found = mSourceTreesByType.find(valueTypeName);
+    if (found != mSourceTreesByType.end())
+        return found->second;
+    ComboTreeViewModel pruned;
+    pruned.initModel(createBindingSourceTreeDataObject());
+    pruned.removeIncompatible(valueTypeName);
+    std::shared_ptr<const BindingTreeDataObject> tree(new BindingTreeDataObject(*pruned.rootTreeNode()));
+    mSourceTreesByType.emplace(valueTypeName, tree);
+    return tree;
 }
 
 } // namespace tarn::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,10 @@ public:
     // The same for an overrides category: the targets its bindings set are active.
     BindingTreeDataObject* createBindingTargetTreeDataObject(const SlicerParameterCategory* category) const;
     BindingTreeDataObject* createBindingSourceTreeDataObject() const;
+    // The source tree without the typed leaves of value types other than the given one and the
+    // branches that leaves empty (the whole tree for an empty type name), made once per type and
+    // shared: the combos of a type copy it. Only once the master tree is built.
+    std::shared_ptr<const BindingTreeDataObject> sourceTreeFor(const std::string& valueTypeName) const;
 
     const DynamicArray<std::string>& bindingTargetPathNames() const { return mBindingTargetPathNames; }
     const BindingTreeDataObject* targetMasterPlan() const { return mBindingTargetMasterPlan.get(); }
@@ -65,6 +70,8 @@ private:
     DynamicArray<std::string> mBindingTargetPathNames;
     std::unique_ptr<BindingTreeDataObject> mBindingSourceMasterPlan;
     std::unique_ptr<BindingTreeDataObject> mBindingTargetMasterPlan;
+    // The master source tree is built once, so the trees made of it by type never go stale.
+    mutable std::map<std::string, std::shared_ptr<const BindingTreeDataObject>> mSourceTreesByType;
 };
 
 } // namespace tarn::app

@@ -321,6 +321,31 @@ TEST_F(OverrideEditsTest, AConstantTogglesToTheParameterItselfAndBack)
     EXPECT_NE(dynamic_cast<const TarnConstValue<int>*>(stored().source()), nullptr);
 }
 
+TEST_F(OverrideEditsTest, ALinkedValueBuiltAgainShowsItsSourceAmongTheSourcesOfItsType)
+{
+    mModel->toggleBinding(QVariant::fromValue(static_cast<QObject*>(rows().items().front())));
+    // The rows are made anew from the list: the row's combo names the linked parameter.
+    mModel->rebuild();
+    ASSERT_EQ(mModel->rowCount(), 1);
+    mRow = mModel->container().front();
+    ASSERT_EQ(bindingType(0), static_cast<int>(app::BindingTypes::LinearValue));
+    auto* tree = rows().data(rows().index(0), PropertyItemListModel::SrcPathComboTreeRole).value<app::ComboTree*>();
+    ASSERT_NE(tree, nullptr);
+    app::TreeDataObjectBase* root = tree->comboTreeViewModel().rootTreeNode();
+    ASSERT_NE(root, nullptr);
+    auto* chosen = qobject_cast<app::BindingTreeDataObject*>(root->findItemByIndex(tree->currentIndex()));
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->path(), "segmentParams.speed");
+    EXPECT_EQ(tree->comboTreeViewModel().filterText(), chosen->displayName());
+    // Only sources of the item's value type are offered.
+    const std::string floatType = chosen->valueTypeName();
+    root->for_each([&](app::TreeDataObjectBase& node, int) {
+        auto* binding = qobject_cast<app::BindingTreeDataObject*>(&node);
+        if (!binding->hasChild() && !binding->valueTypeName().empty())
+            EXPECT_EQ(binding->valueTypeName(), floatType) << binding->path();
+    });
+}
+
 TEST_F(OverrideEditsTest, BindingsAreRemovedAndAddedThroughTheRowsTree)
 {
     const QVariant tree = QVariant::fromValue(static_cast<QObject*>(mRow->comboTree()));

@@ -391,7 +391,8 @@ ComboTree* OverridesListModel::createSourceComboTree(QObject& parent, SlicerOver
     // The rows of closed categories are many and rarely opened: each combo copies its tree when it
     // is first shown or asked for.
     std::shared_ptr<const BindingTreeDataObject> shown = mContext.bindingDataCache->sourceTreeFor(type);
-    tree->setTreeMaker([shown] { return new BindingTreeDataObject(*shown); }, std::move(chosenPath));
+    tree->setTreeMaker([shown](ComboTreeViewModel& model) { model.initModel(new BindingTreeDataObject(*shown)); },
+                       std::move(chosenPath));
     return tree;
 }
 
@@ -401,10 +402,17 @@ CategoryPropertyItem* OverridesListModel::createCategoryPropertyItem(const Recor
     row->initFrom(record.get());
     row->setOpen(false);
     if (mContext.bindingDataCache != nullptr && mContext.bindingDataCache->targetMasterPlan() != nullptr) {
+        // The binding manager's tree, made when the manager first opens, marks what the row binds now.
         auto* tree = new ComboTree(*row, overrides);
-        tree->setTreeDataObject(mContext.bindingDataCache->createBindingTargetTreeDataObject(record.get()));
-        tree->comboTreeViewModel().showRelevant(record->relevantPath);
-        tree->comboTreeViewModel().reIndexItems();
+        const QStringList bound = BindingDataCache::boundNamesOf(record.get());
+        std::shared_ptr<const BindingTreeDataObject> targets = mContext.bindingDataCache->checkableTargetTree();
+        tree->setTreeMaker(
+            [targets, bound, relevant = record->relevantPath](ComboTreeViewModel& model) {
+                model.initModel(BindingDataCache::activeCopy(*targets, bound));
+                model.showRelevant(relevant);
+                model.reIndexItems();
+            },
+            std::nullopt);
         if (record->addBindingEnabled)
             row->setComboTree(tree);
         else

@@ -97,6 +97,7 @@ BindingDataCache::BindingDataCache(const SlicerParameterDictionary& dictionary, 
 BindingDataCache::~BindingDataCache()
 {
     mSourceTreesByType.clear();
+    mCheckableTargetTree.reset();
     mBindingTargetMasterPlan.reset();
     mBindingSourceMasterPlan.reset();
 }
@@ -212,8 +213,15 @@ BindingTreeDataObject* BindingDataCache::createBindingTargetTreeDataObject(const
     if (!mBindingTargetMasterPlan)
         return new BindingTreeDataObject("Available binding targets", std::string(), std::string(), QString(),
                                          &mDictionary);
-    auto* copy = new BindingTreeDataObject(*mBindingTargetMasterPlan);
-    copy->for_each([&](TreeDataObjectBase& node, int) {
+    return activeCopy(*checkableTargetTree(), boundNames);
+}
+
+std::shared_ptr<const BindingTreeDataObject> BindingDataCache::checkableTargetTree() const
+{
+    if (mCheckableTargetTree || !mBindingTargetMasterPlan)
+        return mCheckableTargetTree;
+    auto tree = std::make_shared<BindingTreeDataObject>(*mBindingTargetMasterPlan);
+    tree->for_each([&](TreeDataObjectBase& node, int) {
         auto* binding = qobject_cast<BindingTreeDataObject*>(&node);
         if (binding == nullptr || binding->path().empty())
             return;
@@ -222,12 +230,24 @@ BindingTreeDataObject* BindingDataCache::createBindingTargetTreeDataObject(const
                       dynamic_cast<const BindingPresentationDataGroup*>(data.get()) == nullptr))
             return;
         binding->setCheckable(true);
-        binding->setActive(boundNames.contains(QString::fromStdString(binding->path())));
+        binding->setActive(false);
+    });
+    mCheckableTargetTree = std::move(tree);
+    return mCheckableTargetTree;
+}
+
+BindingTreeDataObject* BindingDataCache::activeCopy(const BindingTreeDataObject& tree, const QStringList& boundNames)
+{
+    auto* copy = new BindingTreeDataObject(tree);
+    copy->for_each([&](TreeDataObjectBase& node, int) {
+        auto* binding = qobject_cast<BindingTreeDataObject*>(&node);
+        if (binding != nullptr && binding->checkable())
+            binding->setActive(boundNames.contains(QString::fromStdString(binding->path())));
     });
     return copy;
 }
 
-BindingTreeDataObject* BindingDataCache::createBindingTargetTreeDataObject(const SlicerParameterCategory* category) const
+QStringList BindingDataCache::boundNamesOf(const SlicerParameterCategory* category)
 {
     QStringList bound;
     if (category != nullptr)
@@ -238,7 +258,12 @@ BindingTreeDataObject* BindingDataCache::createBindingTargetTreeDataObject(const
         for (const PropertyItemWithBinding& entry : category->items)
             if (entry.item != nullptr)
                 bound.push_back(entry.item->name());
-    return createBindingTargetTreeDataObject(bound);
+    return bound;
+}
+
+BindingTreeDataObject* BindingDataCache::createBindingTargetTreeDataObject(const SlicerParameterCategory* category) const
+{
+    return createBindingTargetTreeDataObject(boundNamesOf(category));
 }
 
 BindingTreeDataObject* BindingDataCache::createBindingSourceTreeDataObject() const

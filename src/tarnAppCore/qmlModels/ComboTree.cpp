@@ -40,7 +40,7 @@ void ComboTree::makeTree() const
     mChosenPath.reset();
     // The tree is this object's state, made late: it is made on the object itself.
     auto& self = const_cast<ComboTree&>(*this);
-    self.mComboTreeViewModel->initModel(make());
+    make(*self.mComboTreeViewModel);
     if (path)
         self.choosePath(*path);
 }

@@ -19,8 +19,8 @@ class ComboTree : public QObject {
     Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentIndexChanged)
 
 public:
-    // Makes the tree a combo shows (owned by the caller).
-    using TreeMaker = std::function<BindingTreeDataObject*()>;
+    // Gives the model the tree the combo shows.
+    using TreeMaker = std::function<void(ComboTreeViewModel&)>;
 
     ComboTree(QObject& parent, slicer::SlicerOverrides& overrides);
 

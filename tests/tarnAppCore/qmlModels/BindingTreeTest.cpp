@@ -330,9 +330,9 @@ TEST(ComboTree, ALateTreeIsMadeWhenFirstAskedForWithItsPathChosen)
     QObject owner;
     slicer::SlicerOverrides overrides;
     int made = 0;
-    const auto maker = [&] {
+    const auto maker = [&](ComboTreeViewModel& model) {
         ++made;
-        return targetTree(dictionary);
+        model.initModel(targetTree(dictionary));
     };
     // Each way of asking makes the tree once, with the path's row chosen and named.
     const std::vector<std::pair<const char*, std::function<void(ComboTree&)>>> asks = {

@@ -9,7 +9,11 @@ Item {
     id: combo
 
     property var comboTree: null
-    readonly property var treeModel: comboTree ? comboTree.comboTreeViewModel : null
+    // The tree is asked for once the combo is first shown: the combos of closed or constant rows
+    // make none.
+    property bool shown: visible
+    onVisibleChanged: if (visible) shown = true
+    readonly property var treeModel: comboTree && shown ? comboTree.comboTreeViewModel : null
     property real uiScale: 1
     property Theme theme: Theme {}
     readonly property int rowHeight: Math.round(theme.treeRowHeight * uiScale)

@@ -293,9 +293,8 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
                 group->setOpen(false);
                 getCategory(key, {}, {}, false)->items.push_back({group, BindingTypes::None, nullptr});
             }
-            ComboTree* tree = createSourceComboTree(*group, overrides, nullptr);
-            if (tree != nullptr)
-                setComboTreeIndexByPath(*tree, binding.source() != nullptr ? binding.source()->path() : std::string());
+            ComboTree* tree = createSourceComboTree(
+                *group, overrides, nullptr, binding.source() != nullptr ? binding.source()->path() : std::string());
             item->setParent(group);
             group->propertyItemListModel()->appendRow(item, type, nullptr, tree,
                                                       DictionaryEditorHelper::createDictionaryEditorModel(item));
@@ -381,19 +380,19 @@ PropertyItem* OverridesListModel::createPropertyItem(TarnBinding& binding) const
 }
 
 ComboTree* OverridesListModel::createSourceComboTree(QObject& parent, SlicerOverrides& overrides,
-                                                     PropertyItem* item) const
+                                                     PropertyItem* item, std::optional<std::string> chosenPath) const
 {
     if (mContext.bindingDataCache == nullptr || mContext.bindingDataCache->sourceMasterPlan() == nullptr)
         return nullptr;
     auto* tree = new ComboTree(parent, overrides);
-    tree->setTreeDataObject(mContext.bindingDataCache->createBindingSourceTreeDataObject());
-    if (item != nullptr && item->valueBinding().source() != nullptr && item->valueBinding().target() != nullptr) {
-        const std::string type = valueTypeName(item);
-        if (!type.empty()) {
-            tree->comboTreeViewModel().removeIncompatible(type);
-            tree->comboTreeViewModel().reIndexItems();
-        }
-    }
+    std::string type;
+    if (item != nullptr && item->valueBinding().source() != nullptr && item->valueBinding().target() != nullptr)
+        type = valueTypeName(item);
+    // The rows of closed categories are many and rarely opened: each combo copies its tree when it
+    // is first shown or asked for.
+    std::shared_ptr<const BindingTreeDataObject> shown = mContext.bindingDataCache->sourceTreeFor(type);
+    tree->setTreeMaker([shown](ComboTreeViewModel& model) { model.initModel(new BindingTreeDataObject(*shown)); },
+                       std::move(chosenPath));
     return tree;
 }
 
@@ -403,10 +402,17 @@ CategoryPropertyItem* OverridesListModel::createCategoryPropertyItem(const Recor
     row->initFrom(record.get());
     row->setOpen(false);
     if (mContext.bindingDataCache != nullptr && mContext.bindingDataCache->targetMasterPlan() != nullptr) {
+        // The binding manager's tree, made when the manager first opens, marks what the row binds now.
         auto* tree = new ComboTree(*row, overrides);
-        tree->setTreeDataObject(mContext.bindingDataCache->createBindingTargetTreeDataObject(record.get()));
-        tree->comboTreeViewModel().showRelevant(record->relevantPath);
-        tree->comboTreeViewModel().reIndexItems();
+        const QStringList bound = BindingDataCache::boundNamesOf(record.get());
+        std::shared_ptr<const BindingTreeDataObject> targets = mContext.bindingDataCache->checkableTargetTree();
+        tree->setTreeMaker(
+            [targets, bound, relevant = record->relevantPath](ComboTreeViewModel& model) {
+                model.initModel(BindingDataCache::activeCopy(*targets, bound));
+                model.showRelevant(relevant);
+                model.reIndexItems();
+            },
+            std::nullopt);
         if (record->addBindingEnabled)
             row->setComboTree(tree);
         else
@@ -429,9 +435,7 @@ CategoryPropertyItem* OverridesListModel::createCategoryPropertyItem(const Recor
         }
         ComboTree* tree = qobject_cast<CategoryPropertyItem*>(item) != nullptr
                               ? nullptr
-                              : createSourceComboTree(*item, overrides, item);
-        if (tree != nullptr)
-            setComboTreeIndexByPath(*tree, path);
+                              : createSourceComboTree(*item, overrides, item, path);
         if (qobject_cast<CategoryPropertyItem*>(item) == nullptr)
             connect(item, &PropertyItem::valueChanged, this, &OverridesListModel::onPropertyItemValueChanged);
         item->setParent(row);
@@ -443,27 +447,6 @@ CategoryPropertyItem* OverridesListModel::createCategoryPropertyItem(const Recor
     if (mContext.bindingSwitches)
         showBindingSwitches(*row, *record);
     return row;
-}
-
-bool OverridesListModel::setComboTreeIndexByPath(ComboTree& tree, const std::string& path)
-{
-    TreeDataObjectBase* root = tree.comboTreeViewModel().rootTreeNode();
-    if (root == nullptr)
-        return false;
-    int found = -1;
-    root->for_each_while([&](TreeDataObjectBase& node, int) {
-        const auto* binding = qobject_cast<const BindingTreeDataObject*>(&node);
-        if (binding != nullptr && &node != root && binding->path() == path) {
-            found = node.index();
-            return false;
-        }
-        return true;
-    });
-    if (found < 0)
-        return false;
-    tree.setCurrentIndex(found);
-    tree.comboTreeViewModel().updateFilterTextByIndex(found);
-    return true;
 }
 
 OverridesListModel::RecordPtr OverridesListModel::getCategory(unsigned uid, const QString& strategy,

@@ -217,8 +217,10 @@ private:
     // Deletes the items made for a record that gets no row.
     void dropEntries(Record& record);
     void removeCategory(unsigned uid);
-    ComboTree* createSourceComboTree(QObject& parent, slicer::SlicerOverrides& overrides, PropertyItem* item) const;
-    static bool setComboTreeIndexByPath(ComboTree& tree, const std::string& path);
+    // A combo over the binding sources (those of the item's value type, all without an item) whose
+    // row of chosenPath, if given, is chosen.
+    ComboTree* createSourceComboTree(QObject& parent, slicer::SlicerOverrides& overrides, PropertyItem* item,
+                                     std::optional<std::string> chosenPath = std::nullopt) const;
     bool addBindingCore(slicer::SlicerOverrides& list, CategoryPropertyItem* category, PropertyItem* item,
                         const std::string& path);
     // An area-processor group with a binding per field, appended to the row.

@@ -175,9 +175,7 @@ bool OverridesListModel::addBindingCore(SlicerOverrides& list, CategoryPropertyI
     item->valueBinding().setTarget<TarnBinding>(&stored, "source.value");
     item->updateSourceValue(true);
     connect(item, &PropertyItem::valueChanged, this, &OverridesListModel::onPropertyItemValueChanged);
-    ComboTree* tree = createSourceComboTree(*item, list, item);
-    if (tree != nullptr)
-        setComboTreeIndexByPath(*tree, path);
+    ComboTree* tree = createSourceComboTree(*item, list, item, path);
     if (path.rfind("contourCreationRules", 0) == 0 && path.size() >= 7
         && path.compare(path.size() - 7, 7, "enabled") == 0) {
         delete tree;
@@ -282,8 +280,8 @@ void OverridesListModel::toggleBinding(QVariant variant)
         if (dynamic_cast<const TarnConstValue<float>*>(source) != nullptr) {
             // A constant becomes a value linked to the parameter the source tree names.
             ComboTree* tree = sourceTreeOf(list, at);
-            if (tree != nullptr && tree->currentIndex() < 0 && !setComboTreeIndexByPath(*tree, path))
-                setComboTreeIndexByPath(*tree, "segmentParams.ew");
+            if (tree != nullptr && tree->currentIndex() < 0 && !tree->choosePath(path))
+                tree->choosePath("segmentParams.ew");
             BindingTreeDataObject* node = currentNode(tree);
             if (node == nullptr)
                 continue;

@@ -17,6 +17,7 @@
 #include "tarnAppCore/dictionary/TargetBindingPresentationData.h"
 #include "tarnAppCore/propertyItems/PropertyItem.h"
 #include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
+#include "tarnAppCore/qmlModels/ComboTreeViewModel.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/bindings/TarnBinding.h"
@@ -95,6 +96,8 @@ BindingDataCache::BindingDataCache(const SlicerParameterDictionary& dictionary, 
 
 BindingDataCache::~BindingDataCache()
 {
+    mSourceTreesByType.clear();
+    mCheckableTargetTree.reset();
     mBindingTargetMasterPlan.reset();
     mBindingSourceMasterPlan.reset();
 }
@@ -210,8 +213,15 @@ BindingTreeDataObject* BindingDataCache::createBindingTargetTreeDataObject(const
     if (!mBindingTargetMasterPlan)
         return new BindingTreeDataObject("Available binding targets", std::string(), std::string(), QString(),
                                          &mDictionary);
-    auto* copy = new BindingTreeDataObject(*mBindingTargetMasterPlan);
-    copy->for_each([&](TreeDataObjectBase& node, int) {
+    return activeCopy(*checkableTargetTree(), boundNames);
+}
+
+std::shared_ptr<const BindingTreeDataObject> BindingDataCache::checkableTargetTree() const
+{
+    if (mCheckableTargetTree || !mBindingTargetMasterPlan)
+        return mCheckableTargetTree;
+    auto tree = std::make_shared<BindingTreeDataObject>(*mBindingTargetMasterPlan);
+    tree->for_each([&](TreeDataObjectBase& node, int) {
         auto* binding = qobject_cast<BindingTreeDataObject*>(&node);
         if (binding == nullptr || binding->path().empty())
             return;
@@ -220,12 +230,24 @@ BindingTreeDataObject* BindingDataCache::createBindingTargetTreeDataObject(const
                       dynamic_cast<const BindingPresentationDataGroup*>(data.get()) == nullptr))
             return;
         binding->setCheckable(true);
-        binding->setActive(boundNames.contains(QString::fromStdString(binding->path())));
+        binding->setActive(false);
+    });
+    mCheckableTargetTree = std::move(tree);
+    return mCheckableTargetTree;
+}
+
+BindingTreeDataObject* BindingDataCache::activeCopy(const BindingTreeDataObject& tree, const QStringList& boundNames)
+{
+    auto* copy = new BindingTreeDataObject(tree);
+    copy->for_each([&](TreeDataObjectBase& node, int) {
+        auto* binding = qobject_cast<BindingTreeDataObject*>(&node);
+        if (binding != nullptr && binding->checkable())
+            binding->setActive(boundNames.contains(QString::fromStdString(binding->path())));
     });
     return copy;
 }
 
-BindingTreeDataObject* BindingDataCache::createBindingTargetTreeDataObject(const SlicerParameterCategory* category) const
+QStringList BindingDataCache::boundNamesOf(const SlicerParameterCategory* category)
 {
     QStringList bound;
     if (category != nullptr)
@@ -236,7 +258,12 @@ BindingTreeDataObject* BindingDataCache::createBindingTargetTreeDataObject(const
         for (const PropertyItemWithBinding& entry : category->items)
             if (entry.item != nullptr)
                 bound.push_back(entry.item->name());
-    return createBindingTargetTreeDataObject(bound);
+    return bound;
+}
+
+BindingTreeDataObject* BindingDataCache::createBindingTargetTreeDataObject(const SlicerParameterCategory* category) const
+{
+    return createBindingTargetTreeDataObject(boundNamesOf(category));
 }
 
 BindingTreeDataObject* BindingDataCache::createBindingSourceTreeDataObject() const
@@ -247,6 +274,19 @@ BindingTreeDataObject* BindingDataCache::createBindingSourceTreeDataObject() con
         return new BindingTreeDataObject("Available binding sources", std::string(), std::string(), QString(),
                                          &mDictionary);
     return new BindingTreeDataObject(*mBindingSourceMasterPlan);
+}
+
+std::shared_ptr<const BindingTreeDataObject> BindingDataCache::sourceTreeFor(const std::string& valueTypeName) const
+{
+    const auto found = mSourceTreesByType.find(valueTypeName);
+    if (found != mSourceTreesByType.end())
+        return found->second;
+    ComboTreeViewModel pruned;
+    pruned.initModel(createBindingSourceTreeDataObject());
+    pruned.removeIncompatible(valueTypeName);
+    std::shared_ptr<const BindingTreeDataObject> tree(new BindingTreeDataObject(*pruned.rootTreeNode()));
+    mSourceTreesByType.emplace(valueTypeName, tree);
+    return tree;
 }
 
 } // namespace tarn::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -42,7 +43,18 @@ public:
     BindingTreeDataObject* createBindingTargetTreeDataObject(const QStringList& boundNames) const;
     // The same for an overrides category: the targets its bindings set are active.
     BindingTreeDataObject* createBindingTargetTreeDataObject(const SlicerParameterCategory* category) const;
+    // The target tree with every node of a binding target checkable and none active, made once and
+    // shared. Only once the master tree is built.
+    std::shared_ptr<const BindingTreeDataObject> checkableTargetTree() const;
+    // A copy of a tree whose checkable nodes are active exactly when their paths are bound names.
+    static BindingTreeDataObject* activeCopy(const BindingTreeDataObject& tree, const QStringList& boundNames);
+    // The target paths a category's bindings and items set.
+    static QStringList boundNamesOf(const SlicerParameterCategory* category);
     BindingTreeDataObject* createBindingSourceTreeDataObject() const;
+    // The source tree without the typed leaves of value types other than the given one and the
+    // branches that leaves empty (the whole tree for an empty type name), made once per type and
+    // shared: the combos of a type copy it. Only once the master tree is built.
+    std::shared_ptr<const BindingTreeDataObject> sourceTreeFor(const std::string& valueTypeName) const;
 
     const DynamicArray<std::string>& bindingTargetPathNames() const { return mBindingTargetPathNames; }
     const BindingTreeDataObject* targetMasterPlan() const { return mBindingTargetMasterPlan.get(); }
@@ -65,6 +77,9 @@ private:
     DynamicArray<std::string> mBindingTargetPathNames;
     std::unique_ptr<BindingTreeDataObject> mBindingSourceMasterPlan;
     std::unique_ptr<BindingTreeDataObject> mBindingTargetMasterPlan;
+    // The master source tree is built once, so the trees made of it by type never go stale.
+    mutable std::map<std::string, std::shared_ptr<const BindingTreeDataObject>> mSourceTreesByType;
+    mutable std::shared_ptr<const BindingTreeDataObject> mCheckableTargetTree;
 };
 
 } // namespace tarn::app

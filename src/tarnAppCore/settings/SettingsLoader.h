@@ -48,6 +48,8 @@ class TarnZipFile;
 //
 // Every archive operation opens the loader's one zip handle, refuses to start while it is open and
 // closes it (which writes it) before it returns. GUI thread only, no lock.
+class ParsedEntryCache;
+
 class SettingsLoader : public SettingsArchive {
 public:
     // Entry path (folder + stored name) to a message, in path order.
@@ -342,6 +344,9 @@ private:
     std::unique_ptr<TarnZipFile> mZipFile;
     // The open archive's entry names by letter case, for base paths written in another case.
     EntryNameIndex mEntryIndex;
+    // While a set loads: its documents are read for the order of the load, then each with its
+    // bases, and are parsed once.
+    std::unique_ptr<ParsedEntryCache> mParsedEntries;
     bool mTemplatesOutdated = false;
     bool mRestoredFromBackup = false;
     bool mCommitEachWrite = true;

@@ -22,6 +22,7 @@
 #include "tarnAppCore/files/TarnZipFile.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/AppSettingsSets.h"
+#include "tarnAppCore/settings/ParsedEntryCache.h"
 #include "tarnAppCore/settings/SettingsLoaderSupport.h"
 #include "tarnAppCore/settings/SettingsVersioning.h"
 #include "tarnAppCore/settings/versioning/SettingInstanceConverter.h"
@@ -217,6 +218,23 @@ void SettingsLoader::loadSettingSets(AppSettingType type, const std::string& ver
                                      const std::string& subFolder, bool import, Messages& messages,
                                      SettingImportOptions options, IdMap* ids)
 {
+    // The outermost load of a set keeps the parsed documents until it ends.
+    struct ParsedEntriesScope {
+        std::unique_ptr<ParsedEntryCache>& cache;
+        const bool owner = cache == nullptr;
+        explicit ParsedEntriesScope(std::unique_ptr<ParsedEntryCache>& kept) : cache(kept)
+        {
+            if (owner)
+                cache = std::make_unique<ParsedEntryCache>();
+        }
+        ~ParsedEntriesScope()
+        {
+            if (owner)
+                cache.reset();
+        }
+        ParsedEntriesScope(const ParsedEntriesScope&) = delete;
+        ParsedEntriesScope& operator=(const ParsedEntriesScope&) = delete;
+    } scope(mParsedEntries);
     const DynamicArray<std::string> paths = generateSettingFilePaths(folder, subFolder, true);
     for (const std::string& path : paths) {
         const Reader reader = [&](json& document, const std::string& sub) {
@@ -502,7 +520,16 @@ bool SettingsLoader::loadJson(json& document, const std::string& folder, const s
             log::error("Cannot load settings from: {}", folder + "/" + name);
             return false;
         }
+        if (mParsedEntries == nullptr) {
+            document = parseJsonDocument(content);
+            return true;
+        }
+        if (const json* parsed = mParsedEntries->find(name, content)) {
+            document = *parsed;
+            return true;
+        }
         document = parseJsonDocument(content);
+        mParsedEntries->keep(name, std::move(content), document);
         return true;
     }
     const std::string file = folder + relative;

@@ -15,6 +15,7 @@
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/ArchiveTemporaries.h"
 #include "tarnAppCore/settings/PolygonTypeNames.h"
+#include "tarnAppCore/settings/ParsedEntryCache.h"
 #include "tarnAppCore/settings/SettingsLoaderSupport.h"
 #include "tarnAppCore/settings/SettingsUser.h"
 #include "tarnAppCore/settings/SettingsVersioning.h"

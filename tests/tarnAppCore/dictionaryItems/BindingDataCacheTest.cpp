@@ -2,15 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
 #include "mesh/io/AssetLoader.h"
+#include "reflection/TypeName.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/qmlModels/BindingDataCache.h"
 #include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
+#include "tarnAppCore/qmlModels/ComboTreeViewModel.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/bindings/TarnBinding.h"
@@ -140,6 +144,44 @@ TEST_F(BindingDataCache, ACategorysCopyMarksItsBoundTargets)
     }));
     std::unique_ptr<BindingTreeDataObject> sources(cache.createBindingSourceTreeDataObject());
     EXPECT_EQ(sources->children().size(), 5u);
+}
+
+// Every node's path, type and row, in row order.
+std::vector<std::string> layout(const app::TreeDataObjectBase& root)
+{
+    std::vector<std::string> lines;
+    const_cast<app::TreeDataObjectBase&>(root).for_each([&](app::TreeDataObjectBase& node, int depth) {
+        const auto* binding = qobject_cast<const BindingTreeDataObject*>(&node);
+        lines.push_back(std::to_string(depth) + " " + std::to_string(node.index()) + " " + binding->path() + " : " +
+                        binding->valueTypeName());
+    });
+    return lines;
+}
+
+TEST_F(BindingDataCache, TheSourceTreeOfATypeIsTheMasterCopyWithoutTheOtherTypes)
+{
+    app::BindingDataCache cache(mDictionary, mSettings, mStrategy);
+    cache.init();
+    const std::string floatType = demangle(typeid(float).name());
+    // What a combo of a float value showed when it pruned its own copy of the whole tree.
+    app::ComboTreeViewModel pruned;
+    pruned.initModel(cache.createBindingSourceTreeDataObject());
+    pruned.removeIncompatible(floatType);
+    pruned.reIndexItems();
+    const std::vector<std::string> expected = layout(*pruned.rootTreeNode());
+
+    const std::shared_ptr<const BindingTreeDataObject> floats = cache.sourceTreeFor(floatType);
+    ASSERT_NE(floats, nullptr);
+    app::ComboTreeViewModel shown;
+    shown.initModel(new BindingTreeDataObject(*floats));
+    EXPECT_EQ(layout(*shown.rootTreeNode()), expected);
+    EXPECT_LT(expected.size(), layout(*cache.sourceMasterPlan()).size()) << "the other types are left out";
+    EXPECT_EQ(cache.sourceTreeFor(floatType), floats) << "made once per type";
+    // Without a type: the whole tree.
+    EXPECT_EQ(layout(*cache.sourceTreeFor("")), layout(*cache.sourceMasterPlan()));
+    // A combo's edits of its copy never reach the shared tree.
+    shown.removeIncompatible("no such type");
+    EXPECT_EQ(layout(*floats), expected);
 }
 
 } // namespace

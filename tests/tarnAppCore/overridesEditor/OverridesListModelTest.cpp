@@ -321,6 +321,74 @@ TEST_F(OverrideEditsTest, AConstantTogglesToTheParameterItselfAndBack)
     EXPECT_NE(dynamic_cast<const TarnConstValue<int>*>(stored().source()), nullptr);
 }
 
+TEST_F(OverrideEditsTest, ALinkedValueBuiltAgainShowsItsSourceAmongTheSourcesOfItsType)
+{
+    mModel->toggleBinding(QVariant::fromValue(static_cast<QObject*>(rows().items().front())));
+    // The rows are made anew from the list: the row's combo names the linked parameter.
+    mModel->rebuild();
+    ASSERT_EQ(mModel->rowCount(), 1);
+    mRow = mModel->container().front();
+    ASSERT_EQ(bindingType(0), static_cast<int>(app::BindingTypes::LinearValue));
+    auto* tree = rows().data(rows().index(0), PropertyItemListModel::SrcPathComboTreeRole).value<app::ComboTree*>();
+    ASSERT_NE(tree, nullptr);
+    app::TreeDataObjectBase* root = tree->comboTreeViewModel().rootTreeNode();
+    ASSERT_NE(root, nullptr);
+    auto* chosen = qobject_cast<app::BindingTreeDataObject*>(root->findItemByIndex(tree->currentIndex()));
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->path(), "segmentParams.speed");
+    EXPECT_EQ(tree->comboTreeViewModel().filterText(), chosen->displayName());
+    // Only sources of the item's value type are offered.
+    const std::string floatType = chosen->valueTypeName();
+    root->for_each([&](app::TreeDataObjectBase& node, int) {
+        auto* binding = qobject_cast<app::BindingTreeDataObject*>(&node);
+        if (!binding->hasChild() && !binding->valueTypeName().empty())
+            EXPECT_EQ(binding->valueTypeName(), floatType) << binding->path();
+    });
+}
+
+TEST_F(OverrideEditsTest, TheRowsBindingManagerMarksWhatTheRowBinds)
+{
+    ASSERT_NE(mRow->comboTree(), nullptr);
+    app::TreeDataObjectBase* root = mRow->comboTree()->comboTreeViewModel().rootTreeNode();
+    ASSERT_NE(root, nullptr);
+    int targets = 0;
+    QStringList active;
+    root->for_each([&](app::TreeDataObjectBase& node, int) {
+        auto* binding = qobject_cast<app::BindingTreeDataObject*>(&node);
+        targets += binding->checkable() ? 1 : 0;
+        if (binding->active()) {
+            EXPECT_TRUE(binding->checkable()) << binding->path();
+            active.push_back(binding->pathName());
+        }
+    });
+    EXPECT_EQ(active, QStringList{QStringLiteral("segmentParams.speed")});
+    EXPECT_GT(targets, 1);
+    // A second list's row marks its own binding; the first row's tree stays as it was.
+    slicer::SlicerOverrides others;
+    slicer::SlicerParamsOverride override;
+    override.setCondition(slicer::TrueCondition());
+    override.bindings().items.push_back(
+        TarnBinding::createValued<slicer::SlicerParameters<float>>(3.0f, "layerParams.minimumTime"));
+    others.push_back(override);
+    std::unique_ptr<OverridesListModel> second = makeModel(app::Overrides::Panel);
+    second->init(others, nullptr, nullptr);
+    ASSERT_EQ(second->rowCount(), 1);
+    app::TreeDataObjectBase* secondRoot =
+        second->container().front()->comboTree()->comboTreeViewModel().rootTreeNode();
+    QStringList secondActive;
+    secondRoot->for_each([&](app::TreeDataObjectBase& node, int) {
+        auto* binding = qobject_cast<app::BindingTreeDataObject*>(&node);
+        if (binding->active())
+            secondActive.push_back(binding->pathName());
+    });
+    EXPECT_EQ(secondActive, QStringList{QStringLiteral("layerParams.minimumTime")});
+    const auto* speed = qobject_cast<app::BindingTreeDataObject*>(root->findItemBy([](const app::TreeDataObjectBase& node) {
+        return qobject_cast<const app::BindingTreeDataObject*>(&node)->path() == "segmentParams.speed";
+    }));
+    ASSERT_NE(speed, nullptr);
+    EXPECT_TRUE(speed->active());
+}
+
 TEST_F(OverrideEditsTest, BindingsAreRemovedAndAddedThroughTheRowsTree)
 {
     const QVariant tree = QVariant::fromValue(static_cast<QObject*>(mRow->comboTree()));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -319,6 +322,74 @@ TEST(ComboTree, ANewTreeResetsTheModelFirst)
     EXPECT_EQ(reset.count(), 1);
     EXPECT_TRUE(old.isNull());
     f.checkNumbering();
+}
+
+TEST(ComboTree, ALateTreeIsMadeWhenFirstAskedForWithItsPathChosen)
+{
+    const SlicerParameterDictionary dictionary = testDictionary();
+    QObject owner;
+    slicer::SlicerOverrides overrides;
+    int made = 0;
+    const auto maker = [&](ComboTreeViewModel& model) {
+        ++made;
+        model.initModel(targetTree(dictionary));
+    };
+    // Each way of asking makes the tree once, with the path's row chosen and named.
+    const std::vector<std::pair<const char*, std::function<void(ComboTree&)>>> asks = {
+        {"model", [](ComboTree& combo) { combo.comboTreeViewModel(); }},
+        {"model object", [](ComboTree& combo) { combo.comboTreeViewModelObject(); }},
+        {"current row", [](ComboTree& combo) { combo.currentIndex(); }},
+    };
+    for (const auto& [name, ask] : asks) {
+        made = 0;
+        auto* combo = new ComboTree(owner, overrides);
+        combo->setTreeMaker(maker, std::string("travelParams.speed"));
+        EXPECT_EQ(made, 0) << name;
+        ask(*combo);
+        ask(*combo);
+        EXPECT_EQ(made, 1) << name;
+        BindingTreeDataObject* root = combo->comboTreeViewModel().rootTreeNode();
+        ASSERT_NE(root, nullptr) << name;
+        EXPECT_EQ(combo->currentIndex(), nodeOf(*root, "travelParams.speed")->index()) << name;
+        EXPECT_EQ(combo->comboTreeViewModel().filterText(), QStringLiteral("Travel Speed")) << name;
+        EXPECT_EQ(combo->comboTreeViewModel().rowCount(), 18) << name;
+    }
+    {
+        // A row set before the tree was made is the row kept.
+        auto* combo = new ComboTree(owner, overrides);
+        combo->setTreeMaker(maker, std::string("travelParams.speed"));
+        combo->setCurrentIndex(2);
+        EXPECT_EQ(combo->currentIndex(), 2);
+    }
+    {
+        // No path, or one the tree lacks: no row is chosen.
+        for (const std::optional<std::string>& path : {std::optional<std::string>(), std::optional<std::string>("x.y")}) {
+            auto* combo = new ComboTree(owner, overrides);
+            combo->setTreeMaker(maker, path);
+            EXPECT_EQ(combo->currentIndex(), -1);
+            EXPECT_TRUE(combo->comboTreeViewModel().filterText().isEmpty());
+        }
+    }
+    {
+        // A tree given replaces the one left to be made.
+        made = 0;
+        auto* combo = new ComboTree(owner, overrides);
+        combo->setTreeMaker(maker, std::string("travelParams.speed"));
+        combo->setTreeDataObject(targetTree(dictionary));
+        EXPECT_EQ(combo->currentIndex(), -1);
+        EXPECT_EQ(made, 0);
+        EXPECT_TRUE(combo->choosePath("segmentParams.ew"));
+        EXPECT_EQ(combo->comboTreeViewModel().filterText(), QStringLiteral("Extrusion Width"));
+        EXPECT_FALSE(combo->choosePath(""));
+    }
+    {
+        // A combo never asked is deleted without its tree.
+        made = 0;
+        auto* combo = new ComboTree(owner, overrides);
+        combo->setTreeMaker(maker, std::nullopt);
+        delete combo;
+        EXPECT_EQ(made, 0);
+    }
 }
 
 } // namespace

@@ -1,15 +1,12 @@
-# tarn_add_library(<name> DIR <folder>... [OPTIMIZE] [DEPS <targets>...] [PCH <headers>...])
+# tarn_add_library(<name> DIR <folder>... [DEPS <targets>...] [PCH <headers>...])
 #   One static library per subsystem folder: every .cpp below the folder is compiled. Several
 #   folders make one library when their code refers to each other both ways.
 #   Headers are found from src/ ("#include <core/DynamicArray.h>").
-#   OPTIMIZE marks computation-heavy code whose tests would run long unoptimised (the geometry
-#   kernel, the meshes, whose tests read and repair whole models; the slicer's stages and the render
-#   engine, which the window tests run on whole models frame after frame) that the sanitizer build
-#   still compiles at -O1; everything else compiles there at -O0, which costs about half the
-#   compile time. The G-code writer's and the settings' tests use small inputs: at -O0 they run a
-#   few seconds longer in all.
+#   In the sanitizer build every library compiles at -O1: the tests run the program's own code on
+#   whole models and whole settings stores, window after window, and unoptimised it runs two to
+#   three times longer under the sanitizers; the tests' own code stays at -O0 (tarn_add_test).
 function(tarn_add_library name)
-  cmake_parse_arguments(ARG "OPTIMIZE" "" "DIR;DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIR;DEPS;PCH" ${ARGN})
   list(TRANSFORM ARG_DIR APPEND "/*.cpp" OUTPUT_VARIABLE _source_globs)
   list(TRANSFORM ARG_DIR APPEND "/*.h" OUTPUT_VARIABLE _header_globs)
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${_source_globs})
@@ -21,7 +18,7 @@ function(tarn_add_library name)
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
-  if(TARN_SANITIZE AND ARG_OPTIMIZE)
+  if(TARN_SANITIZE)
     target_compile_options(${name} PRIVATE -O1)
   endif()
 endfunction()

@@ -18,7 +18,7 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_f
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
 
 # clang compiles the sanitizer build in about half of GCC's time; TARN_TEST_CC/TARN_TEST_CXX choose
-# another compiler. Code outside the libraries marked OPTIMIZE compiles at -O0; line tables only.
+# another compiler. The libraries compile at -O1, the tests at -O0; line tables only.
 cc="${TARN_TEST_CC:-clang-14}"
 cxx="${TARN_TEST_CXX:-clang++-14}"
 

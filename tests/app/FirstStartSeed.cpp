@@ -3,9 +3,12 @@
 // "Application.firstStartup" false), so that no test meets the first-start wizards unless it asks
 // for an empty data folder of its own (FirstStartDataFolder).
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +30,7 @@ namespace {
 
 constexpr const char* FirstStartSeedKey = "Application.firstStartup";
 constexpr const char* FirstStartSeedDocument = "TarnSettings.json";
+constexpr const char* FirstStartSeedArchiveName = "mlpro.mls";
 
 void firstStartSeedNames()
 {
@@ -36,10 +40,29 @@ void firstStartSeedNames()
         QCoreApplication::setApplicationName(QString::fromUtf8(app::ApplicationName));
 }
 
+// The archive of the process's first seed: the same factory settings make the same archive, so
+// later seeds copy it instead of restoring, loading and saving the whole store again.
+QByteArray& firstStartSeedArchive()
+{
+    static QByteArray archive;
+    return archive;
+}
+
+bool firstStartSeedCopy(const std::string& settingsFolder)
+{
+    const QByteArray& archive = firstStartSeedArchive();
+    if (archive.isEmpty() || !QDir().mkpath(QString::fromStdString(settingsFolder)))
+        return false;
+    QSaveFile file(QString::fromStdString(settingsFolder + "/" + FirstStartSeedArchiveName));
+    return file.open(QIODevice::WriteOnly) && file.write(archive) == archive.size() && file.commit();
+}
+
 // A first start of the settings store in the folder, as the program ends it: the factory settings
 // restored and loaded, the upgrade question settled, the first start marked done, all saved.
 void firstStartSeedCreate(const std::string& settingsFolder)
 {
+    if (firstStartSeedCopy(settingsFolder))
+        return;
     // A log made here goes again afterwards: the program run that follows makes its own.
     const bool ownLog = spdlog::default_logger_raw() == nullptr;
     if (ownLog) {
@@ -63,6 +86,9 @@ void firstStartSeedCreate(const std::string& settingsFolder)
     loader.askUserSettingsUpgrade(app::currentSettingsVersion);
     settings.generalSettings.items()[FirstStartSeedKey] = false;
     loader.saveSettings(app::currentSettingsVersion, settingsFolder, false);
+    QFile saved(QString::fromStdString(settingsFolder + "/" + FirstStartSeedArchiveName));
+    if (saved.open(QIODevice::ReadOnly))
+        firstStartSeedArchive() = saved.readAll();
 }
 
 // Marks the first start done in an archive that holds another state of it; true when the archive
@@ -112,7 +138,7 @@ void seedFinishedFirstStart()
 {
     firstStartSeedNames();
     const std::string folder = app::AppFileUtils::appDataPath() + "/settings";
-    const std::string archive = folder + "/mlpro.mls";
+    const std::string archive = folder + "/" + FirstStartSeedArchiveName;
     const QFileInfo file(QString::fromStdString(archive));
     if (file.isFile() && file.size() > 0 && firstStartSeedMarkDone(archive))
         return;
@@ -144,7 +170,7 @@ LaterStartDataFolder::LaterStartDataFolder()
 std::string FirstStartDataFolder::settingsArchive() const
 {
     firstStartSeedNames();
-    return app::AppFileUtils::appDataPath() + "/settings/mlpro.mls";
+    return app::AppFileUtils::appDataPath() + "/settings/" + FirstStartSeedArchiveName;
 }
 
 } // namespace tarn::test

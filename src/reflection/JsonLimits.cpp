@@ -1,5 +1,7 @@
 #include "reflection/JsonLimits.h"
 
+#include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -7,6 +9,34 @@
 namespace tarn {
 
 namespace {
+
+// The text's characters for the JSON library's parser. A type of this file's own gives the parser
+// an instantiation of its own, compiled with this library's options: with the plain character
+// pointer the linker may keep the copy of any other object that parses from one (an unoptimised
+// test's, in the sanitizer build).
+struct DocumentCharacter {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    const char* at = nullptr;
+
+    reference operator*() const { return *at; }
+    DocumentCharacter& operator++()
+    {
+        ++at;
+        return *this;
+    }
+    DocumentCharacter operator++(int)
+    {
+        DocumentCharacter before = *this;
+        ++at;
+        return before;
+    }
+    bool operator==(const DocumentCharacter& other) const = default;
+};
 
 struct Nesting {
     std::size_t deepest = 0;
@@ -94,7 +124,7 @@ nlohmann::json parseJsonDocument(std::string_view text, std::size_t maxDepth)
     if (nesting.passedAt != 0)
         throw nlohmann::json::parse_error::create(
             101, nesting.passedAt, "the document nests deeper than " + std::to_string(maxDepth) + " levels", nullptr);
-    return nlohmann::json::parse(text.begin(), text.end());
+    return nlohmann::json::parse(DocumentCharacter{text.data()}, DocumentCharacter{text.data() + text.size()});
 }
 
 std::string jsonExcerpt(const nlohmann::json& value, std::size_t maxChars)

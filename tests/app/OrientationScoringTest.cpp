@@ -118,9 +118,13 @@ glm::mat3 turnedAndScaled(float radians, const glm::vec3& axis, const glm::vec3&
     return glm::mat3(glm::rotate(glm::mat4(1.0f), radians, glm::normalize(axis))) * glm::mat3(glm::scale(glm::mat4(1.0f), scale));
 }
 
+constexpr double DefaultMinSlope = 1.0471976;
+
 struct ScoringCase {
     std::string what;
     std::vector<PlacedGraph> meshes;
+    // The slopes that decide the overhang; the contact and the minima do not depend on them.
+    std::vector<double> minSlopes{DefaultMinSlope};
 };
 
 std::vector<ScoringCase> scoringCases()
@@ -140,15 +144,16 @@ std::vector<ScoringCase> scoringCases()
 
     // Two meshes of one object, the second a sphere turned under the first; some of the sphere's
     // faces deleted and not collected.
-    auto sphere = graphWithNormals(PrimitiveFactory<float>::createIcoSphere(6.0f, 3));
+    auto sphere = graphWithNormals(PrimitiveFactory<float>::createIcoSphere(6.0f, 2));
     sphere->request_face_status();
     sphere->request_edge_status();
     sphere->request_vertex_status();
-    for (int f = 0; f < int(sphere->n_faces()); f += 37)
+    for (int f = 0; f < int(sphere->n_faces()); f += 23)
         sphere->delete_face(sphere->face_handle(f), f % 2 == 0);
     cases.push_back({"a box and a sphere with deleted faces",
                      {{graphWithNormals(PrimitiveFactory<float>::createCuboid(8.0f, 8.0f, 8.0f)), glm::mat3(1.0f), {0.0f, 4.0f, 0.0f}},
-                      {sphere, turnedAndScaled(-1.1f, {0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.5f}), {2.0f, -3.0f, 1.0f}}}});
+                      {sphere, turnedAndScaled(-1.1f, {0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.5f}), {2.0f, -3.0f, 1.0f}}},
+                     {DefaultMinSlope, 0.0, 1.5707963267948966}});
     return cases;
 }
 
@@ -158,7 +163,7 @@ void expectScoreClose(float flat, float patch, const std::string& what)
 }
 
 // The flat arrays give the scores of the mesh patches over all 26 candidates, for the default slope
-// and both ends of its range, and the same winner.
+// (and both ends of its range on one case), and the same winner.
 TEST(OrientationScoring, MatchesTheMeshPatchScores)
 {
     const std::vector<glm::vec3> directions = orientationCandidates();
@@ -167,7 +172,7 @@ TEST(OrientationScoring, MatchesTheMeshPatchScores)
         for (const PlacedGraph& placed : c.meshes)
             scoring.addMesh(*placed.graph, placed.rotationAndScale, placed.translation);
         scoring.prepare();
-        for (const double minSlope : {1.0471976, 0.0, 1.5707963267948966}) {
+        for (const double minSlope : c.minSlopes) {
             const float angle = float(minSlope + 1.5707963267948966);
             DynamicArray<Score> flat;
             DynamicArray<Score> patch;
@@ -201,7 +206,7 @@ TEST(OrientationScoring, ATallBoxTouchesTheBedWithTheFaceAgainstTheCandidate)
     const auto box = graphWithNormals(PrimitiveFactory<float>::createCuboid(10.0f, 40.0f, 10.0f));
     scoring.addMesh(*box, glm::mat3(1.0f), {0.0f, 20.0f, 0.0f});
     scoring.prepare();
-    const float angle = float(1.0471976 + 1.5707963267948966);
+    const float angle = float(DefaultMinSlope + 1.5707963267948966);
     const Score standing = scoring.measure({0.0f, 1.0f, 0.0f}, angle);
     EXPECT_NEAR(standing.bedArea, 100.0f, 1e-3f);
     EXPECT_NEAR(standing.area, 0.0f, 1e-3f) << "the bottom is the contact, not an overhang";

@@ -114,6 +114,15 @@ protected:
         return box;
     }
 
+    // A box 40 tall standing 10 above the bed, the only selected object.
+    static ProjectObject* addSelectedTallBox()
+    {
+        ProjectObject* box = addBox({10.0f, 40.0f, 10.0f}, {0.0f, 30.0f, 0.0f});
+        design().setSelectedObject(box);
+        services().undoEngine().closePendingOperationGroup();
+        return box;
+    }
+
     static std::unique_ptr<GeneralTransformTool> generalTool(bool mirror = true)
     {
         auto tool = std::make_unique<GeneralTransformTool>(*app, "Design.GeneralTransformTool", &owner(), true, mirror,
@@ -665,20 +674,24 @@ private:
     std::vector<std::string> mMessages;
 };
 
-// Presses "Calculate" and waits until the run's turns are made and its task is gone.
+// Waits until the orientation run's turns are made and its task is gone.
+bool orientationRunEnded(TarnApplication& app, const OrientationTool& tool)
+{
+    return test::waitFor([&] { return !tool.calculating() && app.asyncTaskManager().taskCount() == 0; }, 60000);
+}
+
+// Presses "Calculate" and waits until the run has ended.
 bool calculateAndWait(TarnApplication& app, OrientationTool& tool)
 {
     const ImmediatePopups popups(app);
     tool.propertyItem(QStringLiteral("Calculate"))->setValue(QVariant(true));
-    return test::waitFor([&] { return !tool.calculating() && app.asyncTaskManager().taskCount() == 0; }, 60000);
+    return orientationRunEnded(app, tool);
 }
 
 // A tall box is laid on its long side and dropped, as one named step that undoes byte for byte.
 TEST_F(TransformTools, CalculateLaysATallBoxDownAsOneStep)
 {
-    ProjectObject* box = addBox({10.0f, 40.0f, 10.0f}, {0.0f, 30.0f, 0.0f});
-    design().setSelectedObject(box);
-    services().undoEngine().closePendingOperationGroup();
+    ProjectObject* box = addSelectedTallBox();
     OrientationTool tool(*app, "Prepare.OrientationTool", &owner());
     tool.createPropertyItems();
     UndoEngine& undo = services().undoEngine();
@@ -704,9 +717,7 @@ TEST_F(TransformTools, CalculateLaysATallBoxDownAsOneStep)
 TEST_F(TransformTools, CalculateRunsAsATaskAndRefusesASecondRunMeanwhile)
 {
     const ImmediatePopups messages(*app);
-    ProjectObject* box = addBox({10.0f, 40.0f, 10.0f}, {0.0f, 30.0f, 0.0f});
-    design().setSelectedObject(box);
-    services().undoEngine().closePendingOperationGroup();
+    ProjectObject* box = addSelectedTallBox();
     OrientationTool tool(*app, "Prepare.OrientationTool", &owner());
     tool.createPropertyItems();
     UndoEngine& undo = services().undoEngine();
@@ -722,7 +733,7 @@ TEST_F(TransformTools, CalculateRunsAsATaskAndRefusesASecondRunMeanwhile)
     calculate->setValue(QVariant(true));
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_NE(messages.messages()[0].find("being calculated already"), std::string::npos) << messages.messages()[0];
-    ASSERT_TRUE(test::waitFor([&] { return !tool.calculating() && app->asyncTaskManager().taskCount() == 0; }, 60000));
+    ASSERT_TRUE(orientationRunEnded(*app, tool));
     EXPECT_FALSE(app->asyncTaskManager().progressBar().showProgress());
     undo.closePendingOperationGroup();
     EXPECT_NE(box->transform().rotationAndScale(), turnBefore);
@@ -753,7 +764,7 @@ TEST_F(TransformTools, CalculateLeavesAloneWhatWasDeletedOrChangedMeanwhile)
     const std::size_t steps = undo.undoStack().size();
     const _3d::Transform<float> movedTo = moved->transform();
     const glm::mat3 keptBefore = kept->transform().rotationAndScale();
-    ASSERT_TRUE(test::waitFor([&] { return !tool.calculating() && app->asyncTaskManager().taskCount() == 0; }, 60000));
+    ASSERT_TRUE(orientationRunEnded(*app, tool));
     undo.closePendingOperationGroup();
     EXPECT_EQ(log.count("'Deleted' was left alone: the object was deleted or changed meanwhile"), 1);
     EXPECT_EQ(log.count("'Moved' was left alone: the object was deleted or changed meanwhile"), 1);

@@ -59,6 +59,7 @@ constexpr double HalfPi = 1.5707963267948966;
 constexpr std::uint64_t PlacedKinds = std::uint64_t(ProjectObjectType::Reference) | std::uint64_t(ProjectObjectType::Group)
                                       | std::uint64_t(ProjectObjectType::Object);
 const char* const Dashes = "---------------------------------------";
+const char* const RunningRefusal = "The orientation is being calculated already: wait until it has ended.";
 
 bool placedKind(const ProjectObject* object)
 {
@@ -255,19 +256,12 @@ void OrientationTool::refuse(const QString& reason)
 void OrientationTool::onCalculate(const QVariant&)
 {
     if (mCalculating) {
-        refuse(QStringLiteral("The orientation is being calculated already: wait until it has ended."));
+        refuse(QString::fromLatin1(RunningRefusal));
         return;
     }
     collectObjects();
     if (mRunOrder.empty())
         return;
-    AsyncTaskManager& tasks = mApplication.asyncTaskManager();
-    AsyncTask<void>* task = tasks.createTask(TaskName);
-    if (task == nullptr) {
-        refuse(QStringLiteral("The orientation is being calculated already: wait until it has ended."));
-        return;
-    }
-
     // Copies of what the score needs, taken here; the meshes are held so that a change of one
     // meanwhile can be told.
     auto work = std::make_shared<Work>();
@@ -287,6 +281,13 @@ void OrientationTool::onCalculate(const QVariant&)
         }
     }
     work->results.resize(work->scorings.size());
+    AsyncTaskManager& tasks = mApplication.asyncTaskManager();
+    AsyncTask<void>* task = tasks.createTask(TaskName);
+    if (task == nullptr) {
+        mPending.clear();
+        refuse(QString::fromLatin1(RunningRefusal));
+        return;
+    }
     mCalculating = true;
     task->setProgressWhole(double(work->scorings.size() * work->directions.size()));
 

@@ -115,7 +115,8 @@ void appendMoved(MeshGraph<float>& graph, const MeshGraph<float>& other, const g
 
 glm::mat3 turnedAndScaled(float radians, const glm::vec3& axis, const glm::vec3& scale)
 {
-    return glm::mat3(glm::rotate(glm::mat4(1.0f), radians, glm::normalize(axis))) * glm::mat3(glm::scale(glm::mat4(1.0f), scale));
+    const glm::mat3 turn(glm::rotate(glm::mat4(1.0f), radians, glm::normalize(axis)));
+    return turn * glm::mat3(glm::scale(glm::mat4(1.0f), scale));
 }
 
 constexpr double DefaultMinSlope = 1.0471976;
@@ -151,7 +152,8 @@ std::vector<ScoringCase> scoringCases()
     for (int f = 0; f < int(sphere->n_faces()); f += 23)
         sphere->delete_face(sphere->face_handle(f), f % 2 == 0);
     cases.push_back({"a box and a sphere with deleted faces",
-                     {{graphWithNormals(PrimitiveFactory<float>::createCuboid(8.0f, 8.0f, 8.0f)), glm::mat3(1.0f), {0.0f, 4.0f, 0.0f}},
+                     {{graphWithNormals(PrimitiveFactory<float>::createCuboid(8.0f, 8.0f, 8.0f)), glm::mat3(1.0f),
+                       {0.0f, 4.0f, 0.0f}},
                       {sphere, turnedAndScaled(-1.1f, {0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.5f}), {2.0f, -3.0f, 1.0f}}},
                      {DefaultMinSlope, 0.0, 1.5707963267948966}});
     return cases;
@@ -177,7 +179,8 @@ TEST(OrientationScoring, MatchesTheMeshPatchScores)
             DynamicArray<Score> flat;
             DynamicArray<Score> patch;
             for (std::size_t i = 0; i < directions.size(); ++i) {
-                const std::string what = c.what + ", slope " + std::to_string(minSlope) + ", candidate " + std::to_string(i);
+                const std::string what =
+                    c.what + ", slope " + std::to_string(minSlope) + ", candidate " + std::to_string(i);
                 const glm::vec3 lowFlat = scoring.minimaPoint(directions[i]);
                 const glm::vec3 lowPatch = patchMinimaPoint(c.meshes, directions[i]);
                 EXPECT_EQ(lowFlat, lowPatch) << what;

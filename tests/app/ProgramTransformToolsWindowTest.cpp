@@ -396,7 +396,12 @@ TEST_F(ProgramTransformTools, TheOrientationToolLaysBenchyOnItsBestSideAndOnACli
             });
         windowtest::clickItem(view, QStringLiteral("button_Calculate"));
         // The turns are made once the task has ended and its results have come back.
-        waitUntil([&] { return !orientation->calculating() && tasks.taskCount() == 0; }, 120000);
+        waitUntil(
+            [&] {
+                return programLog().count("Result index: ") > resultsBefore && !orientation->calculating()
+                       && tasks.taskCount() == 0;
+            },
+            120000);
         QObject::disconnect(popupSeen);
         waitFrames(*window);
         undo.closePendingOperationGroup();

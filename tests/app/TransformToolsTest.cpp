@@ -776,6 +776,25 @@ TEST_F(TransformTools, CalculateLeavesAloneWhatWasDeletedOrChangedMeanwhile)
     EXPECT_EQ(undo.undoDisplayName(), QStringLiteral("Object orientation change"));
 }
 
+// A run whose tool is gone before its results come back turns nothing and leaves no task behind.
+TEST_F(TransformTools, CalculateWhoseToolWentMeanwhileTurnsNothing)
+{
+    const ImmediatePopups popups(*app);
+    ProjectObject* box = addSelectedTallBox();
+    const std::size_t steps = services().undoEngine().undoStack().size();
+    const glm::mat3 turnBefore = box->transform().rotationAndScale();
+    {
+        OrientationTool tool(*app, "Prepare.OrientationTool", &owner());
+        tool.createPropertyItems();
+        tool.propertyItem(QStringLiteral("Calculate"))->setValue(QVariant(true));
+        ASSERT_TRUE(tool.calculating());
+    }
+    ASSERT_TRUE(test::waitFor([&] { return app->asyncTaskManager().taskCount() == 0; }, 60000));
+    services().undoEngine().closePendingOperationGroup();
+    EXPECT_EQ(box->transform().rotationAndScale(), turnBefore);
+    EXPECT_EQ(services().undoEngine().undoStack().size(), steps);
+}
+
 // A click on the top face turns the box about the clicked point until that face points down; a
 // click on a face that points down already records nothing.
 TEST_F(TransformTools, AClickLaysTheObjectOnTheClickedFace)

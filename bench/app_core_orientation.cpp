@@ -12,12 +12,9 @@
 
 #include "GuiStallWatch.h"
 #include "ProgressPopupStandIn.h"
+#include "ProgramBenchmarks.h"
 #include "SharedModel.h"
-#include "app/Program.h"
-#include "app/QTarnApplication.h"
-#include "core/log.h"
 #include "render/scene/meshes/GraphMesh.h"
-#include "tarnAppCore/application/StartupRegistrations.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/objectTools/OrientationTool.h"
 #include "tarnAppCore/project/ApplicationServices.h"
@@ -76,15 +73,5 @@ BENCHMARK(BM_OrientationCalculateBenchy)->UseManualTime()->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    tarn::log::init(argc, const_cast<const char**>(argv));
-    tarn::app::QTarnApplication qt(argc, argv);
-    tarn::app::registerProgramResources();
-    tarn::app::installProgramTypes();
-    tarn::app::installProgramServices();
-    tarn::app::TarnApplication application(qt);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runProgramBenchmarks(argc, argv);
 }

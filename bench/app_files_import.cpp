@@ -26,6 +26,7 @@
 
 #include "GuiStallWatch.h"
 #include "ProgressPopupStandIn.h"
+#include "ProgramBenchmarks.h"
 #include "tarnAppCore/application/AppFileOperations.h"
 #include "app/Program.h"
 #include "app/QTarnApplication.h"
@@ -166,15 +167,5 @@ int main(int argc, char** argv)
             argv[kept++] = argv[i];
     }
     argc = kept;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    tarn::log::init(argc, const_cast<const char**>(argv));
-    tarn::app::QTarnApplication qt(argc, argv);
-    tarn::app::registerProgramResources();
-    tarn::app::installProgramTypes();
-    tarn::app::installProgramServices();
-    tarn::app::TarnApplication application(qt);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runProgramBenchmarks(argc, argv);
 }

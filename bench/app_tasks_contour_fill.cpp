@@ -16,6 +16,7 @@
 
 #include "GuiStallWatch.h"
 #include "ProgressPopupStandIn.h"
+#include "ProgramBenchmarks.h"
 #include "tarnAppCore/objectTools/ContourFillerTool.h"
 #include "app/Program.h"
 #include "app/QTarnApplication.h"
@@ -119,15 +120,5 @@ BENCHMARK(BM_ContourFillerApply)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    tarn::log::init(argc, const_cast<const char**>(argv));
-    tarn::app::QTarnApplication qt(argc, argv);
-    tarn::app::registerProgramResources();
-    tarn::app::installProgramTypes();
-    tarn::app::installProgramServices();
-    tarn::app::TarnApplication application(qt);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runProgramBenchmarks(argc, argv);
 }

@@ -34,6 +34,7 @@
 #include "../tests/slicer/endtoend/EndToEndSlice.h"
 #include "GuiStallWatch.h"
 #include "ProgressPopupStandIn.h"
+#include "ProgramBenchmarks.h"
 #include "app/Program.h"
 #include "app/QTarnApplication.h"
 #include "tarnAppCore/application/StartupRegistrations.h"
@@ -253,17 +254,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "--side is task or helper\n");
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program's main does.
     tarn::tuneProcessHeapForSlicing();
-    tarn::log::init(argc, const_cast<const char**>(argv));
-    tarn::app::QTarnApplication qt(argc, argv);
-    tarn::app::registerProgramResources();
-    tarn::app::installProgramTypes();
-    tarn::app::installProgramServices();
-    tarn::app::TarnApplication application(qt);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runProgramBenchmarks(argc, argv);
 }

@@ -19,6 +19,7 @@
 #include "app/ProgramWindowFixture.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
+#include "render/support/GLTestContext.h"
 #include "tarnAppCore/settingsPages/SettingsWizard.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 

@@ -46,6 +46,7 @@
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tools/SnapHandler.h"
 #include "tarnAppCore/tools/SnapIndicatorHandler.h"
 
@@ -340,6 +341,7 @@ struct OrientationSeen {
     std::vector<std::string> undoNames;
     float lowestAfterCalculate = 1.0f;
     bool turnedByCalculate = false;
+    bool progressShown = false;
     bool arrowShown = false;
     glm::vec3 clickedNormalAfter{0.0f};
     bool clickedSomething = false;
@@ -387,8 +389,20 @@ TEST_F(ProgramTransformTools, TheOrientationToolLaysBenchyOnItsBestSideAndOnACli
         undo.closePendingOperationGroup();
         const std::size_t steps = undo.undoStack().size();
         const _3d::Transform<float> before = benchy->transform();
+        AsyncTaskManager& tasks = app.asyncTaskManager();
+        const QMetaObject::Connection popupSeen = QObject::connect(
+            &tasks.progressBar(), &AsyncTaskProgressBar::showProgressChanged, [&](bool shown) {
+                seen.progressShown = seen.progressShown || shown;
+            });
         windowtest::clickItem(view, QStringLiteral("button_Calculate"));
-        waitUntil([&] { return programLog().count("Result index: ") > resultsBefore; }, 20000);
+        // The turns are made once the task has ended and its results have come back.
+        waitUntil(
+            [&] {
+                return programLog().count("Result index: ") > resultsBefore && !orientation->calculating()
+                       && tasks.taskCount() == 0;
+            },
+            120000);
+        QObject::disconnect(popupSeen);
         waitFrames(*window);
         undo.closePendingOperationGroup();
         for (std::size_t i = steps; i < undo.undoStack().size(); ++i)
@@ -441,6 +455,7 @@ TEST_F(ProgramTransformTools, TheOrientationToolLaysBenchyOnItsBestSideAndOnACli
         waitUntil([&] { return pages.ribbon(PageType::Prepare)->findCurrentActiveToolItem() == nullptr; }, 5000);
     });
     EXPECT_TRUE(seen.toolActive);
+    EXPECT_TRUE(seen.progressShown) << "the scoring runs as a task with the progress popup";
     EXPECT_EQ(seen.candidateLines, 27) << "26 candidates and the winner";
     EXPECT_EQ(seen.resultLines, 1);
     EXPECT_NEAR(seen.lowestAfterCalculate, 0.0f, 1e-3f);

@@ -36,6 +36,8 @@
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/project/UndoOperation.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/propertyItems/NumericPropertyItem.h"
 #include "tarnAppCore/propertyItems/ObjectPickerPropertyItem.h"
 #include "tarnAppCore/tools/SnapHandler.h"
@@ -108,6 +110,15 @@ protected:
         box->setMesh(std::make_shared<_3d::GraphMesh<float>>(std::move(*graph)));
         box->transform().setTranslation(at);
         design().addObjects(ProjectObjectSet{box}, &design());
+        services().undoEngine().closePendingOperationGroup();
+        return box;
+    }
+
+    // A box 40 tall standing 10 above the bed, the only selected object.
+    static ProjectObject* addSelectedTallBox()
+    {
+        ProjectObject* box = addBox({10.0f, 40.0f, 10.0f}, {0.0f, 30.0f, 0.0f});
+        design().setSelectedObject(box);
         services().undoEngine().closePendingOperationGroup();
         return box;
     }
@@ -629,18 +640,64 @@ TEST_F(TransformTools, OrientationWeightsUseTheSpread)
     EXPECT_TRUE(none.empty());
 }
 
+// Stands in for the window's popups: every message popup is answered at once with its first button
+// (its message is kept), and the progress popup reports itself visible as it opens.
+class ImmediatePopups {
+public:
+    explicit ImmediatePopups(TarnApplication& app) : mApp(app)
+    {
+        mMessageConnection = QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [this] {
+            if (!mApp.messagePopup().showPopup())
+                return;
+            mMessages.push_back(mApp.messagePopup().params().message().toStdString());
+            mApp.messagePopup().setReturnCode(0);
+            mApp.messagePopup().onClosed();
+        });
+        AsyncTaskProgressBar& progress = app.asyncTaskManager().progressBar();
+        mProgressConnection =
+            QObject::connect(&progress, &AsyncTaskProgressBar::showProgressChanged, &app, [&progress](bool shown) {
+                if (shown)
+                    progress.onPopupBecameVisible();
+            });
+    }
+    ~ImmediatePopups()
+    {
+        QObject::disconnect(mMessageConnection);
+        QObject::disconnect(mProgressConnection);
+    }
+    const std::vector<std::string>& messages() const { return mMessages; }
+
+private:
+    TarnApplication& mApp;
+    QMetaObject::Connection mMessageConnection;
+    QMetaObject::Connection mProgressConnection;
+    std::vector<std::string> mMessages;
+};
+
+// Waits until the orientation run's turns are made and its task is gone.
+bool orientationRunEnded(TarnApplication& app, const OrientationTool& tool)
+{
+    return test::waitFor([&] { return !tool.calculating() && app.asyncTaskManager().taskCount() == 0; }, 60000);
+}
+
+// Presses "Calculate" and waits until the run has ended.
+bool calculateAndWait(TarnApplication& app, OrientationTool& tool)
+{
+    const ImmediatePopups popups(app);
+    tool.propertyItem(QStringLiteral("Calculate"))->setValue(QVariant(true));
+    return orientationRunEnded(app, tool);
+}
+
 // A tall box is laid on its long side and dropped, as one named step that undoes byte for byte.
 TEST_F(TransformTools, CalculateLaysATallBoxDownAsOneStep)
 {
-    ProjectObject* box = addBox({10.0f, 40.0f, 10.0f}, {0.0f, 30.0f, 0.0f});
-    design().setSelectedObject(box);
-    services().undoEngine().closePendingOperationGroup();
+    ProjectObject* box = addSelectedTallBox();
     OrientationTool tool(*app, "Prepare.OrientationTool", &owner());
     tool.createPropertyItems();
     UndoEngine& undo = services().undoEngine();
     const std::size_t steps = undo.undoStack().size();
     const std::string before = projectState(services());
-    tool.propertyItem(QStringLiteral("Calculate"))->setValue(QVariant(true));
+    ASSERT_TRUE(calculateAndWait(*app, tool));
     undo.closePendingOperationGroup();
     const AABBox3T<float> placed = box->absoluteBoundingBox(3);
     EXPECT_NEAR(placed.max.y - placed.min.y, 10.0f, 1e-3f) << "lying";
@@ -652,6 +709,90 @@ TEST_F(TransformTools, CalculateLaysATallBoxDownAsOneStep)
     EXPECT_EQ(projectState(services()), before);
     ASSERT_TRUE(undo.redo());
     EXPECT_EQ(projectState(services()), after);
+}
+
+// The scoring runs as a task with the progress popup while the GUI thread goes on: right after the
+// press nothing is turned yet, and a second press is refused with a message. The turns of the run
+// come once it has ended.
+TEST_F(TransformTools, CalculateRunsAsATaskAndRefusesASecondRunMeanwhile)
+{
+    const ImmediatePopups messages(*app);
+    ProjectObject* box = addSelectedTallBox();
+    OrientationTool tool(*app, "Prepare.OrientationTool", &owner());
+    tool.createPropertyItems();
+    UndoEngine& undo = services().undoEngine();
+    const std::size_t steps = undo.undoStack().size();
+    const glm::mat3 turnBefore = box->transform().rotationAndScale();
+    PropertyItem* calculate = tool.propertyItem(QStringLiteral("Calculate"));
+    calculate->setValue(QVariant(true));
+    // The results reach the GUI thread through its event loop, which has not run since.
+    EXPECT_TRUE(tool.calculating());
+    EXPECT_NE(app->asyncTaskManager().findTask(OrientationTool::TaskName), nullptr);
+    EXPECT_TRUE(app->asyncTaskManager().progressBar().showProgress());
+    EXPECT_EQ(box->transform().rotationAndScale(), turnBefore) << "not turned before the run has ended";
+    calculate->setValue(QVariant(true));
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_NE(messages.messages()[0].find("being calculated already"), std::string::npos) << messages.messages()[0];
+    ASSERT_TRUE(orientationRunEnded(*app, tool));
+    EXPECT_FALSE(app->asyncTaskManager().progressBar().showProgress());
+    undo.closePendingOperationGroup();
+    EXPECT_NE(box->transform().rotationAndScale(), turnBefore);
+    EXPECT_NEAR(box->absoluteBoundingBox(3).min.y, 0.0f, 1e-3f);
+    EXPECT_EQ(undo.undoStack().size(), steps + 1) << "one step for the run";
+    EXPECT_EQ(messages.messages().size(), 1u);
+}
+
+// An object deleted or moved while the run goes is left alone with a line in the log; the other
+// objects of the run are turned as one step.
+TEST_F(TransformTools, CalculateLeavesAloneWhatWasDeletedOrChangedMeanwhile)
+{
+    test::AllLinesLog log;
+    const ImmediatePopups popups(*app);
+    ProjectObject* deleted = addBox({10.0f, 40.0f, 10.0f}, {-40.0f, 30.0f, 0.0f}, "Deleted");
+    ProjectObject* moved = addBox({10.0f, 40.0f, 10.0f}, {0.0f, 30.0f, 0.0f}, "Moved");
+    ProjectObject* kept = addBox({10.0f, 40.0f, 10.0f}, {40.0f, 30.0f, 0.0f}, "Kept");
+    design().selectAll();
+    services().undoEngine().closePendingOperationGroup();
+    OrientationTool tool(*app, "Prepare.OrientationTool", &owner());
+    tool.createPropertyItems();
+    UndoEngine& undo = services().undoEngine();
+    tool.propertyItem(QStringLiteral("Calculate"))->setValue(QVariant(true));
+    ASSERT_TRUE(tool.calculating());
+    design().deleteObjects(ProjectObjectSet{deleted}, nullptr);
+    moved->transform().setTranslation({0.0f, 50.0f, 5.0f});
+    undo.closePendingOperationGroup();
+    const std::size_t steps = undo.undoStack().size();
+    const _3d::Transform<float> movedTo = moved->transform();
+    const glm::mat3 keptBefore = kept->transform().rotationAndScale();
+    ASSERT_TRUE(orientationRunEnded(*app, tool));
+    undo.closePendingOperationGroup();
+    EXPECT_EQ(log.count("'Deleted' was left alone: the object was deleted or changed meanwhile"), 1);
+    EXPECT_EQ(log.count("'Moved' was left alone: the object was deleted or changed meanwhile"), 1);
+    EXPECT_EQ(log.count("Result index: "), 1) << "only the kept box is oriented";
+    EXPECT_EQ(moved->transform().rotationAndScale(), movedTo.rotationAndScale());
+    EXPECT_EQ(moved->transform().translation(), movedTo.translation());
+    EXPECT_NE(kept->transform().rotationAndScale(), keptBefore);
+    ASSERT_EQ(undo.undoStack().size(), steps + 1);
+    EXPECT_EQ(undo.undoDisplayName(), QStringLiteral("Object orientation change"));
+}
+
+// A run whose tool is gone before its results come back turns nothing and leaves no task behind.
+TEST_F(TransformTools, CalculateWhoseToolWentMeanwhileTurnsNothing)
+{
+    const ImmediatePopups popups(*app);
+    ProjectObject* box = addSelectedTallBox();
+    const std::size_t steps = services().undoEngine().undoStack().size();
+    const glm::mat3 turnBefore = box->transform().rotationAndScale();
+    {
+        OrientationTool tool(*app, "Prepare.OrientationTool", &owner());
+        tool.createPropertyItems();
+        tool.propertyItem(QStringLiteral("Calculate"))->setValue(QVariant(true));
+        ASSERT_TRUE(tool.calculating());
+    }
+    ASSERT_TRUE(test::waitFor([&] { return app->asyncTaskManager().taskCount() == 0; }, 60000));
+    services().undoEngine().closePendingOperationGroup();
+    EXPECT_EQ(box->transform().rotationAndScale(), turnBefore);
+    EXPECT_EQ(services().undoEngine().undoStack().size(), steps);
 }
 
 // A click on the top face turns the box about the clicked point until that face points down; a

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include <QCoreApplication>
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -13,10 +14,6 @@
 #include "tarnAppCore/application/TarnApplication.h"
 #include "core/Any.h"
 #include "core/log.h"
-#include "mesh/MeshGraphMeasurements.h"
-#include "mesh/MeshPatch.h"
-#include "mesh/Plane3.h"
-#include "mesh/ops/MeshPatchMeasurements.h"
 #include "render/scene/AssetManager.h"
 #include "render/scene/PickHandler.h"
 #include "render/scene/PickResult.h"
@@ -37,17 +34,32 @@
 #include "tarnAppCore/propertyItems/ActionPropertyItem.h"
 #include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
 #include "tarnAppCore/propertyItems/VerticalSpacerPropertyItem.h"
+#include "tarnAppCore/tasks/AsyncTask.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
 namespace tarn::app {
 
+// What a run's task works on: per object the copies of its meshes, and what the worker made of
+// them. Written by the worker before it posts the results, read on the GUI thread after.
+struct OrientationTool::Work {
+    std::vector<OrientationScoring> scorings;
+    std::vector<glm::vec3> directions;
+    float angle = 0.0f;
+    std::vector<DynamicArray<ResultData>> results;
+    // Every candidate of every object was measured; false when the task was cancelled or failed.
+    bool complete = false;
+    std::string error;
+};
+
 namespace {
 
 constexpr double HalfPi = 1.5707963267948966;
-constexpr float Pi = 3.14159265358979f;
 constexpr std::uint64_t PlacedKinds = std::uint64_t(ProjectObjectType::Reference) | std::uint64_t(ProjectObjectType::Group)
                                       | std::uint64_t(ProjectObjectType::Object);
 const char* const Dashes = "---------------------------------------";
+const char* const RunningRefusal = "The orientation is being calculated already: wait until it has ended.";
 
 bool placedKind(const ProjectObject* object)
 {
@@ -59,9 +71,14 @@ bool sameNumbers(const _3d::Transform<float>& a, const _3d::Transform<float>& b)
     return a.rotationAndScale() == b.rotationAndScale() && a.translation() == b.translation();
 }
 
+const _3d::GraphMesh<float>* graphMeshOf(const ProjectObject& object)
+{
+    return dynamic_cast<const _3d::GraphMesh<float>*>(object.mesh().get());
+}
+
 const MeshGraph<float>* graphOf(const ProjectObject& object)
 {
-    const auto* mesh = dynamic_cast<const _3d::GraphMesh<float>*>(object.mesh().get());
+    const auto* mesh = graphMeshOf(object);
     return mesh != nullptr ? mesh->graph() : nullptr;
 }
 
@@ -88,7 +105,7 @@ std::string describe(std::uint64_t index, const glm::vec3& d, const OrientationT
 } // namespace
 
 OrientationTool::OrientationTool(TarnApplication& application, const std::string& id, QObject* parent)
-    : TarnTool(application, id, parent)
+    : TarnTool(application, id, parent), mSelf(std::make_shared<OrientationTool*>(this))
 {
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y)
@@ -136,80 +153,30 @@ glm::mat3 OrientationTool::rotationBetween(const glm::vec3& d, const glm::vec3& 
     return glm::mat3_cast(glm::quat(w / norm, axis.x / norm, axis.y / norm, axis.z / norm));
 }
 
-glm::vec3 OrientationTool::minimaPoint(ProjectObject* object, const glm::vec3& d) const
+OrientationScoring OrientationTool::scoringOf(ProjectObject* object)
 {
-    float best = std::numeric_limits<float>::max();
-    glm::vec3 point(0.0f);
+    OrientationScoring scoring;
     forEachMeasuredMesh(object, [&](ProjectObject& model, const MeshGraph<float>& graph) {
         const _3d::Transform<float> absolute = model.absoluteTransform();
-        const glm::mat3 m = absolute.rotationAndScale();
-        const glm::vec3 l = glm::normalize(glm::transpose(m) * d);
-        const glm::vec3 v = MeshGraphMeasurements<float>::closestPointFrom(graph, l);
-        const float s = glm::dot(l, v);
-        if (s < best) {
-            best = s;
-            point = m * v + absolute.translation();
-        }
+        scoring.addMesh(graph, absolute.rotationAndScale(), absolute.translation());
     });
-    return point;
+    scoring.prepare();
+    return scoring;
+}
+
+glm::vec3 OrientationTool::minimaPoint(ProjectObject* object, const glm::vec3& d) const
+{
+    return scoringOf(object).minimaPoint(d);
 }
 
 OrientationTool::ResultData OrientationTool::measureDir(ProjectObject* object, const glm::vec3& d, float angle) const
 {
-    ResultData result;
-    const glm::vec3 lowest = minimaPoint(object, d);
-    forEachMeasuredMesh(object, [&](ProjectObject& model, const MeshGraph<float>& constGraph) {
-        // The detections only read the graph.
-        auto* graph = const_cast<MeshGraph<float>*>(&constGraph);
-        const _3d::Transform<float> absolute = model.absoluteTransform();
-        const glm::mat3 m = absolute.rotationAndScale();
-        const glm::vec3 t = absolute.translation();
-        const glm::mat4 a = absolute.matrix();
-        const glm::vec3 l = glm::normalize(glm::transpose(m) * d);
-        Plane3T<float> plane;
-        plane.norm = l;
-        plane.d = glm::dot(l, glm::inverse(m) * (lowest - t) + 0.1f * l);
-
-        const MeshPatch<float> contact = MeshPatch<float>::levelDetection(graph, plane);
-        result.bedArea += contact.area(a);
-        MeshPatch<float> minima = MeshPatch<float>::localMinima(graph, plane);
-        for (const auto& face : contact.mFaces)
-            minima.removeFace(face);
-        result.minimaArea += MeshPatchMeasurements<float>::areaProjected(minima, l);
-        MeshPatch<float> overhang = MeshPatch<float>::slopeDetection(graph, d, angle, Pi, a);
-        for (const auto& face : contact.mFaces)
-            overhang.removeFace(face);
-        result.area += MeshPatchMeasurements<float>::areaProjected(overhang, l);
-    });
-    return result;
+    return scoringOf(object).measure(d, angle);
 }
 
 void OrientationTool::calculateResultWeights(DynamicArray<ResultData>& results)
 {
-    if (results.empty())
-        return;
-    float minArea = std::numeric_limits<float>::max(), maxArea = std::numeric_limits<float>::lowest();
-    float minBed = minArea, maxBed = maxArea, minMinima = minArea, maxMinima = maxArea;
-    for (const ResultData& r : results) {
-        minArea = std::min(minArea, r.area);
-        maxArea = std::max(maxArea, r.area);
-        minBed = std::min(minBed, r.bedArea);
-        maxBed = std::max(maxBed, r.bedArea);
-        minMinima = std::min(minMinima, r.minimaArea);
-        maxMinima = std::max(maxMinima, r.minimaArea);
-    }
-    const float areaSpread = maxArea - minArea;
-    const float bedSpread = maxBed - minBed;
-    const float minimaSpread = maxMinima - minMinima;
-    for (ResultData& r : results) {
-        if (bedSpread > 0.0f)
-            r.bedAreaWeight = r.bedArea / bedSpread;
-        if (areaSpread > 0.0f)
-            r.areaWeight = r.area / areaSpread;
-        if (minimaSpread > 0.0f)
-            r.minimaAreaWeight = r.minimaArea / minimaSpread;
-        r.weight = r.minimaAreaWeight + r.areaWeight + (1.0f - r.bedAreaWeight);
-    }
+    OrientationScoring::calculateResultWeights(results);
 }
 
 void OrientationTool::addObject(ProjectObject* object)
@@ -251,19 +218,148 @@ void OrientationTool::collectObjects()
     });
 }
 
+std::vector<OrientationTool::MeasuredModel> OrientationTool::measuredModels(ProjectObject* object)
+{
+    std::vector<MeasuredModel> models;
+    forEachMeasuredMesh(object, [&](ProjectObject& model, const MeshGraph<float>& graph) {
+        MeasuredModel& measured = models.emplace_back();
+        measured.model.reset(&model);
+        measured.graph = &graph;
+        measured.absolute = model.absoluteTransform();
+    });
+    return models;
+}
+
+bool OrientationTool::unchangedSince(const PendingObject& pending)
+{
+    ProjectObject* object = pending.object.get();
+    if (object == nullptr || !sameNumbers(object->transform(), pending.before))
+        return false;
+    const std::vector<MeasuredModel> now = measuredModels(object);
+    if (now.size() != pending.models.size())
+        return false;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const MeasuredModel& then = pending.models[i];
+        if (now[i].model.get() != then.model.get() || now[i].graph != then.graph
+            || !sameNumbers(now[i].absolute, then.absolute))
+            return false;
+    }
+    return true;
+}
+
+void OrientationTool::refuse(const QString& reason)
+{
+    log::info("OrientationTool: {}", reason.toStdString());
+    mApplication.showGeneralMessagePopup(QStringLiteral("ORIENTATION"), reason, {QStringLiteral("OK")});
+}
+
 void OrientationTool::onCalculate(const QVariant&)
 {
+    if (mCalculating) {
+        refuse(QString::fromLatin1(RunningRefusal));
+        return;
+    }
     collectObjects();
-    const float angle = float(propertyValue(QStringLiteral("MinSlope")).toDouble() + HalfPi);
+    if (mRunOrder.empty())
+        return;
+    // Copies of what the score needs, taken here; the meshes are held so that a change of one
+    // meanwhile can be told.
+    auto work = std::make_shared<Work>();
+    work->directions.assign(mDirections.begin(), mDirections.end());
+    work->angle = float(propertyValue(QStringLiteral("MinSlope")).toDouble() + HalfPi);
+    mPending.clear();
     for (ProjectObject* object : mRunOrder) {
+        PendingObject& pending = mPending.emplace_back();
+        pending.object.reset(object);
+        pending.before = mTransformsBefore.at(object);
+        pending.models = measuredModels(object);
+        OrientationScoring& scoring = work->scorings.emplace_back();
+        for (MeasuredModel& measured : pending.models) {
+            if (const _3d::GraphMesh<float>* mesh = graphMeshOf(*measured.model.get()))
+                measured.share = mesh->shareGraph();
+            scoring.addMesh(*measured.graph, measured.absolute.rotationAndScale(), measured.absolute.translation());
+        }
+    }
+    work->results.resize(work->scorings.size());
+    AsyncTaskManager& tasks = mApplication.asyncTaskManager();
+    AsyncTask<void>* task = tasks.createTask(TaskName);
+    if (task == nullptr) {
+        mPending.clear();
+        refuse(QString::fromLatin1(RunningRefusal));
+        return;
+    }
+    mCalculating = true;
+    task->setProgressWhole(double(work->scorings.size() * work->directions.size()));
+
+    // The popup waits in an event loop until it shows: nothing of this tool is used after it, as
+    // the tool may have gone by then.
+    AsyncTaskProgressBar& popup = tasks.progressBar();
+    popup.show(true, false, false, false, QStringLiteral("ORIENTING..."),
+               QStringLiteral("Finding the best orientation"));
+    popup.connectToTask(task);
+    const std::weak_ptr<OrientationTool*> self = mSelf;
+    task->start([work, self](AsyncTask<void>& running) {
+        try {
+            double done = 0.0;
+            bool cancelled = false;
+            for (std::size_t o = 0; o < work->scorings.size() && !cancelled; ++o) {
+                OrientationScoring& scoring = work->scorings[o];
+                scoring.prepare();
+                for (std::size_t i = 0; i < work->directions.size(); ++i) {
+                    if (running.isCancelled()) {
+                        cancelled = true;
+                        break;
+                    }
+                    ResultData record = scoring.measure(work->directions[i], work->angle);
+                    record.directionIndex = i;
+                    work->results[o].push_back(record);
+                    running.onReportProgress(done += 1.0);
+                }
+            }
+            work->complete = !cancelled;
+        } catch (const std::exception& e) {
+            work->error = e.what();
+        }
+        // The turns are made on the GUI thread.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [work, self] {
+                if (const std::shared_ptr<OrientationTool*> tool = self.lock())
+                    (*tool)->applyResults(*work);
+            },
+            Qt::QueuedConnection);
+        running.finish();
+    });
+}
+
+void OrientationTool::applyResults(const Work& work)
+{
+    std::vector<PendingObject> pending = std::move(mPending);
+    mPending.clear();
+    if (!work.error.empty()) {
+        mCalculating = false;
+        log::error("The orientation could not be calculated: {}", work.error);
+        refuse(QStringLiteral("The orientation could not be calculated: %1").arg(QString::fromStdString(work.error)));
+        return;
+    }
+    if (!work.complete) {
+        mCalculating = false;
+        log::info("The orientation was cancelled: no object was turned.");
+        return;
+    }
+    std::vector<const PendingObject*> turned;
+    for (std::size_t o = 0; o < pending.size() && o < work.results.size(); ++o) {
+        ProjectObject* object = pending[o].object.get();
+        if (!unchangedSince(pending[o])) {
+            log::error("The orientation of '{}' was left alone: the object was deleted or changed meanwhile.",
+                      pending[o].object.name());
+            continue;
+        }
+        DynamicArray<ResultData> results = work.results[o];
+        if (results.empty())
+            continue;
         log::info("orienting object: {}", object->name());
         log::info("{}", Dashes);
-        DynamicArray<ResultData> results;
-        for (std::size_t i = 0; i < mDirections.size(); ++i) {
-            ResultData record = measureDir(object, mDirections[i], angle);
-            record.directionIndex = i;
-            results.push_back(record);
-        }
         calculateResultWeights(results);
         for (const ResultData& r : results)
             log::info("{}", describe(r.directionIndex, mDirections[r.directionIndex], r));
@@ -277,9 +373,12 @@ void OrientationTool::onCalculate(const QVariant&)
         const glm::mat3 turn = rotationBetween(mDirections[winner.directionIndex], glm::vec3(0.0f, 1.0f, 0.0f));
         object->transform().setRotationAndScale(turn * object->transform().rotationAndScale());
         object->dropToBed(nullptr, 0.0f);
+        turned.push_back(&pending[o]);
     }
-    for (ProjectObject* object : mRunOrder)
-        recordChange(*object, mTransformsBefore.at(object));
+    // One step for the run.
+    for (const PendingObject* object : turned)
+        recordChange(*object->object.get(), object->before);
+    mCalculating = false;
 }
 
 void OrientationTool::recordChange(ProjectObject& object, const _3d::Transform<float>& before) const

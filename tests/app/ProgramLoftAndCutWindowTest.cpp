@@ -198,13 +198,13 @@ TEST_F(ProgramLoftAndCutTools, LoftFromItsRibbonButtonClosesTheGapAndUndoesInThe
         services.designProject().setSelectedObject(lower);
         seen.lofted = test::compareWithObjectsHidden(*window, {lower}, "surface-tools/loft-result.png");
 
-        windowtest::clickItem(view, QStringLiteral("appMenu.undoButton"));
+        EXPECT_TRUE(windowtest::clickItemAndLeave(view, QStringLiteral("appMenu.undoButton")));
         QCoreApplication::processEvents();
         services.designProject().setSelectedObject(lower);
         services.designProject().addSelectedObject(upper, true);
         seen.undone = test::compareWithObjectsHidden(*window, {lower, upper}, "surface-tools/loft-undone.png");
         seen.undoDocument = surfaceWindowDocument(services) == before;
-        windowtest::clickItem(view, QStringLiteral("appMenu.redoButton"));
+        EXPECT_TRUE(windowtest::clickItemAndLeave(view, QStringLiteral("appMenu.redoButton")));
         QCoreApplication::processEvents();
         services.designProject().setSelectedObject(lower);
         seen.redone = test::compareWithObjectsHidden(*window, {lower}, "surface-tools/loft-redone.png");
@@ -485,13 +485,13 @@ TEST_F(ProgramLoftAndCutTools, EmbossFromItsRibbonButtonRaisesTheTopAndUndoesInT
         seen.embossed = test::compareWithObjectsHidden(*window, {box}, "surface-tools/emboss.png");
         const std::string after = surfaceWindowDocument(services);
 
-        windowtest::clickItem(view, QStringLiteral("appMenu.undoButton"));
+        EXPECT_TRUE(windowtest::clickItemAndLeave(view, QStringLiteral("appMenu.undoButton")));
         QCoreApplication::processEvents();
         seen.undoneTop = surfaceWindowHighest(*box);
         seen.undoDocument = surfaceWindowDocument(services) == before;
         services.designProject().setSelectedObject(box);
         seen.undone = test::compareWithObjectsHidden(*window, {box}, "surface-tools/emboss-undone.png");
-        windowtest::clickItem(view, QStringLiteral("appMenu.redoButton"));
+        EXPECT_TRUE(windowtest::clickItemAndLeave(view, QStringLiteral("appMenu.redoButton")));
         QCoreApplication::processEvents();
         seen.redoneTop = surfaceWindowHighest(*box);
         seen.redoDocument = surfaceWindowDocument(services) == after;

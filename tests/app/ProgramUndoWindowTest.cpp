@@ -157,11 +157,11 @@ TEST_F(ProgramUndoWindow, UndoAndRedoInTheTitleBarFlipAMirroredBenchy)
                                               .insideDifferingFraction();
         }
 
-        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "appMenu.undoButton"));
+        EXPECT_TRUE(windowtest::clickItemAndLeave(view, QStringLiteral("appMenu.undoButton")));
         QCoreApplication::processEvents();
         seen.afterUndo = silhouetteOf(*window, objects, "after-undo.png");
         seen.undoJsonMatches = projectDocument(services) == before;
-        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "appMenu.redoButton"));
+        EXPECT_TRUE(windowtest::clickItemAndLeave(view, QStringLiteral("appMenu.redoButton")));
         QCoreApplication::processEvents();
         seen.afterRedo = silhouetteOf(*window, objects, "after-redo.png");
         seen.redoJsonMatches = projectDocument(services) == after;

@@ -68,6 +68,14 @@ void clickItem(ApplicationView& view, const QString& name)
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centre);
 }
 
+bool clickItemAndLeave(ApplicationView& view, const QString& name)
+{
+    clickItem(view, name);
+    QTest::mouseMove(&view, centreOf(view, QStringLiteral("statusLine")));
+    const QString tooltip = name + QStringLiteral(".tooltip");
+    return test::waitFor([&] { return !itemVisible(view, tooltip); }, 5000);
+}
+
 bool waitForImportedModels(TarnApplication& app)
 {
     return test::waitFor([&app] {

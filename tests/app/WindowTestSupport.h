@@ -29,6 +29,10 @@ QPoint centreOf(ApplicationView& view, const QString& name);
 bool itemVisible(ApplicationView& view, const QString& name);
 // One left click of the mouse on the item's centre, as a person gives it.
 void clickItem(ApplicationView& view, const QString& name);
+// The same click on a title-bar button, then the pointer on the status line until the button's
+// tooltip has gone (for at most 5 s); whether it went. A tooltip that shows or hides between the
+// two pictures of a comparison is no part of the scene.
+bool clickItemAndLeave(ApplicationView& view, const QString& name);
 
 // Waits until the design page holds the command line's models, no import is pending and the 3D
 // view has every mesh on the device (none is being built aside), for at most two minutes; whether

@@ -1,8 +1,8 @@
 // The orientation tool's Calculate on the shared Benchy model, through the tool as the program runs
 // it: the press, then the event loop turned until the run's task has gone and the turn is made.
-// Printed: the wall time from the press to the turned model ("totalMs"), the GUI thread's longest
-// stall seen by a 10 ms timer ("stallMs"), the model's face count and the winning candidate. Run
-// with taskset -c 0 for one core.
+// Printed: the wall time from the press to the end of the run ("totalMs"), the GUI thread's longest
+// stall seen by a 10 ms timer ("stallMs"), the model's face count and whether the run turned it
+// ("turned"). Run with taskset -c 0 for one core.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

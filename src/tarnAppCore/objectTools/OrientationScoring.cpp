@@ -53,8 +53,6 @@ void OrientationScoring::addMesh(const MeshGraph<float>& graph, const glm::mat3&
     Mesh& mesh = mMeshes.emplace_back();
     mesh.rotationAndScale = rotationAndScale;
     mesh.translation = translation;
-    mesh.matrix = glm::mat4(rotationAndScale);
-    mesh.matrix[3] = glm::vec4(translation, 1.0f);
     const glm::vec3* points = graph.points();
     mesh.points.assign(points, points + graph.n_vertices());
     for (auto vertex : graph.vertices())
@@ -101,16 +99,18 @@ void OrientationScoring::prepare(Mesh& mesh)
             }
     });
 
+    glm::mat4 matrix(mesh.rotationAndScale);
+    matrix[3] = glm::vec4(mesh.translation, 1.0f);
     mesh.worldAreas.resize(mesh.faces.size());
     for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
         glm::dvec3 corners[3];
         for (int i = 0; i < 3; ++i)
-            corners[i] = glm::dvec3(glm::vec3(mesh.matrix * glm::vec4(mesh.points[mesh.faces[f][i]], 1.0f)));
+            corners[i] = glm::dvec3(glm::vec3(matrix * glm::vec4(mesh.points[mesh.faces[f][i]], 1.0f)));
         mesh.worldAreas[f] = 0.5 * glm::length(glm::cross(corners[1] - corners[0], corners[2] - corners[0]));
     }
 
-    const bool identity = nearIdentity(mesh.matrix);
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(mesh.matrix)));
+    const bool identity = nearIdentity(matrix);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(mesh.rotationAndScale));
     mesh.worldNormals.resize(mesh.normals.size());
     for (std::size_t f = 0; f < mesh.normals.size(); ++f)
         mesh.worldNormals[f] = identity ? mesh.normals[f] : glm::normalize(normalMatrix * mesh.normals[f]);
@@ -139,11 +139,9 @@ glm::vec3 OrientationScoring::minimaPoint(const glm::vec3& direction) const
                 lowestValue = value;
             }
         }
-        const glm::vec3& v = mesh.points[lowest];
-        const float s = glm::dot(l, v);
-        if (s < best) {
-            best = s;
-            point = mesh.rotationAndScale * v + mesh.translation;
+        if (lowestValue < best) {
+            best = lowestValue;
+            point = mesh.rotationAndScale * mesh.points[lowest] + mesh.translation;
         }
     }
     return point;

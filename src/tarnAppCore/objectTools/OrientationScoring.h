@@ -53,7 +53,6 @@ private:
     struct Mesh {
         glm::mat3 rotationAndScale{1.0f};
         glm::vec3 translation{0.0f};
-        glm::mat4 matrix{1.0f};
         // Every vertex by its index in the graph, and the live ones in index order.
         std::vector<glm::vec3> points;
         std::vector<std::uint32_t> liveVertices;

@@ -481,6 +481,15 @@ bool clickWhenSettled(SceneWindow& scene, const QString& name, int milliseconds)
 void typeInto(app::ApplicationView& view, const QString& field, const QString& text)
 {
     app::windowtest::clickItem(view, field);
+    const auto focused = [&] {
+        QQuickItem* target = view.findQmlItem(field, nullptr);
+        QQuickItem* focus = view.activeFocusItem();
+        return target != nullptr && focus != nullptr && (focus == target || target->isAncestorOf(focus));
+    };
+    if (!waitUntil(focused, 5000)) {
+        ADD_FAILURE() << field.toStdString() << " did not take the keyboard after its click";
+        return;
+    }
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
     for (const QChar character : text)
         QTest::keyClick(&view, character.toLatin1());

@@ -150,7 +150,9 @@ void drag(SceneWindow& scene, QPoint from, QPoint to, Qt::MouseButton button = Q
 // done) and clicks its centre; whether it showed within `milliseconds`.
 bool clickWhenSettled(SceneWindow& scene, const QString& name, int milliseconds = 10000);
 
-// Clicks the text field of that object name, selects its text and types the text, then Return.
+// Clicks the text field of that object name, waits until it has the keyboard, selects its text and
+// types the text, then Return. A field that does not take the keyboard within 5 s is a failure and
+// gets no keys: typed into the window, they would be its shortcuts (a digit chooses a page).
 void typeInto(app::ApplicationView& view, const QString& field, const QString& text);
 
 // Scrolls the item into its lists' view and clicks its centre with the button, a frame after each;

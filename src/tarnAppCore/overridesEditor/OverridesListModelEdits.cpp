@@ -180,6 +180,9 @@ bool OverridesListModel::addBindingCore(SlicerOverrides& list, CategoryPropertyI
         && path.compare(path.size() - 7, 7, "enabled") == 0) {
         delete tree;
         delete record->enableItem;
+        // The record owns its enable item (as population makes it): not the row, which would
+        // delete it a second time.
+        item->setParent(nullptr);
         record->enableItem = qobject_cast<BoolPropertyItem*>(item);
         Q_EMIT category->enabledCategoryChanged();
         return true;

@@ -417,6 +417,32 @@ TEST_F(OverrideEditsTest, BindingsAreRemovedAndAddedThroughTheRowsTree)
     EXPECT_FALSE(mModel->removeBinding(QVariant::fromValue(static_cast<QObject*>(item)), QStringLiteral("x")));
 }
 
+// A rule's switch ticked in the binding manager becomes the row's enable item, not an entry; the
+// row and its record let go of it once (the model cleared with it in place, then again after it
+// was unticked).
+TEST_F(OverrideEditsTest, ARulesSwitchTickedInTheTreeIsTheRowsEnableItem)
+{
+    const QVariant tree = QVariant::fromValue(static_cast<QObject*>(mRow->comboTree()));
+    const QString path = QStringLiteral("contourCreationRules.Ironing.enabled");
+    ASSERT_TRUE(mModel->addBinding(tree, path));
+    auto* enable = mRow->enabledCategory().value<app::PropertyItem*>();
+    ASSERT_NE(enable, nullptr);
+    EXPECT_EQ(enable->name(), path);
+    EXPECT_EQ(rows().indexOf(path), -1);
+    enable->setValue(true);
+    EXPECT_TRUE(mOverrides.front().bindings()[path.toStdString()].sourceValue<bool>());
+
+    mRowTester.reset();
+    mModel->rebuild();
+    mRow = mModel->container().front();
+    ASSERT_NE(mRow->enabledCategory().value<app::PropertyItem*>(), nullptr);
+    ASSERT_TRUE(mModel->removeBinding(QVariant::fromValue(static_cast<QObject*>(mRow->comboTree())), path));
+    EXPECT_EQ(mRow->enabledCategory().value<app::PropertyItem*>(), nullptr);
+    ASSERT_TRUE(mModel->addBinding(QVariant::fromValue(static_cast<QObject*>(mRow->comboTree())), path));
+    mModel->clear();
+    EXPECT_EQ(mModel->rowCount(), 0);
+}
+
 TEST_F(OverrideEditsTest, ALinkedValueReadsTheChosenSource)
 {
     app::PropertyItem* item = rows().items().front();

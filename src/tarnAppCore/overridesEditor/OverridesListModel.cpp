@@ -18,6 +18,7 @@
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/dictionaryItems/PresentationDataItems.h"
+#include "tarnAppCore/overridesEditor/AreaRankCompanions.h"
 #include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
 #include "tarnAppCore/overridesEditor/OverridesUndoOperation.h"
 #include "tarnAppCore/project/UndoEngine.h"
@@ -78,6 +79,17 @@ std::string processorTypeName(const std::string& path)
     if (close == std::string::npos)
         return {};
     return path.substr(open + 1, close - open - 1);
+}
+
+// Whether the override is an area-rank companion whose owner is in the list.
+bool hasAreaRankOwner(const SlicerOverrides& overrides, const SlicerParamsOverride& override)
+{
+    const std::unique_ptr<slicer::EventCondition> owner = AreaRankCompanions::ownerCondition(override);
+    if (owner == nullptr)
+        return false;
+    return std::any_of(overrides.begin(), overrides.end(), [&](const SlicerParamsOverride& other) {
+        return other.condition() != nullptr && !AreaRankCompanions::isCompanion(other) && *other.condition() == *owner;
+    });
 }
 
 std::string valueTypeName(const PropertyItem* item)
@@ -214,6 +226,9 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
     const OverrideConditionNames names(mContext.dictionary);
     const slicer::FdmPrinter<float>* printer = activePrinter();
     for (SlicerParamsOverride& override : overrides) {
+        // A companion is shown by its owner's row (one without owner gets a row of its own).
+        if (hasAreaRankOwner(overrides, override))
+            continue;
         std::string strategy = "Expert";
         OverrideConditionNames::updateStrategyName(override.condition(), strategy);
         const QString name = names.extractConditionName(override);
@@ -700,6 +715,17 @@ SlicerParamsOverride* OverridesListModel::findOverride(unsigned uid) const
         return nullptr;
     auto it = mOverrides->find_id(uid);
     return it == mOverrides->end() ? nullptr : &*it;
+}
+
+void OverridesListModel::refreshAreaRank(const Record& record, SlicerOverrides& list) const
+{
+    // An override that is not stored (a factory one, rebuilt on every read) keeps none: they would
+    // outlive it.
+    for (int uid : record.overrideIds) {
+        const auto owner = list.find_id(static_cast<unsigned>(uid));
+        if (owner != list.end() && SlicerConfigurator::isStoredOverride(*owner))
+            AreaRankCompanions::refresh(list, static_cast<unsigned>(uid));
+    }
 }
 
 EnabledCheckboxType OverridesListModel::enabledCheckedState(PropertyItem* item) const

@@ -236,6 +236,8 @@ private:
     DynamicArray<SequenceId::Entry> registryStrategies() const;
     // The override a row's uid names in the bound list, or null.
     slicer::SlicerParamsOverride* findOverride(unsigned uid) const;
+    // The area-rank companions of the record's overrides in the list, made anew from their bindings.
+    void refreshAreaRank(const Record& record, slicer::SlicerOverrides& list) const;
     int rowIndexOf(const CategoryPropertyItem* row) const;
 
     int mConfigFlags;

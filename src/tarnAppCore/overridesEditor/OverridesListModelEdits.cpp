@@ -16,6 +16,7 @@
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/dictionaryItems/PresentationDataItems.h"
+#include "tarnAppCore/overridesEditor/AreaRankCompanions.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/overridesEditor/OverridesUndoOperation.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
@@ -128,6 +129,8 @@ bool OverridesListModel::addBinding(QVariant comboTreeVariant, QString path)
             result = addBindingCore(tree->overrides(), row, nullptr, key);
         }
     }
+    if (result)
+        refreshAreaRank(*record, tree->overrides());
     evaluateOverridePriorities();
     bindingsChanged();
     if (result)
@@ -219,6 +222,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
         if (const auto* group = dynamic_cast<const BindingPresentationDataGroup*>(entry.get())) {
             if (!removeBindingGroup(row, *found, *group, key))
                 continue;
+            refreshAreaRank(*record, list);
             bindingsChanged();
             recordEdit(QStringLiteral("Remove binding"), std::move(before));
             return true;
@@ -236,6 +240,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
             if (at >= 0)
                 rows.removeRow(at);
             parked.erase(off);
+            refreshAreaRank(*record, list);
             bindingsChanged();
             recordEdit(QStringLiteral("Remove binding"), std::move(before));
             return true;
@@ -249,6 +254,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
             Q_EMIT row->enabledCategoryChanged();
         }
         found->erase(key);
+        refreshAreaRank(*record, list);
         bindingsChanged();
         recordEdit(QStringLiteral("Remove binding"), std::move(before));
         return true;
@@ -427,6 +433,8 @@ void OverridesListModel::toggleEnabledCheckbox(QVariant variant)
     list.setData(list.index(at), static_cast<int>(next), PropertyItemListModel::EnabledCheckboxRole);
     item->setEnabled(on);
     if (mContext.bindingSwitches) {
+        if (const RecordPtr record = recordOf(row); record && mOverrides != nullptr)
+            refreshAreaRank(*record, *mOverrides);
         bindingsChanged();
         recordEdit(on ? QStringLiteral("Switch binding on") : QStringLiteral("Switch binding off"), std::move(before));
     }
@@ -573,7 +581,12 @@ bool OverridesListModel::updateOverride()
     // ones) are the list's own.
     mEditedOverride->bindings() = own->bindings();
     mEditedOverride->switchedOffBindings() = own->switchedOffBindings();
+    // The companions follow the condition: those of the old one go, the new one gets its own.
+    if (own->condition() != nullptr)
+        AreaRankCompanions::removeCompanions(*mOverrides, *own->condition());
     *own = *mEditedOverride;
+    if (SlicerConfigurator::isStoredOverride(*own))
+        AreaRankCompanions::refresh(*mOverrides, own->uid());
     // The rows' items referred to the replaced bindings: the rows are built anew.
     rebuild();
     for (CategoryPropertyItem* row : mContainer)
@@ -598,6 +611,8 @@ bool OverridesListModel::removeOverride()
         if (std::find(ids.begin(), ids.end(), uid) != ids.end())
             removed = removeCategoryItem(mContainer[i]) || removed;
     }
+    if (const SlicerParamsOverride* own = findOverride(mEditedOverride->uid()); own->condition() != nullptr)
+        AreaRankCompanions::removeCompanions(*mOverrides, *own->condition());
     mOverrides->remove_id(mEditedOverride->uid());
     Q_EMIT overrideChanged(nullptr);
     bindingsChanged();

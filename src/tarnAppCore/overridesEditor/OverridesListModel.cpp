@@ -417,17 +417,8 @@ CategoryPropertyItem* OverridesListModel::createCategoryPropertyItem(const Recor
     row->initFrom(record.get());
     row->setOpen(false);
     if (mContext.bindingDataCache != nullptr && mContext.bindingDataCache->targetMasterPlan() != nullptr) {
-        // The binding manager's tree, made when the manager first opens, marks what the row binds now.
         auto* tree = new ComboTree(*row, overrides);
-        const QStringList bound = BindingDataCache::boundNamesOf(record.get());
-        std::shared_ptr<const BindingTreeDataObject> targets = mContext.bindingDataCache->checkableTargetTree();
-        tree->setTreeMaker(
-            [targets, bound, relevant = record->relevantPath](ComboTreeViewModel& model) {
-                model.initModel(BindingDataCache::activeCopy(*targets, bound));
-                model.showRelevant(relevant);
-                model.reIndexItems();
-            },
-            std::nullopt);
+        setBindingTree(*tree, *record, BindingDataCache::boundNamesOf(record.get()));
         if (record->addBindingEnabled)
             row->setComboTree(tree);
         else
@@ -715,6 +706,45 @@ SlicerParamsOverride* OverridesListModel::findOverride(unsigned uid) const
         return nullptr;
     auto it = mOverrides->find_id(uid);
     return it == mOverrides->end() ? nullptr : &*it;
+}
+
+void OverridesListModel::setBindingTree(ComboTree& tree, const Record& record, const QStringList& bound) const
+{
+    // The binding manager's tree, made when the manager first opens, marks what the row binds now.
+    std::shared_ptr<const BindingTreeDataObject> targets = mContext.bindingDataCache->checkableTargetTree();
+    tree.setTreeMaker(
+        [targets, bound, relevant = record.relevantPath](ComboTreeViewModel& model) {
+            model.initModel(BindingDataCache::activeCopy(*targets, bound));
+            model.showRelevant(relevant);
+            model.reIndexItems();
+        },
+        std::nullopt);
+}
+
+void OverridesListModel::renameRows(int uid, const QString& name, const std::string& areaTypeName)
+{
+    for (std::size_t i = 0; i < mContainer.size(); ++i) {
+        Record& record = *mRowRecords[i];
+        if (std::find(record.overrideIds.begin(), record.overrideIds.end(), uid) == record.overrideIds.end())
+            continue;
+        CategoryPropertyItem& row = *mContainer[i];
+        record.name = name;
+        row.setName(name);
+        row.setViewName(name);
+        row.setCategory(name);
+        for (PropertyItem* item : row.propertyItemListModel()->items())
+            item->setCategory(name);
+        if (record.relevantPath != areaTypeName && row.comboTree() != nullptr) {
+            record.relevantPath = areaTypeName;
+            QStringList bound;
+            for (const PropertyItem* item : row.propertyItemListModel()->items())
+                bound.push_back(item->name());
+            if (record.enableItem != nullptr)
+                bound.push_back(record.enableItem->name());
+            setBindingTree(*row.comboTree(), record, bound);
+        }
+        record.relevantPath = areaTypeName;
+    }
 }
 
 void OverridesListModel::refreshAreaRank(const Record& record, SlicerOverrides& list) const

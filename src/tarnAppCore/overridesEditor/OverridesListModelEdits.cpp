@@ -17,6 +17,7 @@
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/dictionaryItems/PresentationDataItems.h"
 #include "tarnAppCore/overridesEditor/AreaRankCompanions.h"
+#include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/overridesEditor/OverridesUndoOperation.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
@@ -577,21 +578,19 @@ bool OverridesListModel::updateOverride()
         }
     }
     OverridesSnapshot before = editStart();
-    // The working copy was taken when the manager opened; the bindings (also the switched-off
-    // ones) are the list's own.
-    mEditedOverride->bindings() = own->bindings();
-    mEditedOverride->switchedOffBindings() = own->switchedOffBindings();
     // The companions follow the condition: those of the old one go, the new one gets its own.
     if (own->condition() != nullptr)
         AreaRankCompanions::removeCompanions(*mOverrides, *own->condition());
-    *own = *mEditedOverride;
+    // Only the condition and the protected flag change: the bindings (also the switched-off ones),
+    // which the rows' items edit, stay the very objects they are, so that no row is built anew.
+    if (mEditedOverride->condition() != nullptr)
+        own->setCondition(*mEditedOverride->condition());
+    else
+        own->clearCondition();
+    own->setProtected(mEditedOverride->isProtected());
     if (SlicerConfigurator::isStoredOverride(*own))
         AreaRankCompanions::refresh(*mOverrides, own->uid());
-    // The rows' items referred to the replaced bindings: the rows are built anew.
-    rebuild();
-    for (CategoryPropertyItem* row : mContainer)
-        if (row->overrideUID() == static_cast<int>(own->uid()))
-            row->setViewName(name);
+    renameRows(static_cast<int>(own->uid()), name, OverrideConditionNames::extractAreaTypeName(own->condition()));
     Q_EMIT overrideChanged(own);
     bindingsChanged();
     recordEdit(QStringLiteral("Change override"), std::move(before));

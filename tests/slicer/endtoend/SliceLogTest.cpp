@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "BenchySlices.h"
@@ -25,9 +26,9 @@ TEST(SliceLog, BenchySlicedWithTheProgramsStrategyLogsNoError)
     EXPECT_EQ(notes.find('\n'), notes.size() - 1) << notes;
 }
 
-// A ball standing on the bed (overhangs, shrinking layers, a top), sliced with the factory strategy
-// with every rule switched off but one: whatever the rule makes, also beads it makes without
-// cross-section on purpose (as ironing's passes), nothing is logged at error level.
+// A ball standing on the bed (overhangs, shrinking layers, a top), sliced with each named factory
+// strategy with every rule switched off but one: whatever the rule makes, also beads it makes
+// without cross-section on purpose (as ironing's passes), nothing is logged at error level.
 using Switch = bool app::RuleSwitches::*;
 using NamedSwitch = std::pair<const char*, Switch>;
 
@@ -39,7 +40,7 @@ const NamedSwitch factorySwitches[] = {
     {"Skirt", &app::RuleSwitches::skirt},             {"Raft", &app::RuleSwitches::raft},
 };
 
-class SliceLogPerRule : public ::testing::TestWithParam<NamedSwitch> {};
+class SliceLogPerRule : public ::testing::TestWithParam<std::tuple<const char*, NamedSwitch>> {};
 
 TEST_P(SliceLogPerRule, ARuleSwitchedOnAloneLogsNoError)
 {
@@ -47,13 +48,14 @@ TEST_P(SliceLogPerRule, ARuleSwitchedOnAloneLogsNoError)
     app::SlicerDefaultSetup setup;
     for (const auto& [name, member] : factorySwitches)
         setup.ruleSwitches().*member = false;
-    setup.ruleSwitches().*(GetParam().second) = true;
+    setup.ruleSwitches().*(std::get<1>(GetParam()).second) = true;
     Handler handler;
     setup.apply(handler);
     const std::unique_ptr<Graph> ball = PrimitiveFactory<float>::createIcoSphere(6.0f, 2);
     test::TemporaryFolder folder;
     SliceJob job;
     job.setting = settingOf(handler);
+    job.strategyName = std::get<0>(GetParam());
     job.folder = folder.path().string();
     std::string log;
     {
@@ -64,8 +66,12 @@ TEST_P(SliceLogPerRule, ARuleSwitchedOnAloneLogsNoError)
     EXPECT_EQ(linesWith(log, "[error]"), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(FactoryRules, SliceLogPerRule, ::testing::ValuesIn(factorySwitches),
-                         [](const auto& info) { return std::string(info.param.first); });
+INSTANTIATE_TEST_SUITE_P(FactoryRules, SliceLogPerRule,
+                         ::testing::Combine(::testing::Values("Default", "Fine", "Draft", "Vase"),
+                                            ::testing::ValuesIn(factorySwitches)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).first;
+                         });
 
 } // namespace
 } // namespace tarn::slicer::endtoend

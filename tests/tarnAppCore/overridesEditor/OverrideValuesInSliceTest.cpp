@@ -376,8 +376,9 @@ TEST_P(OverrideValuesInSlice, ActOnTheLayersOfTheCondition)
         ASSERT_NE(same, before.end()) << "no layer at " << z;
         const float height = static_cast<float>(z) / 100.0f;
         // A layer within a millimetre of the range may print differently (shells look ahead).
-        if (height < each.bottom - 1.2f || height > each.top + 1.2f)
+        if (height < each.bottom - 1.2f || height > each.top + 1.2f) {
             EXPECT_TRUE(sameLayer(layer, same->second)) << "outside the condition, the layer at " << height;
+        }
         if (height > each.bottom + 0.25f && height < each.top - 0.05f) {
             ++inside;
             const std::string failure = each.check(layer, same->second);
@@ -388,10 +389,11 @@ TEST_P(OverrideValuesInSlice, ActOnTheLayersOfTheCondition)
         }
     }
     ASSERT_GT(inside, 3);
-    if (each.onSomeLayer)
+    if (each.onSomeLayer) {
         EXPECT_GT(shown, 0) << failures;
-    else
+    } else {
         EXPECT_EQ(shown, inside) << failures;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfValue, OverrideValuesInSlice, ::testing::Range<std::size_t>(0, cases().size()),

@@ -272,8 +272,9 @@ TEST_F(OverridesListModelTest, AnUpdatedConditionKeepsEveryRowAndItsItems)
         const auto* binding = qobject_cast<app::BindingTreeDataObject*>(&node);
         if (binding->path().rfind("contourCreationRules.", 0) == 0 && binding->path().find("Loop") != std::string::npos)
             rules.push_back(binding->pathName());
-        if (binding->path() == "segmentParams.speed")
+        if (binding->path() == "segmentParams.speed") {
             EXPECT_TRUE(binding->active());
+        }
     });
     EXPECT_TRUE(rules.isEmpty()) << rules.join(' ').toStdString();
 }

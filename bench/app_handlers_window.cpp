@@ -590,22 +590,11 @@ void toolPanels(benchmark::State& state)
     state.counters["targetMs"] = 200.0;
 }
 
-// The visible item of that name, in the window or its popups; null when none.
-QQuickItem* visibleItem(QQuickItem* item, const QString& name)
-{
-    if (item == nullptr || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = visibleItem(child, name))
-            return found;
-    return nullptr;
-}
-
+// The item of that name in the window or its popups while it shows; null otherwise.
 QQuickItem* shown(Session& s, const QString& name)
 {
-    return visibleItem(s.view().contentItem(), name);
+    QQuickItem* item = s.view().findQmlItem(name, nullptr);
+    return item != nullptr && item->isVisible() ? item : nullptr;
 }
 
 bool clickShown(Session& s, const QString& name)
@@ -711,12 +700,10 @@ void overrideManager(benchmark::State& state)
         state.SetIterationTime(median(updates) / 1000.0);
     }
     state.counters["turns"] = double(updates.size());
-    state.counters["addMedianMs"] = median(adds);
-    state.counters["addWorstMs"] = worst(adds);
-    state.counters["updateMedianMs"] = median(updates);
-    state.counters["updateWorstMs"] = worst(updates);
-    state.counters["deleteMedianMs"] = median(deletes);
-    state.counters["deleteWorstMs"] = worst(deletes);
+    for (const auto& [button, times] : {std::pair{"add", &adds}, std::pair{"update", &updates}, std::pair{"delete", &deletes}}) {
+        state.counters[std::string(button) + "MedianMs"] = median(*times);
+        state.counters[std::string(button) + "WorstMs"] = worst(*times);
+    }
     state.counters["worstStallMs"] = worst(stalls);
     state.counters["targetMs"] = 200.0;
     s.view().resize(size);

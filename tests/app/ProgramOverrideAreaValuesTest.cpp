@@ -46,22 +46,13 @@ TEST_F(ProgramOverrideAreaValues, ARulesLoopCountOnALayerRangeLaysThatManyLoopsT
     ASSERT_GT(before.size(), 15u);
 
     // A new override on the layers from 2 to 5 mm.
-    click(QStringLiteral("overridesAddOverride"));
-    ASSERT_TRUE(waitShown(QStringLiteral("overrideManagerTitle")));
-    click(QStringLiteral("overrideCondition_layerRangeCheck"));
-    type(QStringLiteral("spinBox_layerRange.field"), QStringLiteral("2"));
-    type(QStringLiteral("spinBox_layerRange_1.field"), QStringLiteral("5"));
+    ASSERT_TRUE(openNewLayerRangeOverride(QStringLiteral("2"), QStringLiteral("5")));
     click(QStringLiteral("overrideManagerApply"));
     const QString row = QStringLiteral("overridesCategory_Layer from 2.0 mm to 5.0 mm");
     ASSERT_TRUE(waitShown(row + QStringLiteral("_title")));
 
     // Its binding manager: Loop, Loops ticked; 4 typed.
-    click(row + QStringLiteral("_bindingButton"));
-    ASSERT_TRUE(waitShown(QStringLiteral("bindingManagerFilter")));
-    type(QStringLiteral("bindingManagerFilter"), QStringLiteral("Loops"));
-    const QString check = bindingCheckOf(LoopsPath);
-    ASSERT_FALSE(check.isEmpty()) << "the binding manager offers no loop count";
-    click(check);
+    ASSERT_TRUE(tickInBindingManager(row, QStringLiteral("Loops"), LoopsPath)) << "no loop count offered";
     test::windowtest::saveScreenshot(scene(), "overrides", "binding-manager-loops");
     test::windowtest::clickAt(view(), QPoint(40, view().height() / 2));
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("bindingManagerFilter")) == nullptr; }));

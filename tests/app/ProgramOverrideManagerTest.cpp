@@ -44,10 +44,7 @@ TEST_F(ProgramOverrideManager, UpdateAndDeleteCloseTheManagerWithTheirResultShow
     ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), "Default"));
 
     // An override on 2 to 5 mm with a print speed, its row open.
-    click(QStringLiteral("overridesAddOverride"));
-    ASSERT_TRUE(waitShown(QStringLiteral("overrideManagerTitle")));
-    click(QStringLiteral("overrideCondition_layerRangeCheck"));
-    layerRange(QStringLiteral("2"), QStringLiteral("5"));
+    ASSERT_TRUE(openNewLayerRangeOverride(QStringLiteral("2"), QStringLiteral("5")));
     click(QStringLiteral("overrideManagerApply"));
     ASSERT_TRUE(managerClosed());
     const QString first = QStringLiteral("overridesCategory_Layer from 2.0 mm to 5.0 mm");

@@ -137,11 +137,7 @@ TEST_F(ProgramOverridesRoad, AnOverrideIsMadeReconditionedSwitchedOffAndDeletedB
     int steps = undoSteps();
 
     // 1. A new override on the layers from 2 to 5 mm.
-    click(QStringLiteral("overridesAddOverride"));
-    ASSERT_TRUE(waitShown(QStringLiteral("overrideManagerTitle")));
-    click(QStringLiteral("overrideCondition_layerRangeCheck"));
-    type(QStringLiteral("spinBox_layerRange.field"), QStringLiteral("2"));
-    type(QStringLiteral("spinBox_layerRange_1.field"), QStringLiteral("5"));
+    ASSERT_TRUE(openNewLayerRangeOverride(QStringLiteral("2"), QStringLiteral("5")));
     screenshot("override-manager-new");
     click(QStringLiteral("overrideManagerApply"));
     const QString first = QStringLiteral("overridesCategory_Layer from 2.0 mm to 5.0 mm");
@@ -149,12 +145,8 @@ TEST_F(ProgramOverridesRoad, AnOverrideIsMadeReconditionedSwitchedOffAndDeletedB
     EXPECT_EQ(undoSteps(), ++steps) << "making the override is one step";
 
     // 2. Its binding: the print speed, typed.
-    click(first + QStringLiteral("_bindingButton"));
-    ASSERT_TRUE(waitShown(QStringLiteral("bindingManagerFilter")));
-    type(QStringLiteral("bindingManagerFilter"), QStringLiteral("Print speed"));
-    const QString speedCheck = bindingCheckOf(SpeedPath);
-    ASSERT_FALSE(speedCheck.isEmpty()) << "the binding manager offers no print speed";
-    click(speedCheck);
+    ASSERT_TRUE(tickInBindingManager(first, QStringLiteral("Print speed"), SpeedPath))
+        << "the binding manager offers no print speed";
     screenshot("binding-manager");
     // A press outside the modal popup closes it (and reaches nothing under it).
     test::windowtest::clickAt(view(), QPoint(40, view().height() / 2));

@@ -35,6 +35,29 @@ protected:
         return windowtest::waitUntil([&] { return shownIn(row, name) != nullptr; }, 10000);
     }
     void type(const QString& field, const QString& text) { windowtest::typeIntoVisible(scene(), shown(field), field, text); }
+    // "Add override" clicked and the layer range of the manager ticked and typed; whether the
+    // manager shows (its Add not clicked yet).
+    bool openNewLayerRangeOverride(const QString& bottom, const QString& top)
+    {
+        click(QStringLiteral("overridesAddOverride"));
+        if (!waitShown(QStringLiteral("overrideManagerTitle")))
+            return false;
+        click(QStringLiteral("overrideCondition_layerRangeCheck"));
+        type(QStringLiteral("spinBox_layerRange.field"), bottom);
+        type(QStringLiteral("spinBox_layerRange_1.field"), top);
+        return true;
+    }
+    // The row's binding manager opened, filtered and the parameter's box ticked (the manager left
+    // open); whether it offered the parameter.
+    bool tickInBindingManager(const QString& row, const QString& filter, const QString& path)
+    {
+        click(row + QStringLiteral("_bindingButton"));
+        if (!waitShown(QStringLiteral("bindingManagerFilter")))
+            return false;
+        type(QStringLiteral("bindingManagerFilter"), filter);
+        const QString check = bindingCheckOf(path);
+        return !check.isEmpty() && click(check);
+    }
     // The binding manager's check box of the parameter, once the filter shows it; empty when none.
     QString bindingCheckOf(const QString& path)
     {

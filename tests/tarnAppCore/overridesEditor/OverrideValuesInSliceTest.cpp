@@ -70,27 +70,23 @@ Layers layersOf(const std::string& gcode)
     };
     for (const PrintedExtrusion& move : moves.extrusions)
         layerAt(move.layer)->extrusions.push_back(move);
-    for (const auto& [index, value] : moves.temperatures)
-        if (Layer* layer = layerAt(index))
-            layer->temperatures.push_back(value);
-    for (const auto& [index, value] : moves.fans)
-        if (Layer* layer = layerAt(index))
-            layer->fans.push_back(value);
-    for (const auto& [index, value] : moves.retractions)
-        if (Layer* layer = layerAt(index))
-            layer->retractions.push_back(value);
+    // The values set on each layer, and the last one set up to its end.
+    const auto spread = [&](const std::vector<std::pair<int, float>>& set, std::vector<float> Layer::*onLayer,
+                            float Layer::*inForce) {
+        for (const auto& [index, value] : set)
+            if (Layer* layer = layerAt(index))
+                (layer->*onLayer).push_back(value);
+        for (const auto& [index, z] : heights)
+            for (const auto& [at, value] : set)
+                if (inForce != nullptr && at <= index)
+                    layers[z].*inForce = value;
+    };
+    spread(moves.temperatures, &Layer::temperatures, &Layer::temperature);
+    spread(moves.fans, &Layer::fans, &Layer::fan);
+    spread(moves.retractions, &Layer::retractions, nullptr);
     for (const auto& [index, area] : moves.areas)
         if (Layer* layer = layerAt(index))
             layer->areas.insert(area);
-    for (const auto& [index, z] : heights) {
-        Layer& layer = layers[z];
-        for (const auto& [at, value] : moves.temperatures)
-            if (at <= index)
-                layer.temperature = value;
-        for (const auto& [at, value] : moves.fans)
-            if (at <= index)
-                layer.fan = value;
-    }
     return layers;
 }
 

@@ -201,6 +201,7 @@ Item {
         color: root.theme.titleBar
         Text {
             objectName: "statusLineProjectName"
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter

@@ -62,6 +62,7 @@ Item {
     Text {
         id: label
         objectName: row.objectName + ".label"
+        textFormat: Text.PlainText
         visible: !row.wide
         width: Math.round(row.width * row.theme.paramLabelShare)
         height: row.height

@@ -37,6 +37,7 @@ Column {
             spacing: Math.round(8 * category.uiScale)
             Text {
                 objectName: category.objectName + "_arrow"
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: category.item && category.item.isOpen ? "\u25BE" : "\u25B8"
                 font.pixelSize: 13
@@ -51,6 +52,7 @@ Column {
                 onToggled: enableItem.value = checked
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: category.item ? category.item.viewName : ""
                 font.pixelSize: 13

@@ -59,6 +59,7 @@ Item {
                 Text {
                     id: title
                     objectName: "gcodeExtruderHeader"
+                    textFormat: Text.PlainText
                     x: 8; y: 6
                     text: panelArea.model ? panelArea.model.header : ""
                     color: panelArea.theme.gcodePanelHeader

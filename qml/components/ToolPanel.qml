@@ -54,6 +54,7 @@ Rectangle {
         color: panel.theme.toolPanelTitle
         Text {
             objectName: "toolPanelTitle"
+            textFormat: Text.PlainText
             x: 12
             anchors.verticalCenter: parent.verticalCenter
             text: panel.ribbon ? panel.ribbon.activeToolName : ""

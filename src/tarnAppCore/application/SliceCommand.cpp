@@ -23,6 +23,7 @@
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/qmlModels/MarkupText.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/tasks/AsyncTask.h"
@@ -162,7 +163,11 @@ void TarnApplication::onSliceTaskFailed(const QString& taskName, const QString& 
     onSliceTaskEnded(taskName);
     // The popup waits for the progress popup to close, so it comes after it.
     QMetaObject::invokeMethod(
-        this, [this, message] { showGeneralMessagePopup(QStringLiteral("SLICING FAILED"), message, {QStringLiteral("OK")}); },
+        this,
+        [this, message] {
+            // What failed may quote a name or a file: shown as written.
+            showGeneralMessagePopup(QStringLiteral("SLICING FAILED"), markupEscaped(message), {QStringLiteral("OK")});
+        },
         Qt::QueuedConnection);
 }
 

@@ -90,7 +90,8 @@ QtObject {
     readonly property int gcodeStatsBottomGap: 44
     readonly property int gcodeLegendMaxHeight: 400
     readonly property color gcodeTextPanel: "#e620262c"
-    readonly property color gcodeTextHighlight: "#33ffffff"
+    // Opaque, so that the current line's colour (GCodeTextModel) reads the same over any view.
+    readonly property color gcodeTextHighlight: "#6b1f4e"
     readonly property color gcodePauseMarker: "#ff6f0047"
     readonly property color gcodePauseButton: "#2f8fb0"
     readonly property color gcodeRefused: "#d03030"

@@ -166,6 +166,8 @@ Item {
         // Below the colouring combo of the Prepare page.
         anchors.topMargin: Math.round((root.page === 1 ? 40 : 8) * root.uiScale)
         maximumHeight: Math.max(0, statusLine.y - y - 8)
+        // Never wider than the 3D view beside the Prepare panel.
+        maximumWidth: Math.max(0, splitView.viewAreaWidth - 2 * anchors.margins)
     }
 
     // The head's panel follows the head over the G-code page's panels, inside the 3D view.

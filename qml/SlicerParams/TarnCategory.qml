@@ -13,6 +13,8 @@ Column {
     readonly property var rows: item ? item.propertyItemListModel : null
     // The list told of the hovered item (see PropertyItemList).
     property var hoverModel: null
+    // The label column's width of the rows (see PropertyItemList).
+    property real labelWidth: -1
 
     objectName: item ? "category_" + item.name : "category"
     spacing: Math.round(4 * uiScale)
@@ -74,6 +76,7 @@ Column {
             "model": Qt.binding(function() { return category.rows }),
             "uiScale": Qt.binding(function() { return category.uiScale }),
             "hoverModel": Qt.binding(function() { return category.hoverModel ? category.hoverModel : category.rows }),
+            "labelWidth": Qt.binding(function() { return category.labelWidth }),
             "theme": category.theme
         })
     }

@@ -147,6 +147,10 @@ QtObject {
     readonly property color ribbonChecked: "#2f8fb0"
     readonly property color ribbonHover: "#3d4750"
     readonly property int toolPanelWidth: 280
+    // The room a tool panel's row keeps beside its label (the control, its unit and the reset
+    // button), and the gap after the longest label.
+    readonly property int toolPanelControlRoom: 150
+    readonly property int toolPanelLabelGap: 8
     readonly property color toolPanel: "#f4f6f8"
     readonly property color toolPanelTitle: "#20262c"
     // Tooltips: their widest text and the width of a video.

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include "tarnAppCore/objectTools/AreaSupportTool.h"
+#include "tarnAppCore/application/FirstViewFraming.h"
 #include "tarnAppCore/application/SliceRun.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "core/HappensBefore.h"
@@ -211,6 +212,9 @@ void TarnApplication::onSliceFinished()
     mServices->gcodeProject().syncPrinters();
     mServices->gcodeProject().onSliceFinished();
     setActivePage(PageType::GCode);
+    // The page's first view shows the print beside its panels, framed as "Fit selection" frames.
+    mFirstViews->frameFirstView(PageType::GCode, PageType::Type(mServices->activeProjectType()),
+                                [this] { onFitSelectionToScreen(); });
 }
 
 void TarnApplication::autoGenerateSupports()

@@ -4,7 +4,8 @@ import QtQuick 2.15
 // point to the panel's nearest corner at 45 degrees. The panel stands 20 pixels above and right of
 // the point, or left of it and below it where the room of the 3D view would cut it off there; of
 // these places it takes the first that leaves the print's outline free, and where none does at 20
-// pixels, the one that does so nearest along its line. It is drawn above the G-code page's other
+// pixels, the one that does so nearest along its line; where the head leaves room on no side (at
+// or beyond the room's edge) it is moved into the room. It is drawn above the G-code page's other
 // panels, opaque, and only inside its room (the part of the 3D view between the ribbon and the
 // status line), so that its labels stay readable wherever the head goes.
 Item {
@@ -18,7 +19,8 @@ Item {
     // The print's outline in the window, which the panel keeps free where it can.
     readonly property rect printRect: model && model.printRect ? model.printRect : Qt.rect(0, 0, 0, 0)
     readonly property real nearest: 20 * uiScale
-    // The side and the distance along both axes from the head: {left, below, offset}.
+    // The side, the distance along both axes from the head and the shift into the room where the
+    // head leaves no side room: {left, below, offset, dx, dy}.
     readonly property var place: placeBeside(anchorPoint, box.width, box.height)
     readonly property bool onLeft: place.left
     readonly property bool below: place.below
@@ -54,9 +56,17 @@ Item {
             if (!inRoom(left ? p.x - d - w : p.x + d, under ? p.y + d : p.y - d - h, w, h))
                 continue
             if (best === null || d < best.offset)
-                best = {left: left, below: under, offset: d}
+                best = {left: left, below: under, offset: d, dx: 0, dy: 0}
         }
-        return best !== null ? best : {left: ruleLeft, below: ruleBelow, offset: nearest}
+        if (best !== null)
+            return best
+        // No side has room (the head stands at or beyond the room's edge): the usual side, moved
+        // into the room as far as it goes.
+        var x = ruleLeft ? p.x - nearest - w : p.x + nearest
+        var y = ruleBelow ? p.y + nearest : p.y - nearest - h
+        var dx = Math.max(room.x - x, Math.min(0, room.x + room.width - w - x))
+        var dy = Math.max(room.y - y, Math.min(0, room.y + room.height - h - y))
+        return {left: ruleLeft, below: ruleBelow, offset: nearest, dx: dx, dy: dy}
     }
 
     Item {
@@ -87,10 +97,10 @@ Item {
             Rectangle {
                 id: box
                 objectName: "gcodeExtruderBox"
-                x: panelArea.onLeft ? panelArea.anchorPoint.x - panelArea.offset - width
-                                    : panelArea.anchorPoint.x + panelArea.offset
-                y: panelArea.below ? panelArea.anchorPoint.y + panelArea.offset
-                                   : panelArea.anchorPoint.y - panelArea.offset - height
+                x: panelArea.place.dx + (panelArea.onLeft ? panelArea.anchorPoint.x - panelArea.offset - width
+                                                          : panelArea.anchorPoint.x + panelArea.offset)
+                y: panelArea.place.dy + (panelArea.below ? panelArea.anchorPoint.y + panelArea.offset
+                                                         : panelArea.anchorPoint.y - panelArea.offset - height)
                 width: rows.implicitWidth + 16
                 height: title.height + rows.implicitHeight + 20
                 radius: 4

@@ -39,6 +39,12 @@ namespace {
 using test::windowtest::waitFrames;
 using test::windowtest::waitUntil;
 
+// A window size to look at, with its name.
+struct WindowSize {
+    QSize size;
+    const char* name;
+};
+
 class ProgramFirstViews : public test::ProgramWindowTest {
 protected:
     // The rectangle the box covers in the window (the projections of its corners); empty where a
@@ -120,18 +126,14 @@ TEST_F(ProgramFirstViews, TheFirstGCodeViewShowsThePrintBesideEveryPanel)
 {
     ASSERT_TRUE(importBenchy());
     const QSize first = firstSize();
-    const struct {
-        int width;
-        int height;
-        const char* name;
-    } sizes[] = {{first.width(), first.height(), "first"}, {960, 768, "960x768"}, {800, 600, "800x600"}};
+    const WindowSize sizes[] = {{first, "first"}, {{960, 768}, "960x768"}, {{800, 600}, "800x600"}};
     const std::vector<const char*> panels = {
         "gcodeTextPanel", "gcodeStatsPanel", "gcodeLegendPanel", "gcodePausePanel",   "gcodeLayerSlider",
         "gcodeLayerSliderLabel", "gcodePositionSlider", "gcodeExportButton", "gcodeExtruderBox", "projectTreeView",
         "viewCubeArea", "ribbonBar", "statusLine", "selectionInfo"};
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.name);
-        resizeWindow(size.width, size.height);
+        resizeWindow(size.size.width(), size.size.height());
         // The Prepare page at home, as after the import.
         ASSERT_TRUE(showPage(PageType::Prepare));
         camera().reset();
@@ -158,17 +160,12 @@ TEST_F(ProgramFirstViews, TheFirstGCodeViewShowsThePrintBesideEveryPanel)
 // frames it (pressing it changes nothing). A file that imports nothing leaves the view as it is.
 TEST_F(ProgramFirstViews, TheDesignPageFramesWhatAnImportBrought)
 {
-    const QSize first = firstSize();
-    const struct {
-        int width;
-        int height;
-        const char* name;
-    } sizes[] = {{first.width(), first.height(), "first"}, {800, 600, "800x600"}};
+    const WindowSize sizes[] = {{firstSize(), "first"}, {{800, 600}, "800x600"}};
     const std::vector<const char*> panels = {"toolPanel", "projectTreeView", "viewCubeArea", "ribbonBar",
                                              "statusLine", "selectionInfo"};
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.name);
-        resizeWindow(size.width, size.height);
+        resizeWindow(size.size.width(), size.size.height());
         ASSERT_TRUE(showPage(PageType::Design));
         camera().reset();
         app().onHomePressed();

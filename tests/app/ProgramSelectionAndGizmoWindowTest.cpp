@@ -126,6 +126,18 @@ protected:
         return active;
     }
 
+    // A framed, selected cube of 30 mm with the Scale tool on it.
+    void scaleACube(ProjectObject*& cube, GeneralTransformTool*& tool)
+    {
+        cube = addCube("Cube", 30.0f, {0.0f, 15.0f, 0.0f});
+        frameAll();
+        cube->setSelected(true);
+        ASSERT_TRUE(startTool("Design.ScaleTool"));
+        tool = dynamic_cast<GeneralTransformTool*>(
+            app().qmlModels().pageNavModel().ribbon(PageType::Design)->findCurrentActiveToolItem()->tool());
+        ASSERT_NE(tool, nullptr);
+    }
+
     void stopTool()
     {
         if (RibbonModel* ribbon = app().qmlModels().pageNavModel().ribbon(PageType::Design))
@@ -221,13 +233,9 @@ TEST_F(ProgramSelectionAndGizmo, TheRectangleToolLeavesClicksToTheSelection)
 // flips or collapses.
 TEST_F(ProgramSelectionAndGizmo, AScaleDragPastTheGizmoCentreKeepsAPositiveScale)
 {
-    ProjectObject* cube = addCube("Cube", 30.0f, {0.0f, 15.0f, 0.0f});
-    frameAll();
-    cube->setSelected(true);
-    ASSERT_TRUE(startTool("Design.ScaleTool"));
-    auto* tool = dynamic_cast<GeneralTransformTool*>(
-        app().qmlModels().pageNavModel().ribbon(PageType::Design)->findCurrentActiveToolItem()->tool());
-    ASSERT_NE(tool, nullptr);
+    ProjectObject* cube = nullptr;
+    GeneralTransformTool* tool = nullptr;
+    ASSERT_NO_FATAL_FAILURE(scaleACube(cube, tool));
     GeneralTransformGizmo& gizmo = tool->transformationPart().gizmo();
     const glm::mat3 cameraAxes = glm::mat3_cast(camera().camera().rotation());
     struct Drag {
@@ -290,13 +298,9 @@ TEST_F(ProgramSelectionAndGizmo, AScaleDragPastTheGizmoCentreKeepsAPositiveScale
 // (the height) scales alone and the toggle stays off.
 TEST_F(ProgramSelectionAndGizmo, WhileUniformScaleIsOnEveryHandleScalesAllAxesAlike)
 {
-    ProjectObject* cube = addCube("Cube", 30.0f, {0.0f, 15.0f, 0.0f});
-    frameAll();
-    cube->setSelected(true);
-    ASSERT_TRUE(startTool("Design.ScaleTool"));
-    auto* tool = dynamic_cast<GeneralTransformTool*>(
-        app().qmlModels().pageNavModel().ribbon(PageType::Design)->findCurrentActiveToolItem()->tool());
-    ASSERT_NE(tool, nullptr);
+    ProjectObject* cube = nullptr;
+    GeneralTransformTool* tool = nullptr;
+    ASSERT_NO_FATAL_FAILURE(scaleACube(cube, tool));
     GeneralTransformGizmo& gizmo = tool->transformationPart().gizmo();
     const auto uniform = [&] { return tool->propertyValue(QStringLiteral("UniformScale")).toBool(); };
     ASSERT_TRUE(uniform()) << "on from the start";

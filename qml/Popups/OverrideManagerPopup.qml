@@ -46,6 +46,7 @@ Popup {
         spacing: Math.round(8 * popup.uiScale)
         Text {
             objectName: "overrideManagerTitle"
+            textFormat: Text.PlainText
             text: qsTr("Override manager")
             font.pixelSize: Math.round(15 * popup.uiScale)
             font.bold: true

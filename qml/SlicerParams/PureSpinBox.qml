@@ -199,6 +199,7 @@ Item {
                 // A glyph rather than a canvas: a canvas per row keeps its painter's image after the
                 // window goes, and the settings pages hold hundreds of these buttons.
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: modelData > 0 ? "\u25B2" : "\u25BC"
                     font.pixelSize: Math.round(7 * spin.uiScale)
@@ -236,6 +237,7 @@ Item {
         }
         contentItem: Text {
             objectName: spin.objectName + ".hintText"
+            textFormat: Text.PlainText
             text: spin.hint
             color: spin.theme.paramRefused
             font.pixelSize: Math.round(11 * spin.uiScale)

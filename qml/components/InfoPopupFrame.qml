@@ -48,6 +48,7 @@ Rectangle {
                     tint: frame.theme.accent
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: frame.title
                     font.pixelSize: 15

@@ -70,6 +70,7 @@ Rectangle {
             Text {
                 id: titleText
                 objectName: "messagePopupTitle"
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: header.width - 34
                 elide: Text.ElideRight
@@ -156,6 +157,8 @@ Rectangle {
                                      : (buttonArea.containsMouse ? "#dde4ea" : "#e9eef2")
                     Text {
                         id: label
+                        objectName: "messagePopupButtonText" + index
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: modelData
                         font.pixelSize: 13

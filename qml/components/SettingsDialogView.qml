@@ -56,6 +56,7 @@ Rectangle {
             height: 36
             color: dialog.theme.titleBar
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: "SETTINGS"
                 color: dialog.theme.titleText
@@ -94,6 +95,7 @@ Rectangle {
                     color: dialog.currentTab === index ? dialog.theme.panel : "#e2e7eb"
                     Text {
                         id: tabText
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: modelData
                         font.pixelSize: 12

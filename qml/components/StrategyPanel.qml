@@ -66,6 +66,7 @@ Item {
     Text {
         id: title
         objectName: "strategyPanelTitle"
+        textFormat: Text.PlainText
         y: strategyStrip.y + strategyStrip.height + 8
         width: parent.width - 32
         text: panel.strategy
@@ -83,6 +84,7 @@ Item {
         radius: 3
         color: panel.statisticsShown ? panel.theme.accent : panel.theme.paramFieldDisabled
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: "i"
             font.bold: true

@@ -90,7 +90,8 @@ QtObject {
     readonly property int gcodeStatsBottomGap: 44
     readonly property int gcodeLegendMaxHeight: 400
     readonly property color gcodeTextPanel: "#e620262c"
-    readonly property color gcodeTextHighlight: "#33ffffff"
+    // Opaque, so that the current line's colour (GCodeTextModel) reads the same over any view.
+    readonly property color gcodeTextHighlight: "#6b1f4e"
     readonly property color gcodePauseMarker: "#ff6f0047"
     readonly property color gcodePauseButton: "#2f8fb0"
     readonly property color gcodeRefused: "#d03030"
@@ -146,6 +147,10 @@ QtObject {
     readonly property color ribbonChecked: "#2f8fb0"
     readonly property color ribbonHover: "#3d4750"
     readonly property int toolPanelWidth: 280
+    // The room a tool panel's row keeps beside its label (the control, its unit and the reset
+    // button), and the gap after the longest label.
+    readonly property int toolPanelControlRoom: 150
+    readonly property int toolPanelLabelGap: 8
     readonly property color toolPanel: "#f4f6f8"
     readonly property color toolPanelTitle: "#20262c"
     // Tooltips: their widest text and the width of a video.

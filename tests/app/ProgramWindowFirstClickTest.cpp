@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -97,6 +98,12 @@ void answerNextDialog(DialogAnswer& answer)
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr || !dialog->isVisible())
             return;
+        // The name is typed into the name field in its folder, as a person types it: choosing it in
+        // the list would wait for the dialog to have read the folder (a name chosen before that is
+        // cleared).
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!answer.path.isEmpty() && name == nullptr)
+            return;
         timer->stop();
         timer->deleteLater();
         answer.came = true;
@@ -104,8 +111,10 @@ void answerNextDialog(DialogAnswer& answer)
             QTest::keyClick(dialog, Qt::Key_Escape);
             return;
         }
-        dialog->selectFile(answer.path);
-        QTest::keyClick(dialog, Qt::Key_Return);
+        const QFileInfo chosen(answer.path);
+        dialog->setDirectory(chosen.absolutePath());
+        name->setText(chosen.fileName());
+        QTest::keyClick(name, Qt::Key_Return);
     });
     timer->start();
 }

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QVariant>
+#include <QVariantList>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -115,6 +116,11 @@ public:
     // The free rectangle is the part of the area beside the covered rectangle (a panel in the
     // view), `gap` away from it (see freeRectBeside).
     Q_INVOKABLE void setFreeViewRectBeside(QRectF area, QRectF covered, qreal gap);
+    // The same beside every panel of the list (rectangles; anything else is left out).
+    Q_INVOKABLE void setFreeViewRectBesidePanels(QRectF area, const QVariantList& covered, qreal gap);
+    // The part of the 3D view where a fit frames, in the layer (x, y from the top left); empty while
+    // none is known.
+    QRectF freeViewRect() const { return mFreeViewRect; }
     // The view cube's item rectangle in the layer, clamped into the layer.
     Q_INVOKABLE void setViewcubeViewport(QRect rect);
     // Moves the view cube so that its far corner lies at the point.

@@ -279,6 +279,33 @@ TEST_F(OverridesListModelTest, AnUpdatedConditionKeepsEveryRowAndItsItems)
     EXPECT_TRUE(rules.isEmpty()) << rules.join(' ').toStdString();
 }
 
+// The refusals put the condition's name into a message shown as markup: a name that came with a
+// pack reads as written there.
+TEST_F(OverridesListModelTest, TheRefusalsShowConditionNamesAsWritten)
+{
+    for (const char* mode : {"<b>x</b>", "<font size=7>x", "<img src=\"file:///etc/hosts\">"}) {
+        SCOPED_TRACE(mode);
+        mMessages.clear();
+        auto model = makeModel(app::Overrides::Panel);
+        slicer::SlicerOverrides overrides;
+        for (int copy = 0; copy < 2; ++copy) {
+            overrides.push_back(slicer::SlicerParamsOverride());
+            overrides.back().setCondition(slicer::PrintingModeEventCondition(mode));
+        }
+        model->init(overrides, nullptr, nullptr);
+        model->initializeConditionManager(QVariant(overrides.front().uid()), QString());
+        EXPECT_FALSE(model->updateOverride()) << "it would collide with the other";
+        model->initializeConditionManager(QVariant(overrides.front().uid()), QString());
+        EXPECT_FALSE(model->addOverrideToSelectedStrategy(QString())) << "the same conditions exist";
+        ASSERT_EQ(mMessages.size(), 2u);
+        const std::string escaped = QString::fromLatin1(mode).toHtmlEscaped().toStdString();
+        for (const std::string& message : mMessages) {
+            EXPECT_NE(message.find("Printing Mode: &quot;" + escaped + "&quot;"), std::string::npos) << message;
+            EXPECT_EQ(message.find(mode), std::string::npos) << message;
+        }
+    }
+}
+
 TEST_F(OverridesListModelTest, StrategiesAddedRenamedAndRemoved)
 {
     auto model = makeModel(app::Overrides::Panel);

@@ -7,10 +7,11 @@
 
 namespace tarn::slicer {
 
-// A layer that prints a flat top (a face in its middle plane belongs to the solid below it, and so
-// does one a little higher, up to the next layer's middle) holds, in its one cut, both the part that
-// ends at the top and the part that goes on above it: the walls of the part that goes on would be
-// missing in this layer. Given the flat tops the layer prints (per role, as outlines), each role's
+// A layer with a flat top in its middle plane (a face in the plane belongs to the solid below it, and
+// so does one above it by float rounding) holds, in its one cut, both the part that ends at the top
+// and the part that goes on above it: the walls of the part that goes on would be missing in this
+// layer. (A flat top higher up in a layer, at its top for instance, changes nothing in the layer's
+// section: that layer is the last of what ends, as any layer under a top.) Given the flat tops the layer prints (per role, as outlines), each role's
 // outline becomes the two parts side by side, what ends (under a flat top) and what goes on (the
 // rest), each an outline of its own, so that both get their walls and the top skin lies only on
 // what ends. A flat top that another solid's flat bottom covers (a body standing on another) does

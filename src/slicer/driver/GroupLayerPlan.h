@@ -21,7 +21,7 @@ struct GroupLayerPlan {
         bool keepOpenPaths = false;
         bool outermostOnly = false;
         std::vector<FaceSlicer<float>::SlicePath> chains;
-        // A middle cut of a layer that prints flat tops: those tops and the flat bottoms beside them
+        // A middle cut with flat tops in its plane: those tops and the flat bottoms beside them
         // (where another solid starts on a top), each a closed chain; the outlines then keep what
         // ends there apart from what goes on.
         std::vector<FaceSlicer<float>::SlicePath> flatTops;

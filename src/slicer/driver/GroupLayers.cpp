@@ -92,11 +92,20 @@ struct GroupSweepStep {
     float autoCloseThreshold = 0.0f;
     // A cut at a layer's bottom takes the section just above it.
     bool fromAbove = false;
-    // A cut at a layer's middle: whether it is one, and the height of the next layer's middle cut
-    // (the layer prints the flat tops from its own cut's height up to there).
+    // A cut at a layer's middle, which keeps what ends at a flat top in its plane apart from what
+    // goes on.
     bool middle = false;
-    float nextMiddle = std::numeric_limits<float>::infinity();
 };
+
+// Whether a flat top at `top` lies in the plane of a middle cut at `cut`: at it, or above it by no
+// more than float rounding of the heights (a few units in the last place, at least 0.1 micrometre).
+// A flat top higher up in the layer ends the solid at the layer's top, as the layer's section already
+// shows: the part under it is no part of its own there.
+float flatTopsInPlaneBelow(float cut)
+{
+    const float unit = std::nextafter(cut, std::numeric_limits<float>::infinity()) - cut;
+    return cut + std::max(1e-4f, 16.0f * unit);
+}
 
 // The smallest and largest face angle of the faces at a height, each height swept once (and noted
 // in the steps).
@@ -177,9 +186,10 @@ void cutPlannedLayers(FaceSlicer<float>& faceSlicer, const std::vector<GroupSwee
             }
             GroupLayerPlan::Cut& cut = plan.layers[step.layer].cuts[step.cutIndex];
             cut.chains = faceSlicer.cutChains(step.height, sweep, step.autoCloseThreshold, step.fromAbove);
-            if (step.middle && faceSlicer.hasFlatTopsBetween(step.height, step.nextMiddle)) {
-                cut.flatTops = faceSlicer.flatFacesBetween(step.height, step.nextMiddle, true);
-                cut.flatBottoms = faceSlicer.flatFacesBetween(step.height, step.nextMiddle, false);
+            const float inPlaneBelow = flatTopsInPlaneBelow(step.height);
+            if (step.middle && faceSlicer.hasFlatTopsBetween(step.height, inPlaneBelow)) {
+                cut.flatTops = faceSlicer.flatFacesBetween(step.height, inPlaneBelow, true);
+                cut.flatBottoms = faceSlicer.flatFacesBetween(step.height, inPlaneBelow, false);
             }
         }
     });
@@ -325,16 +335,6 @@ void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>
         // A top within half a grid step of the model's is the model's top: no sliver above it.
     } while (zmax - bottom > zStep / 2.0f);
 
-    // The layer that prints a flat top is the one whose middle cut is the last at or below it (a face
-    // in the plane belongs to the solid below).
-    std::size_t previousMiddle = steps.size();
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (!steps[i].middle)
-            continue;
-        if (previousMiddle < steps.size())
-            steps[previousMiddle].nextMiddle = steps[i].height;
-        previousMiddle = i;
-    }
     cutPlannedLayers(faceSlicer, steps, plan);
 }
 

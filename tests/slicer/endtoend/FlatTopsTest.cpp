@@ -6,14 +6,17 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
 #include "EndToEndSlice.h"
 #include "ExtrusionRaster.h"
 #include "MeshSection.h"
 #include "PrintedMoves.h"
+#include "WallBand.h"
 #include "mesh/PrimitiveFactory.h"
 #include "slicer/gcode/GCodeTestSupport.h"
 
@@ -134,6 +137,105 @@ std::unique_ptr<Graph> staircase(const std::vector<float>& heights, float width,
         mesh->add_face(at(p, 0.0f), at(q, depth), at(p, depth));
     }
     return mesh;
+}
+
+// An open box in one closed mesh: `side` mm square outside, walls `wall` mm thick, a floor `floor` mm
+// thick, `height` mm high, from x and z 0, standing on y 0 (y up). Every quad is given with the
+// direction it faces, so that its triangles run counter-clockwise seen from outside.
+std::unique_ptr<Graph> openBox(float side, float wall, float floor, float height)
+{
+    auto mesh = std::make_unique<Graph>();
+    std::map<std::tuple<float, float, float>, tarn::VertexHandle> vertices;
+    const auto at = [&](const glm::vec3& p) {
+        const auto key = std::make_tuple(p.x, p.y, p.z);
+        const auto found = vertices.find(key);
+        return found != vertices.end() ? found->second : (vertices[key] = mesh->add_vertex(p));
+    };
+    const auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 facing) {
+        if (glm::dot(glm::cross(b - a, c - a), facing) < 0.0f)
+            std::swap(b, d);
+        mesh->add_face(at(a), at(b), at(c));
+        mesh->add_face(at(a), at(c), at(d));
+    };
+    const float lo = wall;
+    const float hi = side - wall;
+    // The corners of the outside and of the inside, counter-clockwise seen from above (+y).
+    const std::vector<glm::vec2> outside{{0, 0}, {0, side}, {side, side}, {side, 0}};
+    const std::vector<glm::vec2> inside{{lo, lo}, {lo, hi}, {hi, hi}, {hi, lo}};
+    const auto point = [](glm::vec2 p, float y) { return glm::vec3(p.x, y, p.y); };
+    quad(point(outside[0], 0), point(outside[1], 0), point(outside[2], 0), point(outside[3], 0), {0, -1, 0});
+    quad(point(inside[0], floor), point(inside[1], floor), point(inside[2], floor), point(inside[3], floor), {0, 1, 0});
+    const glm::vec2 centre(side / 2.0f);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::size_t n = (k + 1) % 4;
+        const glm::vec2 middle = (outside[k] + outside[n]) / 2.0f;
+        const glm::vec3 out(middle.x - centre.x, 0.0f, middle.y - centre.y);
+        quad(point(outside[k], 0), point(outside[n], 0), point(outside[n], height), point(outside[k], height), out);
+        quad(point(inside[k], floor), point(inside[n], floor), point(inside[n], height), point(inside[k], height), -out);
+        quad(point(outside[k], height), point(outside[n], height), point(inside[n], height), point(inside[k], height),
+             {0, 1, 0});
+    }
+    return mesh;
+}
+
+// A box with 1.2 mm walls on a 1 mm floor (the benchmark's job: fixed 0.2 mm layers): the floor's top
+// lies on a layer boundary, at the top of the layer at Z 1.0, whose section is the whole square as
+// in the layers below it. That layer is the floor's last, printed as the layers under it are: the
+// walls' band along the outside is covered as well as a layer lower, with the same walls, and no
+// wall runs along the inside of the box's walls before the layer above.
+TEST_F(FlatTops, AFloorEndingAtALayersTopIsPrintedAsTheLayersUnderIt)
+{
+    constexpr float side = 12.0f;
+    constexpr float wall = 1.2f;
+    std::unique_ptr<Graph> box = openBox(side, wall, 1.0f, 3.0f);
+    const glm::mat4 placement = standOnBed(*box);
+    TemporaryFolder folder;
+    SliceJob job;
+    job.setting = settingOf(peerJobStrategy());
+    job.folder = folder.path().string();
+    const std::string text = readFile(sliceToGCode(*box, placement, job).path);
+    const PrintedMoves moves = readPrintedMoves(text);
+    const Printer printer = endToEndPrinter();
+    const Filament<float>& filament = printer.safeHead(0).filament;
+    const std::vector<PrintedLayer> layers = readPrintedLayers(text, filament.area() * filament.flowRate);
+    const glm::vec3 volume = printer.buildVolume.size;
+    const glm::vec2 centre(volume.x / 2.0f, volume.y / 2.0f);
+    const std::map<int, MeshSection> below = layerSections(*box, placement, centre, moves);
+    const std::map<int, MeshSection> above = layerSections(*box, placement, centre, moves, true);
+    // The wall band's covered share in the layer at the height.
+    const auto coverage = [&](float z) {
+        int index = -1;
+        for (const PrintedExtrusion& extrusion : moves.extrusions)
+            if (std::fabs(extrusion.z - z) < 1e-3f)
+                index = extrusion.layer;
+        for (const PrintedLayer& layer : layers)
+            if (std::fabs(layer.z - z) < 1e-3f && below.count(index) != 0)
+                return wallBandCoverage(layer, below.at(index), above.at(index));
+        return -1.0;
+    };
+    // The walls (outer and inner loops) of a layer, as their extrusions' count and length.
+    const auto walls = [&](float z) {
+        std::pair<int, float> found{0, 0.0f};
+        for (const PrintedExtrusion& extrusion : moves.extrusions) {
+            if (std::fabs(extrusion.z - z) > 1e-3f || (extrusion.area != "Perimeter" && extrusion.area != "Loop"))
+                continue;
+            const glm::vec2 middle = (extrusion.from + extrusion.to) / 2.0f;
+            // None along the inside of the walls, where the pocket begins above.
+            EXPECT_GT(std::max(std::fabs(middle.x - centre.x), std::fabs(middle.y - centre.y)), side / 2.0f - wall + 0.05f)
+                << "a wall inside the box's walls at Z " << z << " through (" << middle.x << ", " << middle.y << ")";
+            ++found.first;
+            found.second += glm::distance(extrusion.from, extrusion.to);
+        }
+        return found;
+    };
+    const double last = coverage(1.0f);
+    const double lower = coverage(0.8f);
+    ASSERT_GE(lower, 0.0);
+    EXPECT_GE(last, lower - 0.002) << "the walls' band of the floor's last layer, against " << lower << " a layer lower";
+    const auto [lastCount, lastLength] = walls(1.0f);
+    const auto [belowCount, belowLength] = walls(0.8f);
+    EXPECT_GT(belowLength, 0.0f);
+    EXPECT_NEAR(lastLength, belowLength, 0.01f * belowLength) << lastCount << " wall moves against " << belowCount;
 }
 
 // A staircase whose steps end at layer middles (the benchmark's job: fixed 0.2 mm layers), 4 mm

@@ -8,11 +8,12 @@
 
 namespace tarn::slicer {
 
-void separateEndingParts(RoleOutlines& outlines, const RoleOutlines& flatTops, const RoleOutlines& flatBottoms,
-                         float narrowest)
+WholeSections separateEndingParts(RoleOutlines& outlines, const RoleOutlines& flatTops, const RoleOutlines& flatBottoms,
+                                  float narrowest)
 {
+    WholeSections parted;
     for (auto& [role, element] : outlines) {
-        const std::shared_ptr<Polygon2D<float>>& whole = element.contour.polygon;
+        const std::shared_ptr<Polygon2D<float>> whole = element.contour.polygon;
         const auto found = flatTops.find(role);
         if (!isUsablePolygon(whole) || found == flatTops.end() || !isUsablePolygon(found->second.contour.polygon))
             continue;
@@ -45,7 +46,9 @@ void separateEndingParts(RoleOutlines& outlines, const RoleOutlines& flatTops, c
                     parts->attach(child);
         }
         element.contour.polygon = std::move(parts);
+        parted.emplace(role, whole);
     }
+    return parted;
 }
 
 } // namespace tarn::slicer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "slicer/driver/FaceSlicer.h"
@@ -16,9 +17,12 @@ namespace tarn::slicer {
 // rest), each an outline of its own, so that both get their walls and the top skin lies only on
 // what ends. A flat top that another solid's flat bottom covers (a body standing on another) does
 // not end anything; parts of the flat tops narrower than twice `narrowest` stay with the rest; where
-// nothing is left to part, the outline stays as it was.
+// nothing is left to part, the outline stays as it was. Returns the outline each parted role had
+// before: the whole section, which the layers around meet as one (their skin looks for the material
+// of this layer inside its whole section, not inside the parts' walls alone).
 using RoleOutlines = std::map<std::string, FaceSlicerElement<float>>;
-void separateEndingParts(RoleOutlines& outlines, const RoleOutlines& flatTops, const RoleOutlines& flatBottoms,
-                         float narrowest);
+using WholeSections = std::map<std::string, std::shared_ptr<Polygon2D<float>>>;
+WholeSections separateEndingParts(RoleOutlines& outlines, const RoleOutlines& flatTops, const RoleOutlines& flatBottoms,
+                                  float narrowest);
 
 } // namespace tarn::slicer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct GroupLayerPlan {
         std::vector<FaceSlicer<float>::SlicePath> flatTops;
         std::vector<FaceSlicer<float>::SlicePath> flatBottoms;
         std::map<std::string, FaceSlicerElement<float>> outlines;
+        // By role, the whole section of an outline that keeps parts apart (filed beside it under the
+        // inner role of the cut's type).
+        std::map<std::string, std::shared_ptr<Polygon2D<float>>> wholeSections;
     };
     struct Layer {
         HeightRange<float> range;

@@ -350,8 +350,9 @@ void SlicerImpl<Printer>::outlineGroupLayers(GroupLayerPlan& plan, std::size_t b
             cut.outlines = FaceSlicer<float>::outlinesOf(cut.chains, cut.keepOpenPaths, cut.outermostOnly);
             std::vector<FaceSlicer<float>::SlicePath>().swap(cut.chains);
             if (!cut.flatTops.empty()) {
-                separateEndingParts(cut.outlines, FaceSlicer<float>::outlinesOf(cut.flatTops, false, false),
-                                    FaceSlicer<float>::outlinesOf(cut.flatBottoms, false, false), narrowestEndingPart);
+                cut.wholeSections =
+                    separateEndingParts(cut.outlines, FaceSlicer<float>::outlinesOf(cut.flatTops, false, false),
+                                        FaceSlicer<float>::outlinesOf(cut.flatBottoms, false, false), narrowestEndingPart);
                 std::vector<FaceSlicer<float>::SlicePath>().swap(cut.flatTops);
                 std::vector<FaceSlicer<float>::SlicePath>().swap(cut.flatBottoms);
             }
@@ -399,7 +400,16 @@ void SlicerImpl<Printer>::fileGroupLayers(GroupLayerPlan& plan)
                 if (!sequence.children().empty())
                     addFaceSliceResultToLayer(*sequence.children().back(), element, cut.type);
             }
+            for (auto& [role, whole] : cut.wholeSections) {
+                LayerSequence<float>& sequence = object.findOrAppend(role);
+                if (sequence.children().empty())
+                    continue;
+                Layer<float>& target = *sequence.children().back();
+                target.addContour(Contour<float>(std::move(whole), target.thickness()), PolyId(cut.type, PolyId::InnerContour),
+                                  0.0f);
+            }
             cut.outlines.clear();
+            cut.wholeSections.clear();
         }
         planned.cuts.clear();
     }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+
+#include "geometry/PolygonBooleans.h"
 
 #include "slicer/driver/LayerTree.h"
 #include "slicer/rules/LayerWalk.h"
@@ -206,6 +209,14 @@ DynamicArray<Contour<T>> RangeValueContourAddresser<T>::getContours(const Layer<
         if (contour == nullptr || (this->interLayer && !requested.contains(contour->thickness, containment)))
             return;
         found.push_back(*contour);
+        if (!uniteInnerRole)
+            return;
+        const Contour<T>* inner = selectContour(visited, innerId(), this->generation);
+        if (inner == nullptr || !inner->hasUsablePolygon())
+            return;
+        Contour<T>& united = found.back();
+        united.polygon = united.hasUsablePolygon() ? std::make_shared<Polygon2D<T>>(*united.polygon + *inner->polygon)
+                                                   : inner->polygon;
     });
     if (sequenceScope && hi > bounds.top)
         found.push_back(spanning(bounds.top, hi + t));
@@ -225,12 +236,17 @@ ContourThicknesses<T> RangeValueContourAddresser<T>::getContourThicknesses(const
         return thicknesses;
     const HeightRange<T> requested(lo, hi);
     forEachAddressedLayer(this->scope, this->id, layer, [&](const Layer<T>& visited) {
-        if (this->interLayer) {
-            widenEntry(thicknesses, this->actId(visited), lo);
-            widenEntry(thicknesses, this->actId(visited), sequenceBounds(visited).top);
-        } else if (requested.contains(visited.thickness(), containment)) {
-            widenEntry(thicknesses, this->actId(visited), visited.thickness());
-        }
+        const auto widen = [&](const SeqPolyId& id) {
+            if (this->interLayer) {
+                widenEntry(thicknesses, id, lo);
+                widenEntry(thicknesses, id, sequenceBounds(visited).top);
+            } else if (requested.contains(visited.thickness(), containment)) {
+                widenEntry(thicknesses, id, visited.thickness());
+            }
+        };
+        widen(this->actId(visited));
+        if (uniteInnerRole)
+            widen(SeqPolyId{visited.id(), innerId()});
     });
     return thicknesses;
 }

@@ -80,7 +80,8 @@ TEST(FlatTops, TheFaceSlicerKeepsTheFlatTopsAndBottoms)
 
 // A layer's outline (a 12 by 10 block) and the flat tops (and bottoms) it prints: the part under a
 // flat top ends there and becomes an outline of its own beside the rest, where both are wide enough
-// for walls; otherwise the outline stays one.
+// for walls, and the outline as it was comes back as the role's whole section; otherwise the outline
+// stays one.
 TEST(FlatTops, APartUnderAFlatTopBecomesAnOutlineOfItsOwn)
 {
     const glm::vec4 block(0.0f, 0.0f, 12.0f, 10.0f);
@@ -103,11 +104,15 @@ TEST(FlatTops, APartUnderAFlatTopBecomesAnOutlineOfItsOwn)
         SCOPED_TRACE(entry.what);
         Outlines outlines = outlinesOf({block});
         const std::shared_ptr<Poly> before = outlines.at("Contour").contour.polygon;
-        separateEndingParts(outlines, outlinesOf(entry.tops), outlinesOf(entry.bottoms), 0.2f);
+        const WholeSections wholes = separateEndingParts(outlines, outlinesOf(entry.tops), outlinesOf(entry.bottoms), 0.2f);
         if (entry.parts.empty()) {
             EXPECT_EQ(outlines.at("Contour").contour.polygon, before);
+            EXPECT_TRUE(wholes.empty());
             continue;
         }
+        // The whole section comes back for the role that was parted.
+        ASSERT_EQ(wholes.size(), 1u);
+        EXPECT_EQ(wholes.at("Contour"), before);
         const std::vector<glm::vec4> boxes = boxesOf(outlines);
         ASSERT_EQ(boxes.size(), entry.parts.size());
         for (std::size_t i = 0; i < boxes.size(); ++i)

@@ -303,5 +303,36 @@ TEST_F(FlatTops, TheLayerThatPrintsAStepsTopWallsTheStepAboveIt)
     EXPECT_LE(travels.unretractedShare(), 0.005) << travels.retracted << " of " << travels.crossing << " retract";
 }
 
+// A block with a step whose top lies at a layer's middle (3.1 mm, the benchmark's job: fixed 0.2 mm
+// layers and 0.8 mm shells) beside a part that goes on to 5 mm: the top skin under the step's top is
+// 0.8 mm thick, the four layers up to the one that prints the top, also along the step edge where
+// that layer walls the part going on; the layer under them has no skin there.
+TEST_F(FlatTops, TheTopSkinBesideAPartGoingOnIsAsThickAsTheShell)
+{
+    std::unique_ptr<Graph> block = staircase({3.1f, 5.0f}, 4.0f, 10.0f);
+    const glm::mat4 placement = standOnBed(*block);
+    TemporaryFolder folder;
+    SliceJob job;
+    job.setting = settingOf(peerJobStrategy());
+    job.folder = folder.path().string();
+    const PrintedMoves moves = readPrintedMoves(readFile(sliceToGCode(*block, placement, job).path));
+    ASSERT_FALSE(moves.extrusions.empty());
+    const glm::vec3 volume = endToEndPrinter().buildVolume.size;
+    // In G-code coordinates the step edge runs along x = the bed's centre.
+    const float edge = volume.x / 2.0f;
+    // The skin on the step and along its edge, by layer height, above the bottom shell.
+    std::map<int, float> skin;
+    for (const PrintedExtrusion& extrusion : moves.extrusions)
+        if (extrusion.area == "Shell" && extrusion.z > 1.5f && extrusion.z < 4.0f
+            && std::min(extrusion.from.x, extrusion.to.x) < edge + 1.0f)
+            skin[static_cast<int>(std::lround(extrusion.z * 10.0f))] += glm::distance(extrusion.from, extrusion.to);
+    std::vector<int> layers;
+    for (const auto& [z, length] : skin)
+        if (length > 1.0f)
+            layers.push_back(z);
+    EXPECT_EQ(layers, (std::vector<int>{26, 28, 30, 32})) << "tenths of a millimetre; under the top, Z 2.4: "
+                                                           << skin[24] << " mm of skin";
+}
+
 } // namespace
 } // namespace tarn::slicer::endtoend

@@ -175,6 +175,41 @@ TEST(ContourAddresser, RangeValueThicknessesWithAndWithoutInterLayer)
     EXPECT_TRUE(range.getContourThicknesses(layerAt(sequence, 0)).empty());
 }
 
+// A layer that also holds the type under the inner role (a layer whose outline keeps parts of its
+// section apart holds its whole section's inside there): with uniteInnerRole the range reads the
+// union of both on that layer, the plain contour on the others, and reports the inner role among the
+// contours it reads; without it, the inner role is neither read nor reported.
+TEST(ContourAddresser, RangeValueUnitesTheInnerRoleWhereALayerHoldsIt)
+{
+    LayersF layers;
+    SequenceF& sequence = outlineSequence(layers, 4);
+    // On the third layer a square of 2 mm at the edge of its outline (12 mm from the origin), half
+    // of it outside: 2 square mm more.
+    layerAt(sequence, 2).addContour(squareContour(11.0f, 0.0f, 2.0f, layerAt(sequence, 2).thickness()),
+                                    PolyId("Outline", PolyId::InnerContour), 0.0f);
+    RangeAddresser range("Outline", AddresserId(), Address());
+    range.addressReference = slicer::AddressReference::Absolute;
+    range.bottomAddress = 0.3f;
+    range.topAddress = 0.9f;
+    range.containment = Range::Partial;
+    const std::vector<double> plain{side(1), side(2), side(3)};
+    EXPECT_EQ(areas(range.getContours(layerAt(sequence, 0))), plain);
+    EXPECT_EQ(range.getContourThicknesses(layerAt(sequence, 0)).size(), 1u);
+    range.uniteInnerRole = true;
+    const std::vector<double> united = areas(range.getContours(layerAt(sequence, 0)));
+    ASSERT_EQ(united.size(), 3u);
+    EXPECT_EQ(united[0], side(1));
+    EXPECT_NEAR(united[1], side(2) + 2.0, 1e-3);
+    EXPECT_EQ(united[2], side(3));
+    // The layer's own contour is left as it was.
+    const PolyId outline("Outline", PolyId::Contour);
+    EXPECT_NEAR(treeArea(*layerAt(sequence, 2).findContours(outline)->find(0.0f)->polygon), side(2), 1e-6);
+    const auto reported = range.getContourThicknesses(layerAt(sequence, 0));
+    ASSERT_EQ(reported.size(), 2u);
+    for (const auto& [id, thickness] : reported)
+        EXPECT_EQ(thickness, Range(0.25f, 1.0f)) << "role " << static_cast<int>(id.polyId.role());
+}
+
 TEST(ContourAddresser, WiderScopesReportEverySequenceTheyRead)
 {
     LayersF layers;

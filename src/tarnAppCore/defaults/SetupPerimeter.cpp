@@ -116,7 +116,6 @@ void SlicerDefaultSetup::setupPerimeter() const
     Rules& target = rules();
     setOf(target).push_back(ContourRuleFactory::finalContour(s.summary));
     setOf(target).push_back(ContourRuleFactory::perimeterContour(s.offset, s.ew * ew0, ew0 * s.minEw, s.ewSteps, s.loopCount));
-    setOf(target).push_back(ContourRuleFactory::wholeSectionInterior(s.offset, s.ew * ew0, s.loopCount));
     appendAll(target, ContourRuleFactory::avoidContour(s.guardOuterOffset * ew0, ew0 * s.guardInnerOffset));
 
     // Copies of the prototypes, owned by the list (a slot is made first, so that a failing append
@@ -172,6 +171,13 @@ void SlicerDefaultSetup::setupPerimeter() const
     bindings.push_back(ruleComputed("Perimeter.guardOuterOffset", getBaseValue("segmentParams.ew", s.guardOuterOffset, 0.0f)));
     bindings.push_back(ruleComputed("Perimeter.guardInnerOffset", getBaseValue("segmentParams.ew", s.guardInnerOffset, 0.0f)));
     mHandler->addOverride(slicer::SlicerParamsOverride(slicer::AreaEventCondition("Perimeter"), bindings));
+}
+
+void SlicerDefaultSetup::setupWholeSectionInterior() const
+{
+    const PerimeterSettings& s = mPerimeter;
+    setOf(rules()).push_back(
+        ContourRuleFactory::wholeSectionInterior(s.offset, s.ew * mParameters->segmentParams.ew, s.loopCount));
 }
 
 } // namespace tarn::app

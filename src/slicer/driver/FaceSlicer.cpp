@@ -18,6 +18,7 @@
 #include "geometry/Polygon2D.h"
 #include "mesh/MeshGraph.h"
 #include "mesh/MeshOperations.h"
+#include "slicer/driver/ChainOrder.h"
 #include "slicer/driver/WorldTransformator.h"
 
 namespace tarn::slicer {
@@ -660,8 +661,12 @@ std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height
         chainer.add(face, first, firstEdge, second, secondEdge);
     }
 
+    // The open chains are joined in an order of their points too, and what is closed then starts
+    // where its points say.
     std::vector<SlicePath> chains = chainer.take();
+    orderChainsByTheirPoints(chains);
     closeSlicePaths(chains, autoCloseThreshold);
+    orderChainsByTheirPoints(chains);
     return chains;
 }
 

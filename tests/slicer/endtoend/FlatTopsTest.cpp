@@ -16,6 +16,7 @@
 #include "ExtrusionRaster.h"
 #include "MeshSection.h"
 #include "PrintedMoves.h"
+#include "TestSolids.h"
 #include "WallBand.h"
 #include "mesh/PrimitiveFactory.h"
 #include "slicer/gcode/GCodeTestSupport.h"
@@ -139,45 +140,6 @@ std::unique_ptr<Graph> staircase(const std::vector<float>& heights, float width,
     return mesh;
 }
 
-// An open box in one closed mesh: `side` mm square outside, walls `wall` mm thick, a floor `floor` mm
-// thick, `height` mm high, from x and z 0, standing on y 0 (y up). Every quad is given with the
-// direction it faces, so that its triangles run counter-clockwise seen from outside.
-std::unique_ptr<Graph> openBox(float side, float wall, float floor, float height)
-{
-    auto mesh = std::make_unique<Graph>();
-    std::map<std::tuple<float, float, float>, tarn::VertexHandle> vertices;
-    const auto at = [&](const glm::vec3& p) {
-        const auto key = std::make_tuple(p.x, p.y, p.z);
-        const auto found = vertices.find(key);
-        return found != vertices.end() ? found->second : (vertices[key] = mesh->add_vertex(p));
-    };
-    const auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 facing) {
-        if (glm::dot(glm::cross(b - a, c - a), facing) < 0.0f)
-            std::swap(b, d);
-        mesh->add_face(at(a), at(b), at(c));
-        mesh->add_face(at(a), at(c), at(d));
-    };
-    const float lo = wall;
-    const float hi = side - wall;
-    // The corners of the outside and of the inside, counter-clockwise seen from above (+y).
-    const std::vector<glm::vec2> outside{{0, 0}, {0, side}, {side, side}, {side, 0}};
-    const std::vector<glm::vec2> inside{{lo, lo}, {lo, hi}, {hi, hi}, {hi, lo}};
-    const auto point = [](glm::vec2 p, float y) { return glm::vec3(p.x, y, p.y); };
-    quad(point(outside[0], 0), point(outside[1], 0), point(outside[2], 0), point(outside[3], 0), {0, -1, 0});
-    quad(point(inside[0], floor), point(inside[1], floor), point(inside[2], floor), point(inside[3], floor), {0, 1, 0});
-    const glm::vec2 centre(side / 2.0f);
-    for (std::size_t k = 0; k < 4; ++k) {
-        const std::size_t n = (k + 1) % 4;
-        const glm::vec2 middle = (outside[k] + outside[n]) / 2.0f;
-        const glm::vec3 out(middle.x - centre.x, 0.0f, middle.y - centre.y);
-        quad(point(outside[k], 0), point(outside[n], 0), point(outside[n], height), point(outside[k], height), out);
-        quad(point(inside[k], floor), point(inside[n], floor), point(inside[n], height), point(inside[k], height), -out);
-        quad(point(outside[k], height), point(outside[n], height), point(inside[n], height), point(inside[k], height),
-             {0, 1, 0});
-    }
-    return mesh;
-}
-
 // A box with 1.2 mm walls on a 1 mm floor (the benchmark's job: fixed 0.2 mm layers): the floor's top
 // lies on a layer boundary, at the top of the layer at Z 1.0, whose section is the whole square as
 // in the layers below it. That layer is the floor's last, printed as the layers under it are: the
@@ -187,7 +149,7 @@ TEST_F(FlatTops, AFloorEndingAtALayersTopIsPrintedAsTheLayersUnderIt)
 {
     constexpr float side = 12.0f;
     constexpr float wall = 1.2f;
-    std::unique_ptr<Graph> box = openBox(side, wall, 1.0f, 3.0f);
+    std::unique_ptr<Graph> box = graphOf(openBox(side, wall, 1.0f, 3.0f));
     const glm::mat4 placement = standOnBed(*box);
     TemporaryFolder folder;
     SliceJob job;

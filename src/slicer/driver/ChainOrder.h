@@ -2,24 +2,23 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <tuple>
 #include <vector>
 
 namespace tarn::slicer {
 
 // The chains of one cut made independent of the order in which the sweep met the faces: every
 // closed chain starts at its least point (by x, then y; of equal ones, at the one whose points
-// after it come first) without a point repeated next to itself, and the chains are ordered by
-// their mesh, open ones first, then by their points. The outlines made of them, and what is made
+// after it come first) without a point repeated next to itself (a chain that says it does is left
+// as it is), and the chains are ordered by their mesh, open ones first, then by their points. The outlines made of them, and what is made
 // of the outlines, then depend on the section alone: the same mesh read from another file (with its
 // faces in another order, or without the faces of no area that one format keeps and another
 // merges away) gives the same slice.
 template <typename Chain>
 void orderChainsByTheirPoints(std::vector<Chain>& chains)
 {
-    const auto less = [](const auto& a, const auto& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); };
+    const auto less = [](const auto& a, const auto& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
     for (Chain& chain : chains) {
-        if (!chain.closed || chain.points.container().empty())
+        if (!chain.closed || chain.startsAtLeast || chain.points.container().empty())
             continue;
         auto& points = chain.points.container();
         points.erase(std::unique(points.begin(), points.end()), points.end());
@@ -45,6 +44,7 @@ void orderChainsByTheirPoints(std::vector<Chain>& chains)
             }
         }
         std::rotate(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(best), points.end());
+        chain.startsAtLeast = true;
     }
     std::stable_sort(chains.begin(), chains.end(), [&less](const Chain& a, const Chain& b) {
         if (a.meshSlot != b.meshSlot)

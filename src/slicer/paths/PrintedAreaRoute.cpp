@@ -199,23 +199,29 @@ std::optional<std::vector<PrintedAreaRoute::Vec2>> PrintedAreaRoute::route(const
     if (sees(a, b, true, true))
         return keptOffOutlines({a, b});
 
-    // Best first over the corners: node k is corner k, the goal b is node n, the start a has no
-    // index (-1).
-    const int n = static_cast<int>(mCorners.size());
+    // Best first over the corners a way within the limit can pass (those inside the ellipse round a
+    // and b): node k is the k-th of them, the goal b is node n, the start a has no index (-1).
+    std::vector<const Corner*>& candidates = mCandidates;
+    candidates.clear();
+    for (const Corner& corner : mCorners)
+        if (glm::distance(a, corner.at) + glm::distance(corner.at, b) <= limit)
+            candidates.push_back(&corner);
+    const int n = static_cast<int>(candidates.size());
     const float infinity = std::numeric_limits<float>::infinity();
     std::vector<float> reached(static_cast<std::size_t>(n) + 1, infinity);
     std::vector<int> from(static_cast<std::size_t>(n) + 1, -1);
     std::vector<char> done(static_cast<std::size_t>(n) + 1, 0);
     using Entry = std::pair<float, int>; // (reached + straight distance to b, node)
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    const auto positionOf = [&](int node) { return node < 0 ? a : node == n ? b : mCorners[static_cast<std::size_t>(node)].at; };
+    const auto cornerOf = [&candidates](int node) -> const Corner& { return *candidates[static_cast<std::size_t>(node)]; };
+    const auto positionOf = [&](int node) { return node < 0 ? a : node == n ? b : cornerOf(node).at; };
     const auto expand = [&](int node, float base) {
         const Vec2 u = positionOf(node);
         const bool uInside = node < 0;
         const float toGoal = base + glm::distance(u, b);
         bool taut = true;
         if (node >= 0) {
-            const Corner& own = mCorners[static_cast<std::size_t>(node)];
+            const Corner& own = cornerOf(node);
             taut = tangentAt(b, own.at, own.before, own.after)
                 && wrapsRound(positionOf(from[static_cast<std::size_t>(node)]), own.at, b, own.before, own.after);
         }
@@ -227,14 +233,14 @@ std::optional<std::vector<PrintedAreaRoute::Vec2>> PrintedAreaRoute::route(const
         for (int k = 0; k < n; ++k) {
             if (k == node || done[static_cast<std::size_t>(k)] != 0)
                 continue;
-            const Corner& corner = mCorners[static_cast<std::size_t>(k)];
+            const Corner& corner = cornerOf(k);
             const float g = base + glm::distance(u, corner.at);
             if (g >= reached[static_cast<std::size_t>(k)] || g + glm::distance(corner.at, b) > limit)
                 continue;
             if (!tangentAt(u, corner.at, corner.before, corner.after))
                 continue;
             if (node >= 0) {
-                const Corner& own = mCorners[static_cast<std::size_t>(node)];
+                const Corner& own = cornerOf(node);
                 if (!tangentAt(corner.at, own.at, own.before, own.after)
                     || !wrapsRound(positionOf(from[static_cast<std::size_t>(node)]), own.at, corner.at, own.before, own.after))
                     continue;
@@ -256,7 +262,7 @@ std::optional<std::vector<PrintedAreaRoute::Vec2>> PrintedAreaRoute::route(const
         if (node == n) {
             std::vector<Vec2> way{b};
             for (int k = from[static_cast<std::size_t>(n)]; k >= 0; k = from[static_cast<std::size_t>(k)])
-                way.push_back(mCorners[static_cast<std::size_t>(k)].at);
+                way.push_back(cornerOf(k).at);
             way.push_back(a);
             return keptOffOutlines(std::vector<Vec2>(way.rbegin(), way.rend()));
         }

@@ -67,8 +67,9 @@ private:
     std::unique_ptr<Polygon2D<float>> mRegion;
     std::unique_ptr<OutlineGrid> mRegionOutlines;
     std::vector<Corner> mCorners;
-    // Scratch of sees.
+    // Scratch of sees and of route.
     mutable std::vector<double> mCuts;
+    std::vector<const Corner*> mCandidates;
     // Each outline of the region on its own.
     std::unordered_map<const Polygon2D<float>*, std::unique_ptr<OutlineGrid>> mOutlineOf;
 };

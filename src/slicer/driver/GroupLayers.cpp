@@ -188,8 +188,8 @@ void cutPlannedLayers(FaceSlicer<float>& faceSlicer, const std::vector<GroupSwee
             cut.chains = faceSlicer.cutChains(step.height, sweep, step.autoCloseThreshold, step.fromAbove);
             const float inPlaneBelow = flatTopsInPlaneBelow(step.height);
             if (step.middle && faceSlicer.hasFlatTopsBetween(step.height, inPlaneBelow)) {
-                cut.flatTops = faceSlicer.flatFacesBetween(step.height, inPlaneBelow, true);
-                cut.flatBottoms = faceSlicer.flatFacesBetween(step.height, inPlaneBelow, false);
+                cut.flatTops = tiledBoundaries(faceSlicer.flatFacesBetween(step.height, inPlaneBelow, true));
+                cut.flatBottoms = tiledBoundaries(faceSlicer.flatFacesBetween(step.height, inPlaneBelow, false));
             }
         }
     });
@@ -407,6 +407,7 @@ void SlicerImpl<Printer>::fileGroupLayers(GroupLayerPlan& plan)
                 Layer<float>& target = *sequence.children().back();
                 target.addContour(Contour<float>(std::move(whole), target.thickness()), PolyId(cut.type, PolyId::InnerContour),
                                   0.0f);
+                target.setPartsKeptApart(true);
             }
             cut.outlines.clear();
             cut.wholeSections.clear();

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
-
-#include "geometry/PolygonBooleans.h"
 
 #include "slicer/driver/LayerTree.h"
 #include "slicer/rules/LayerWalk.h"
@@ -208,15 +205,12 @@ DynamicArray<Contour<T>> RangeValueContourAddresser<T>::getContours(const Layer<
         const Contour<T>* contour = selectContour(visited, this->polyId, this->generation);
         if (contour == nullptr || (this->interLayer && !requested.contains(contour->thickness, containment)))
             return;
+        if (preferInnerRole && visited.partsKeptApart()) {
+            const Contour<T>* inner = selectContour(visited, innerId(), this->generation);
+            if (inner != nullptr && inner->hasUsablePolygon())
+                contour = inner;
+        }
         found.push_back(*contour);
-        if (!uniteInnerRole)
-            return;
-        const Contour<T>* inner = selectContour(visited, innerId(), this->generation);
-        if (inner == nullptr || !inner->hasUsablePolygon())
-            return;
-        Contour<T>& united = found.back();
-        united.polygon = united.hasUsablePolygon() ? std::make_shared<Polygon2D<T>>(*united.polygon + *inner->polygon)
-                                                   : inner->polygon;
     });
     if (sequenceScope && hi > bounds.top)
         found.push_back(spanning(bounds.top, hi + t));
@@ -236,16 +230,18 @@ ContourThicknesses<T> RangeValueContourAddresser<T>::getContourThicknesses(const
         return thicknesses;
     const HeightRange<T> requested(lo, hi);
     forEachAddressedLayer(this->scope, this->id, layer, [&](const Layer<T>& visited) {
+        if (!this->interLayer && !requested.contains(visited.thickness(), containment))
+            return;
         const auto widen = [&](const SeqPolyId& id) {
             if (this->interLayer) {
                 widenEntry(thicknesses, id, lo);
                 widenEntry(thicknesses, id, sequenceBounds(visited).top);
-            } else if (requested.contains(visited.thickness(), containment)) {
+            } else {
                 widenEntry(thicknesses, id, visited.thickness());
             }
         };
         widen(this->actId(visited));
-        if (uniteInnerRole)
+        if (preferInnerRole && visited.partsKeptApart())
             widen(SeqPolyId{visited.id(), innerId()});
     });
     return thicknesses;

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "slicer/driver/FaceSlicer.h"
 
@@ -20,6 +21,12 @@ namespace tarn::slicer {
 // nothing is left to part, the outline stays as it was. Returns the outline each parted role had
 // before: the whole section, which the layers around meet as one (their skin looks for the material
 // of this layer inside its whole section, not inside the parts' walls alone).
+// The outlines of the region that closed chains tile (the flat faces of one height, which share
+// their edges): every edge that two chains run along in opposite directions is taken out, and the
+// rest are joined end to end into closed chains, each of one mesh read. The outlines of the tiles
+// and of their boundaries are the same region; the boundaries have no edges inside it.
+std::vector<FaceSlicer<float>::SlicePath> tiledBoundaries(const std::vector<FaceSlicer<float>::SlicePath>& tiles);
+
 using RoleOutlines = std::map<std::string, FaceSlicerElement<float>>;
 using WholeSections = std::map<std::string, std::shared_ptr<Polygon2D<float>>>;
 WholeSections separateEndingParts(RoleOutlines& outlines, const RoleOutlines& flatTops, const RoleOutlines& flatBottoms,

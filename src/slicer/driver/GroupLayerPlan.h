@@ -22,9 +22,9 @@ struct GroupLayerPlan {
         bool keepOpenPaths = false;
         bool outermostOnly = false;
         std::vector<FaceSlicer<float>::SlicePath> chains;
-        // A middle cut with flat tops in its plane: those tops and the flat bottoms beside them
-        // (where another solid starts on a top), each a closed chain; the outlines then keep what
-        // ends there apart from what goes on.
+        // A middle cut with flat tops in its plane: the outlines of those tops and of the flat
+        // bottoms beside them (where another solid starts on a top), as closed chains; the outlines
+        // then keep what ends there apart from what goes on.
         std::vector<FaceSlicer<float>::SlicePath> flatTops;
         std::vector<FaceSlicer<float>::SlicePath> flatBottoms;
         std::map<std::string, FaceSlicerElement<float>> outlines;

@@ -42,6 +42,27 @@ bool wrapsRound(const glm::vec2& from, const glm::vec2& corner, const glm::vec2&
     return true;
 }
 
+// Whether the closed outline runs round the point (an odd number of its edges crosses the ray along
+// +x from it); exact, as OutlineGrid::inside, for the few points a route asks about.
+bool surrounds(const Path2D<float>& outline, const glm::vec2& p)
+{
+    const int n = static_cast<int>(outline.size());
+    bool odd = false;
+    for (int i = 0; i < n; ++i) {
+        const glm::vec2& from = outline.pos(i);
+        const glm::vec2& to = outline.pos(i + 1 < n ? i + 1 : 0);
+        // Half-open in y, so that a vertex on the ray counts once.
+        const bool up = from.y <= p.y && p.y < to.y;
+        const bool down = to.y <= p.y && p.y < from.y;
+        if (up || down) {
+            const double o = orientation(from, to, p);
+            if ((up && o > 0.0) || (down && o < 0.0))
+                odd = !odd;
+        }
+    }
+    return odd;
+}
+
 } // namespace
 
 PrintedAreaRoute::PrintedAreaRoute(const Polygon2D<float>* islands, float margin, float shortest)
@@ -104,7 +125,7 @@ void PrintedAreaRoute::prepare()
             }
         }
         if (depth > 0 && n >= 3)
-            mOutlineOf.emplace(&node, std::make_unique<OutlineGrid>(Polygon2D<float>(outline)));
+            mOutlines.insert(&node);
         for (const Polygon2D<float>* child : node.children)
             if (child != nullptr)
                 collect(*child, depth + 1);
@@ -121,8 +142,7 @@ const Polygon2D<float>* PrintedAreaRoute::partHolding(const Vec2& p) const
     for (int depth = 1; node != nullptr; ++depth) {
         const Polygon2D<float>* around = nullptr;
         for (const Polygon2D<float>* child : node->children) {
-            const auto found = mOutlineOf.find(child);
-            if (found != mOutlineOf.end() && found->second->inside(p)) {
+            if (mOutlines.count(child) != 0 && surrounds(child->contour, p)) {
                 around = child;
                 break;
             }
@@ -202,10 +222,16 @@ std::optional<std::vector<PrintedAreaRoute::Vec2>> PrintedAreaRoute::route(const
     // Best first over the corners a way within the limit can pass (those inside the ellipse round a
     // and b): node k is the k-th of them, the goal b is node n, the start a has no index (-1).
     std::vector<const Corner*>& candidates = mCandidates;
+    std::vector<float>& toB = mCandidateDistances;
     candidates.clear();
-    for (const Corner& corner : mCorners)
-        if (glm::distance(a, corner.at) + glm::distance(corner.at, b) <= limit)
+    toB.clear();
+    for (const Corner& corner : mCorners) {
+        const float rest = glm::distance(corner.at, b);
+        if (glm::distance(a, corner.at) + rest <= limit) {
             candidates.push_back(&corner);
+            toB.push_back(rest);
+        }
+    }
     const int n = static_cast<int>(candidates.size());
     const float infinity = std::numeric_limits<float>::infinity();
     std::vector<float> reached(static_cast<std::size_t>(n) + 1, infinity);
@@ -235,7 +261,10 @@ std::optional<std::vector<PrintedAreaRoute::Vec2>> PrintedAreaRoute::route(const
                 continue;
             const Corner& corner = cornerOf(k);
             const float g = base + glm::distance(u, corner.at);
-            if (g >= reached[static_cast<std::size_t>(k)] || g + glm::distance(corner.at, b) > limit)
+            const float f = g + toB[static_cast<std::size_t>(k)];
+            // A corner that cannot lead to a shorter way than the best found so far waits in vain:
+            // the goal would leave the queue before it.
+            if (g >= reached[static_cast<std::size_t>(k)] || f > limit || f >= reached[static_cast<std::size_t>(n)])
                 continue;
             if (!tangentAt(u, corner.at, corner.before, corner.after))
                 continue;
@@ -249,7 +278,7 @@ std::optional<std::vector<PrintedAreaRoute::Vec2>> PrintedAreaRoute::route(const
                 continue;
             reached[static_cast<std::size_t>(k)] = g;
             from[static_cast<std::size_t>(k)] = node;
-            open.emplace(g + glm::distance(corner.at, b), k);
+            open.emplace(f, k);
         }
     };
     expand(-1, 0.0f);

@@ -2,7 +2,7 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -70,8 +70,9 @@ private:
     // Scratch of sees and of route.
     mutable std::vector<double> mCuts;
     std::vector<const Corner*> mCandidates;
-    // Each outline of the region on its own.
-    std::unordered_map<const Polygon2D<float>*, std::unique_ptr<OutlineGrid>> mOutlineOf;
+    std::vector<float> mCandidateDistances;
+    // The outlines of the region that bound parts of it (three points or more).
+    std::unordered_set<const Polygon2D<float>*> mOutlines;
 };
 
 } // namespace tarn::slicer

@@ -82,11 +82,10 @@ bool sliceable(Slicer<Printer>& slicer, const FaceSlicer<float>& faceSlicer)
     return true;
 }
 
-// One height the sweep of a group's planning moves to, in order: a slope sample, or the cut of a
-// layer (its place in the plan, and the joining distance of its open chains).
-struct GroupSweepStep {
+// One cut of a layer that the planning asks for, in order: its height, its place in the plan, and the
+// joining distance of its open chains.
+struct GroupCut {
     float height = 0.0f;
-    bool cut = false;
     std::size_t layer = 0;
     std::size_t cutIndex = 0;
     float autoCloseThreshold = 0.0f;
@@ -107,11 +106,10 @@ float flatTopsInPlaneBelow(float cut)
     return cut + std::max(1e-4f, 16.0f * unit);
 }
 
-// The smallest and largest face angle of the faces at a height, each height swept once (and noted
-// in the steps).
+// The smallest and largest face angle of the faces at a height, each height swept once.
 class SlopeCache {
 public:
-    SlopeCache(FaceSlicer<float>& faceSlicer, std::vector<GroupSweepStep>& steps) : mFaceSlicer(faceSlicer), mSteps(steps) {}
+    explicit SlopeCache(FaceSlicer<float>& faceSlicer) : mFaceSlicer(faceSlicer) {}
 
     std::pair<float, float> at(float height)
     {
@@ -119,7 +117,6 @@ public:
         if (found != mCache.end())
             return found->second;
         mFaceSlicer.setHeight(height);
-        mSteps.push_back({height});
         std::pair<float, float> range{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
         mFaceSlicer.forEachActiveFace([&](const FaceSlicer<float>::MeshFace& face) {
             range.first = std::min(range.first, face.angle);
@@ -131,7 +128,6 @@ public:
 
 private:
     FaceSlicer<float>& mFaceSlicer;
-    std::vector<GroupSweepStep>& mSteps;
     std::map<float, std::pair<float, float>> mCache;
 };
 
@@ -156,21 +152,16 @@ float endAtModelTop(float bottom, float top, float modelTop, float thinnest, flo
     return snap(bottom + rest / 2.0f);
 }
 
-// The chains of the plan's cuts. The order of a cut's chains follows the order of the sweep's
-// active faces, which depends on every height the sweep passed: the cuts are made in runs, each on
-// a sweep of its own that first moves through every earlier height of the steps, so that each cut
-// sees the faces in the order a single sweep through all steps would (the runs go to idle
-// workers where there are some).
-void cutPlannedLayers(FaceSlicer<float>& faceSlicer, const std::vector<GroupSweepStep>& steps, GroupLayerPlan& plan)
+// The chains of the plan's cuts, in runs of consecutive cuts, each on a sweep of its own (the runs
+// go to idle workers where there are some). A cut's chains depend on the faces at its height alone,
+// not on the heights the sweep passed before (see orderChainsByTheirPoints): a run's sweep goes
+// straight to its first cut.
+void cutPlannedLayers(FaceSlicer<float>& faceSlicer, const std::vector<GroupCut>& cuts, GroupLayerPlan& plan)
 {
-    std::vector<std::size_t> cuts;
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        if (steps[i].cut)
-            cuts.push_back(i);
     if (cuts.empty())
         return;
     faceSlicer.putInOrder();
-    // At most eight runs: every run passes the earlier heights again.
+    // At most eight runs: each run's sweep starts with every face below its first cut.
     constexpr std::size_t maxRuns = 8;
     const std::size_t cutsPerRun = std::max<std::size_t>(24, (cuts.size() + maxRuns - 1) / maxRuns);
     const std::size_t runs = (cuts.size() + cutsPerRun - 1) / cutsPerRun;
@@ -178,12 +169,8 @@ void cutPlannedLayers(FaceSlicer<float>& faceSlicer, const std::vector<GroupSwee
         const std::size_t firstCut = run * cutsPerRun;
         const std::size_t endCut = std::min(cuts.size(), firstCut + cutsPerRun);
         FaceSlicer<float>::Sweep sweep = faceSlicer.newSweep();
-        for (std::size_t i = 0; i <= cuts[endCut - 1]; ++i) {
-            const GroupSweepStep& step = steps[i];
-            if (!step.cut || i < cuts[firstCut]) {
-                faceSlicer.setHeight(step.height, sweep);
-                continue;
-            }
+        for (std::size_t c = firstCut; c < endCut; ++c) {
+            const GroupCut& step = cuts[c];
             GroupLayerPlan::Cut& cut = plan.layers[step.layer].cuts[step.cutIndex];
             cut.chains = faceSlicer.cutChains(step.height, sweep, step.autoCloseThreshold, step.fromAbove);
             const float inPlaneBelow = flatTopsInPlaneBelow(step.height);
@@ -211,8 +198,8 @@ void cutPlannedLayers(FaceSlicer<float>& faceSlicer, const std::vector<GroupSwee
 // endAtModelTop). A top that does not rise above the bottom becomes bottom + zStep, so the loop
 // always ends.
 //
-// The sweep of the face slicer moves through the slope samples and the cuts in the same order as
-// when every layer was cut in turn, so the chains, and with them the outlines, are the same.
+// The cuts are made once the layers are planned; their chains do not depend on the heights the
+// planning's sweep passed.
 template <typename Printer>
 void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>& layers, const MeshGroup& meshes,
                                           GroupLayerPlan& plan)
@@ -248,9 +235,9 @@ void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>
     if (!(zmax > bottom))
         return;
 
-    // The heights the sweep moves to, in order; the cuts are made after the planning from them.
-    std::vector<GroupSweepStep> steps;
-    SlopeCache slopes(faceSlicer, steps);
+    // The cuts the layers ask for, in order; they are made after the planning.
+    std::vector<GroupCut> cuts;
+    SlopeCache slopes(faceSlicer);
     std::size_t made = 0;
     do {
         const float top0 = bottom + previousThickness;
@@ -321,7 +308,7 @@ void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>
             }
             cut.keepOpenPaths = live.bladeWallSamplingHeight == height.flag;
             cut.outermostOnly = live.outmostContoursOnly;
-            steps.push_back({cutHeight(height.flag, planned.range), true, plan.layers.size() - 1, planned.cuts.size() - 1,
+            cuts.push_back({cutHeight(height.flag, planned.range), plan.layers.size() - 1, planned.cuts.size() - 1,
                              live.autoCloseThreshold, height.flag == ContourFlags::Bottom,
                              height.flag == ContourFlags::Middle});
         }
@@ -335,7 +322,7 @@ void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>
         // A top within half a grid step of the model's is the model's top: no sliver above it.
     } while (zmax - bottom > zStep / 2.0f);
 
-    cutPlannedLayers(faceSlicer, steps, plan);
+    cutPlannedLayers(faceSlicer, cuts, plan);
 }
 
 // The outlines of the planned layers [begin, end) from their chains, which are freed. Reads and

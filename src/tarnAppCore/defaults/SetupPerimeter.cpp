@@ -68,8 +68,8 @@ ContourRuleFactory::Rule ContourRuleFactory::wholeSectionInterior(float offset, 
     // A layer whose outline keeps the parts of its section apart (a flat top in its middle plane)
     // holds, beside the parts, its whole section under the middle cut's inner role; elsewhere the
     // rule finds nothing and makes nothing. Its result is the inside of the walls that the whole
-    // section would have had (the walls' shift and loops, without their widths' limits), united
-    // with the walls' inside of the parts: the material that the skin of the layers around meets
+    // section would have had (the walls' shift and loops, without their widths' limits), which
+    // holds the walls' inside of the parts: the material that the skin of the layers around meets
     // there, the walls between the parts included.
     Rule rule = ruleFor(PolyId("Perimeter", PolyId::InnerContour), value(0.0f));
     rule.needsFirstArea = true;
@@ -80,8 +80,6 @@ ContourRuleFactory::Rule ContourRuleFactory::wholeSectionInterior(float offset, 
     push<Offset>(rule, ew, false, "", loopCount, 0, 0.0f, 1.0f);
     rule.addProperty("Perimeter.ew", "ew");
     rule.addProperty("Perimeter.loopCount", "loopCount");
-    push<slicer::LayerContourAddresser<float>>(rule, "Perimeter", standardId(), ofType(Generation::Max));
-    push<slicer::UnionContourOperator<float>>(rule, 0);
     return rule;
 }
 

@@ -32,6 +32,32 @@ protected:
     static void SetUpTestSuite() { installSlicingTypes(); }
 };
 
+// The G-code text of the mesh stood on the bed and sliced with the side-by-side benchmark's job
+// (fixed 0.2 mm layers).
+std::string sliceWithTheBenchmarksJob(Graph& mesh, const glm::mat4& placement)
+{
+    TemporaryFolder folder;
+    SliceJob job;
+    job.setting = settingOf(peerJobStrategy());
+    job.folder = folder.path().string();
+    return readFile(sliceToGCode(mesh, placement, job).path);
+}
+
+// The layers a G-code text of the end-to-end printer prints.
+std::vector<PrintedLayer> printedLayersOf(const std::string& text)
+{
+    const Printer printer = endToEndPrinter();
+    const Filament<float>& filament = printer.safeHead(0).filament;
+    return readPrintedLayers(text, filament.area() * filament.flowRate);
+}
+
+// The G-code coordinates of the bed's centre, where a mesh stood on the bed has its footprint's.
+glm::vec2 bedCentre()
+{
+    const glm::vec3 volume = endToEndPrinter().buildVolume.size;
+    return glm::vec2(volume.x / 2.0f, volume.y / 2.0f);
+}
+
 // Blocks 4 mm wide in one mesh, side by side along x 8 mm apart, standing on y 0 (y up), of the
 // given heights.
 std::unique_ptr<Graph> steppedBlock(const std::vector<float>& heights)
@@ -63,11 +89,7 @@ TEST_F(FlatTops, AFlatTopAtALayersMiddleIsPrintedInThatLayer)
     const std::vector<float> printedTops{1.2f, 2.2f, 3.0f};
     std::unique_ptr<Graph> block = steppedBlock(heights);
     const glm::mat4 placement = standOnBed(*block);
-    TemporaryFolder folder;
-    SliceJob job;
-    job.setting = settingOf(peerJobStrategy());
-    job.folder = folder.path().string();
-    const PrintedMoves moves = readPrintedMoves(readFile(sliceToGCode(*block, placement, job).path));
+    const PrintedMoves moves = readPrintedMoves(sliceWithTheBenchmarksJob(*block, placement));
     ASSERT_FALSE(moves.extrusions.empty());
     // The steps' extrusions by x, from the lowest x of the perimeters on.
     float left = std::numeric_limits<float>::max();
@@ -151,17 +173,10 @@ TEST_F(FlatTops, AFloorEndingAtALayersTopIsPrintedAsTheLayersUnderIt)
     constexpr float wall = 1.2f;
     std::unique_ptr<Graph> box = graphOf(openBox(side, wall, 1.0f, 3.0f));
     const glm::mat4 placement = standOnBed(*box);
-    TemporaryFolder folder;
-    SliceJob job;
-    job.setting = settingOf(peerJobStrategy());
-    job.folder = folder.path().string();
-    const std::string text = readFile(sliceToGCode(*box, placement, job).path);
+    const std::string text = sliceWithTheBenchmarksJob(*box, placement);
     const PrintedMoves moves = readPrintedMoves(text);
-    const Printer printer = endToEndPrinter();
-    const Filament<float>& filament = printer.safeHead(0).filament;
-    const std::vector<PrintedLayer> layers = readPrintedLayers(text, filament.area() * filament.flowRate);
-    const glm::vec3 volume = printer.buildVolume.size;
-    const glm::vec2 centre(volume.x / 2.0f, volume.y / 2.0f);
+    const std::vector<PrintedLayer> layers = printedLayersOf(text);
+    const glm::vec2 centre = bedCentre();
     const std::map<int, MeshSection> below = layerSections(*box, placement, centre, moves);
     const std::map<int, MeshSection> above = layerSections(*box, placement, centre, moves, true);
     // The wall band's covered share in the layer at the height.
@@ -210,18 +225,11 @@ TEST_F(FlatTops, TheLayerThatPrintsAStepsTopWallsTheStepAboveIt)
     const std::vector<float> heights{1.1f, 2.1f, 3.0f};
     std::unique_ptr<Graph> stairs = staircase(heights, 4.0f, 10.0f);
     const glm::mat4 placement = standOnBed(*stairs);
-    TemporaryFolder folder;
-    SliceJob job;
-    job.setting = settingOf(peerJobStrategy());
-    job.folder = folder.path().string();
-    const std::string text = readFile(sliceToGCode(*stairs, placement, job).path);
+    const std::string text = sliceWithTheBenchmarksJob(*stairs, placement);
     const PrintedMoves moves = readPrintedMoves(text);
-    const Printer printer = endToEndPrinter();
-    const Filament<float>& filament = printer.safeHead(0).filament;
-    const std::vector<PrintedLayer> layers = readPrintedLayers(text, filament.area() * filament.flowRate);
+    const std::vector<PrintedLayer> layers = printedLayersOf(text);
     ASSERT_FALSE(moves.extrusions.empty());
-    const glm::vec3 volume = printer.buildVolume.size;
-    const glm::vec2 centre(volume.x / 2.0f, volume.y / 2.0f);
+    const glm::vec2 centre = bedCentre();
     // In G-code coordinates the stairs run from x centre - 6 to centre + 6, y centre -5 to +5.
     const auto linesAt = [&layers](float z) -> const PrintedLayer* {
         for (const PrintedLayer& layer : layers)
@@ -273,15 +281,10 @@ TEST_F(FlatTops, TheTopSkinBesideAPartGoingOnIsAsThickAsTheShell)
 {
     std::unique_ptr<Graph> block = staircase({3.1f, 5.0f}, 4.0f, 10.0f);
     const glm::mat4 placement = standOnBed(*block);
-    TemporaryFolder folder;
-    SliceJob job;
-    job.setting = settingOf(peerJobStrategy());
-    job.folder = folder.path().string();
-    const PrintedMoves moves = readPrintedMoves(readFile(sliceToGCode(*block, placement, job).path));
+    const PrintedMoves moves = readPrintedMoves(sliceWithTheBenchmarksJob(*block, placement));
     ASSERT_FALSE(moves.extrusions.empty());
-    const glm::vec3 volume = endToEndPrinter().buildVolume.size;
     // In G-code coordinates the step edge runs along x = the bed's centre.
-    const float edge = volume.x / 2.0f;
+    const float edge = bedCentre().x;
     // The skin on the step and along its edge, by layer height, above the bottom shell.
     std::map<int, float> skin;
     for (const PrintedExtrusion& extrusion : moves.extrusions)

@@ -96,10 +96,10 @@ struct GroupCut {
     bool middle = false;
 };
 
-// Whether a flat top at `top` lies in the plane of a middle cut at `cut`: at it, or above it by no
-// more than float rounding of the heights (a few units in the last place, at least 0.1 micrometre).
-// A flat top higher up in the layer ends the solid at the layer's top, as the layer's section already
-// shows: the part under it is no part of its own there.
+// The height below which a flat top lies in the plane of a middle cut at `cut`: at it, or above it
+// by no more than float rounding of the heights (a few units in the last place, at least 0.1
+// micrometre). A flat top higher up in the layer ends the solid at the layer's top, as the layer's
+// section already shows: the part under it is no part of its own there.
 float flatTopsInPlaneBelow(float cut)
 {
     const float unit = std::nextafter(cut, std::numeric_limits<float>::infinity()) - cut;

@@ -83,22 +83,7 @@ std::vector<glm::mat4> placements(const Graph& model)
 bool exportStl(const std::string& path)
 {
     std::unique_ptr<Graph> model = loadModel(modelPath);
-    Graph placed;
-    for (const glm::mat4& placement : placements(*model)) {
-        std::vector<tarn::VertexHandle> added;
-        added.reserve(model->n_vertices());
-        for (auto vertex : model->vertices()) {
-            const glm::vec3 p(placement * glm::vec4(model->point(vertex), 1.0f));
-            added.push_back(placed.add_vertex(glm::vec3(p.x, -p.z, p.y)));
-        }
-        for (auto face : model->faces()) {
-            std::vector<tarn::VertexHandle> corners;
-            for (auto vertex : model->fv_range(face))
-                corners.push_back(added[static_cast<std::size_t>(vertex.idx())]);
-            placed.add_face(corners);
-        }
-    }
-    return tarn::MeshGraphSave<float>::save(placed, path);
+    return tarn::MeshGraphSave<float>::save(*placedCopiesZUp(*model, placements(*model)), path);
 }
 
 // The CPU time of the calling thread so far (user and system): on the slicing thread, the serial

@@ -63,6 +63,26 @@ ContourRuleFactory::Rule ContourRuleFactory::perimeterContour(float offset, floa
     return rule;
 }
 
+ContourRuleFactory::Rule ContourRuleFactory::wholeSectionInterior(float offset, float ew, int loopCount)
+{
+    // A layer whose outline keeps the parts of its section apart (a flat top in its middle plane)
+    // holds, beside the parts, its whole section under the middle cut's inner role; elsewhere the
+    // rule finds nothing and makes nothing. Its result is the inside of the walls that the whole
+    // section would have had (the walls' shift and loops, without their widths' limits), which
+    // holds the walls' inside of the parts: the material that the skin of the layers around meets
+    // there, the walls between the parts included.
+    Rule rule = ruleFor(PolyId("Perimeter", PolyId::InnerContour), value(0.0f));
+    rule.needsFirstArea = true;
+    push<slicer::LayerContourAddresser<float>>(rule, PolyId("Middle", PolyId::InnerContour), standardId(), value(0.0f),
+                                               AddressScope::Layer);
+    push<Offset>(rule, offset, false, "", 1, 0, 0.0f, 1.0f);
+    rule.addProperty("Perimeter.offset", "ew");
+    push<Offset>(rule, ew, false, "", loopCount, 0, 0.0f, 1.0f);
+    rule.addProperty("Perimeter.ew", "ew");
+    rule.addProperty("Perimeter.loopCount", "loopCount");
+    return rule;
+}
+
 ContourRuleFactory::Rules ContourRuleFactory::avoidContour(float outerOffset, float innerOffset)
 {
     // The band between the wall's outline grown by outerOffset and its innermost loop shrunk by
@@ -151,6 +171,13 @@ void SlicerDefaultSetup::setupPerimeter() const
     bindings.push_back(ruleComputed("Perimeter.guardOuterOffset", getBaseValue("segmentParams.ew", s.guardOuterOffset, 0.0f)));
     bindings.push_back(ruleComputed("Perimeter.guardInnerOffset", getBaseValue("segmentParams.ew", s.guardInnerOffset, 0.0f)));
     mHandler->addOverride(slicer::SlicerParamsOverride(slicer::AreaEventCondition("Perimeter"), bindings));
+}
+
+void SlicerDefaultSetup::setupWholeSectionInterior() const
+{
+    const PerimeterSettings& s = mPerimeter;
+    setOf(rules()).push_back(
+        ContourRuleFactory::wholeSectionInterior(s.offset, s.ew * mParameters->segmentParams.ew, s.loopCount));
 }
 
 } // namespace tarn::app

@@ -44,6 +44,8 @@ ContourRuleFactory::Rule solidRegion(Generation::AddressType target, const std::
     iterative->rangeAddresser.addressReference = AddressReference::Middle;
     iterative->rangeAddresser.scope = AddressScope::Sequence;
     iterative->rangeAddresser.containment = Containment::Partial;
+    // A layer that keeps the parts of its section apart is met as its whole section.
+    iterative->rangeAddresser.preferInnerRole = true;
     iterative->rangeAddresser.bottomAddress = bottom;
     iterative->rangeAddresser.topAddress = top;
     iterative->firstOperandRole = Iterative::Ignore;

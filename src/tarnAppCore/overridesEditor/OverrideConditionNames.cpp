@@ -6,6 +6,7 @@
 #include "slicer/overrides/SlicerState.h"
 #include "slicer/overrides/SlicerParamsOverride.h"
 #include "slicer/parameters/DrawingGroup.h"
+#include "slicer/parameters/SlicerParameters.h"
 #include "tarnAppCore/dictionary/BindingPresentationData.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/files/AppFileUtils.h"

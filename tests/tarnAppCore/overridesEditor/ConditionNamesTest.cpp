@@ -7,6 +7,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/overrides/SlicerParamsOverride.h"
 #include "slicer/parameters/DrawingGroup.h"
+#include "slicer/parameters/SlicerParameters.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
 

@@ -6,6 +6,7 @@
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/overrides/SlicerParamsOverride.h"
+#include "slicer/parameters/SlicerParameters.h"
 #include "tarnAppCore/bindings/TarnValueHelpers.h"
 #include "tarnAppCore/overridesEditor/OverridePriorityEvaluator.h"
 

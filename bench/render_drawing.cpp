@@ -74,7 +74,7 @@ struct ThreadCpuClock {
     using rep = duration::rep;
     using period = duration::period;
     using time_point = std::chrono::time_point<ThreadCpuClock>;
-    static constexpr bool is_steady = true;
+    [[maybe_unused]] static constexpr bool is_steady = true;
 
     static time_point now()
     {

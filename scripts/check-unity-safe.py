@@ -20,7 +20,7 @@ import tempfile
 SUFFIXES = {".cpp", ".cc", ".cxx", ".h", ".hh", ".hpp", ".inl", ".ipp", ".tpp"}
 DIRECTIVE = r"\busing\s+namespace\s+(?:::\s*)?[A-Za-z_]\w*(?:\s*::\s*[A-Za-z_]\w*)*\s*;"
 # The text between the last `;`, `{` or `}` and an opening brace that makes the brace a namespace's
-# (named, nested, inline or anonymous) or a linkage specification's.
+# (named, nested, inline or anonymous) or an extern "C" block's.
 NAMESPACE_OPENER = re.compile(
     r"(?<!\w)namespace(?:\s+(?:inline\s+)?[A-Za-z_]\w*(?:\s*::\s*(?:inline\s+)?[A-Za-z_]\w*)*)?\s*$")
 EXTERN_OPENER = re.compile(r"(?<!\w)extern\s*\"\s*\"\s*$")
@@ -63,7 +63,7 @@ def offending_lines(text):
     if not re.search(r"\busing\s+namespace\b", text):
         return []
     code = code_only(text)
-    scopes = []  # True for a namespace's (or linkage specification's) brace
+    scopes = []  # True for a namespace's (or extern "C" block's) brace
     found = []
     last = 0
     for m in re.finditer(r"[{}]|" + DIRECTIVE, code):

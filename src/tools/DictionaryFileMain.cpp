@@ -37,9 +37,8 @@
 
 namespace {
 
-using namespace tarn;
-using app::NumericBindingPresentationData;
-using app::PresentationValue;
+using tarn::app::NumericBindingPresentationData;
+using tarn::app::PresentationValue;
 
 std::vector<std::string> splitTabs(const std::string& line)
 {
@@ -66,6 +65,7 @@ float number(const std::string& cell, const std::string& key)
 // A limit of the default value's type whose every component is the number.
 PresentationValue limit(const PresentationValue& defaultValue, float bound, const std::string& key)
 {
+    using namespace tarn;
     const heterogenous_value held = defaultValue ? defaultValue->value() : heterogenous_value();
     if (held.holds<float>())
         return std::make_shared<TarnConstValue<float>>(bound);
@@ -80,8 +80,9 @@ PresentationValue limit(const PresentationValue& defaultValue, float bound, cons
     throw std::runtime_error("the limits of " + key + " do not fit its value");
 }
 
-void applyTexts(app::SlicerParameterDictionary& dictionary, const std::string& path)
+void applyTexts(tarn::app::SlicerParameterDictionary& dictionary, const std::string& path)
 {
+    using namespace tarn;
     std::ifstream file(path);
     if (!file)
         throw std::runtime_error("cannot read " + path);
@@ -147,6 +148,7 @@ int usage(const char* program)
 
 int main(int argc, char** argv)
 {
+    using namespace tarn;
     std::string output;
     std::string texts;
     std::string csv;

@@ -18,7 +18,6 @@
 
 namespace tarn::app {
 
-using namespace ruleBuilding;
 using slicer::AddresserId;
 using slicer::AddressReference;
 using slicer::AddressScope;
@@ -43,6 +42,7 @@ void readOverlappingLayers(RangeAddresser* addresser)
 ContourRuleFactory::Rule ContourRuleFactory::perimeterContour(float offset, float ew, float minEw, int ewSteps,
                                                               int loopCount)
 {
+    using namespace ruleBuilding;
     // The object's own outline minus the outlines of the objects before it (earlier strategies, and
     // earlier objects of its own strategy) in the layers overlapping this one. The first object
     // finds none; the union of no operand leaves one empty operand, so the subtraction keeps the
@@ -85,6 +85,7 @@ ContourRuleFactory::Rule ContourRuleFactory::wholeSectionInterior(float offset, 
 
 ContourRuleFactory::Rules ContourRuleFactory::avoidContour(float outerOffset, float innerOffset)
 {
+    using namespace ruleBuilding;
     // The band between the wall's outline grown by outerOffset and its innermost loop shrunk by
     // innerOffset (negative offsets grow).
     Rule inner = ruleFor("Avoid", fromFloat(innerOffset));
@@ -110,6 +111,7 @@ void SlicerDefaultSetup::setupPerimeter() const
 {
     using namespace setupBindings;
     using namespace tarnValueHelpers;
+    using namespace ruleBuilding;
     const PerimeterSettings& s = mPerimeter;
     const float ew0 = mParameters->segmentParams.ew;
 

@@ -6,18 +6,18 @@
 #include "slicer/overrides/SlicerState.h"
 #include "slicer/overrides/SlicerParamsOverride.h"
 #include "slicer/parameters/DrawingGroup.h"
+#include "slicer/parameters/SlicerParameters.h"
 #include "tarnAppCore/dictionary/BindingPresentationData.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 
 namespace tarn::app {
 
-using namespace slicer;
-
 namespace {
 
-QString scopeName(ConditionScope scope)
+QString scopeName(slicer::ConditionScope scope)
 {
+    using namespace slicer;
     switch (scope) {
     case ConditionScope::Always: return QStringLiteral("Always");
     case ConditionScope::Head: return QStringLiteral("Head");
@@ -55,6 +55,7 @@ void reduceRuns(DynamicArray<QString>& texts)
 // The name a top-level strategy condition takes from the override's first binding.
 QString strategyConditionName(const BindingList& bindings)
 {
+    using namespace slicer;
     if (bindings.items.empty())
         return QStringLiteral("Base Parameters");
     const TarnBinding& first = bindings.items.front();
@@ -74,9 +75,10 @@ QString strategyConditionName(const BindingList& bindings)
 
 } // namespace
 
-DynamicArray<QString> OverrideConditionNames::extractConditionNames(const EventCondition* condition,
+DynamicArray<QString> OverrideConditionNames::extractConditionNames(const slicer::EventCondition* condition,
                                                                     const BindingList& bindings, int depth) const
 {
+    using namespace slicer;
     DynamicArray<QString> texts;
     if (condition == nullptr) {
         texts.push_back(QStringLiteral("Undetermined"));
@@ -138,7 +140,7 @@ DynamicArray<QString> OverrideConditionNames::extractConditionNames(const EventC
     return texts;
 }
 
-QString OverrideConditionNames::extractConditionName(const SlicerParamsOverride& override) const
+QString OverrideConditionNames::extractConditionName(const slicer::SlicerParamsOverride& override) const
 {
     QString joined;
     for (const QString& text : extractConditionNames(override.condition(), override.bindings(), 0)) {
@@ -160,8 +162,9 @@ bool OverrideConditionNames::updateCategoryNameFromBinding(const std::string& pa
     return true;
 }
 
-std::string OverrideConditionNames::extractAreaTypeName(const EventCondition* condition)
+std::string OverrideConditionNames::extractAreaTypeName(const slicer::EventCondition* condition)
 {
+    using namespace slicer;
     if (const auto* composite = dynamic_cast<const CompositeEventCondition*>(condition)) {
         std::string names;
         for (const auto& member : composite->container())
@@ -173,8 +176,9 @@ std::string OverrideConditionNames::extractAreaTypeName(const EventCondition* co
     return {};
 }
 
-void OverrideConditionNames::updateStrategyName(const EventCondition* condition, std::string& strategy)
+void OverrideConditionNames::updateStrategyName(const slicer::EventCondition* condition, std::string& strategy)
 {
+    using namespace slicer;
     CompositeEventCondition::for_each<ObjectEventCondition>(condition, [&](const ObjectEventCondition* object) {
         if (object->id.strategyOp == AddresserId::Exactly)
             strategy = object->id.id.strategyString();

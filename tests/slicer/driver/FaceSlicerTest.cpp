@@ -18,8 +18,7 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-using Slicer = FaceSlicer<float>;
+using Slicer = slicer::FaceSlicer<float>;
 using Chain = Slicer::SlicePath;
 
 // A record of a mesh made in slicing coordinates (no transformator: taken as it is).
@@ -243,7 +242,7 @@ TEST(FaceSlicer, TheChainsOfACutDependOnTheSectionNotOnTheFaceOrder)
 // same chains with their roles, for two meshes of two roles, one of them with a deleted face.
 TEST(FaceSlicer, AMeshReadThroughItsTransformatorSlicesAsItsMovedCopy)
 {
-    auto transformator = std::make_shared<WorldTransformator<float>>();
+    auto transformator = std::make_shared<slicer::WorldTransformator<float>>();
     transformator->bboxMin = glm::vec3(-3.0f, 0.0f, -2.0f);
     transformator->bboxMax = glm::vec3(5.0f, 4.0f, 6.5f);
     auto sphereGraph = Factory::createIcoSphere(1.5f, 3);

@@ -15,9 +15,8 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-using Slicer = FaceSlicer<float>;
-using Outlines = std::map<std::string, FaceSlicerElement<float>>;
+using Slicer = slicer::FaceSlicer<float>;
+using Outlines = std::map<std::string, slicer::FaceSlicerElement<float>>;
 
 // A clockwise rectangle outline from (x0, y0) to (x1, y1).
 Path rectangle(float x0, float y0, float x1, float y1)

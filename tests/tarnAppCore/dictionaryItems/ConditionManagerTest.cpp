@@ -15,20 +15,20 @@ namespace tarn::test {
 namespace {
 
 using app::ConditionManager;
-using namespace slicer;
 
 // The check box and the value editor of a row (0 area type, 1 area thickness, 2 layer index,
 // 3 layer range, 4 printing mode).
 app::PropertyItem* check(const ConditionManager& manager, int row) { return manager.propertyItems()[2 * row]; }
 app::PropertyItem* editor(const ConditionManager& manager, int row) { return manager.propertyItems()[2 * row + 1]; }
 
-std::string conditionText(const SlicerParamsOverride& override)
+std::string conditionText(const slicer::SlicerParamsOverride& override)
 {
     return createPropertiesJson(override).dump();
 }
 
 TEST(ConditionManager, RowsWithAndWithoutThePrintingMode)
 {
+    using namespace slicer;
     SlicerParamsOverride override;
     const ConditionManager plain(override, false, nullptr);
     ASSERT_EQ(plain.propertyItems().size(), 8);
@@ -54,6 +54,7 @@ TEST(ConditionManager, RowsWithAndWithoutThePrintingMode)
 
 TEST(ConditionManager, TickingAreaTypeOverAStrategyConditionAndUntickingIt)
 {
+    using namespace slicer;
     SlicerParamsOverride override;
     auto* strategy = new ObjectEventCondition();
     override.setCondition(strategy);
@@ -79,6 +80,7 @@ TEST(ConditionManager, TickingAreaTypeOverAStrategyConditionAndUntickingIt)
 // Two conditions of one class: opening and closing changes nothing, and the row edits the later.
 TEST(ConditionManager, OpeningAndClosingLeavesTheConditionAsItWas)
 {
+    using namespace slicer;
     SlicerParamsOverride override;
     auto* first = new AreaThicknessCondition<float>();
     first->range = {0.2f, 0.6f};
@@ -107,6 +109,7 @@ TEST(ConditionManager, OpeningAndClosingLeavesTheConditionAsItWas)
 
 TEST(ConditionManager, TheLayerRangeMakesItsConditionFromTheEditor)
 {
+    using namespace slicer;
     SlicerParamsOverride override;
     ConditionManager manager(override, false, nullptr);
     check(manager, 3)->setValue(true);

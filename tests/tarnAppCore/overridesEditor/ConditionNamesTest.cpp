@@ -7,22 +7,24 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/overrides/SlicerParamsOverride.h"
 #include "slicer/parameters/DrawingGroup.h"
+#include "slicer/parameters/SlicerParameters.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
 
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
 using app::OverrideConditionNames;
 
 TarnBinding floatBinding(const std::string& path)
 {
+    using namespace slicer;
     return TarnBinding::createValued<SlicerParameters<float>>(1.0f, path);
 }
 
-std::string nameOf(const EventCondition* condition, std::initializer_list<TarnBinding> bindings = {})
+std::string nameOf(const slicer::EventCondition* condition, std::initializer_list<TarnBinding> bindings = {})
 {
+    using namespace slicer;
     SlicerParamsOverride override;
     if (condition != nullptr)
         override.setCondition(*condition);
@@ -41,6 +43,7 @@ TEST(OverrideConditionNames, Ordinals)
 
 TEST(OverrideConditionNames, NamesOfEachKind)
 {
+    using namespace slicer;
     AreaThicknessCondition<float> under;
     under.range = {0.0f, 2.0f};
     AreaThicknessCondition<float> above;
@@ -85,6 +88,7 @@ TEST(OverrideConditionNames, NamesOfEachKind)
 
 TEST(OverrideConditionNames, StrategyConditionsAreNamedAfterTheirFirstBinding)
 {
+    using namespace slicer;
     const ObjectEventCondition strategy = ObjectEventCondition::strategyEventCondition("Fine");
     EXPECT_EQ(nameOf(&strategy), "Base Parameters");
     EXPECT_EQ(nameOf(&strategy, {floatBinding("layerParams.height")}), "Base Parameters");
@@ -114,6 +118,7 @@ TEST(OverrideConditionNames, StrategyConditionsAreNamedAfterTheirFirstBinding)
 
 TEST(OverrideConditionNames, AreaTypeNames)
 {
+    using namespace slicer;
     const AreaEventCondition twoTypes({"Perimeter", "Loop"});
     EXPECT_EQ(OverrideConditionNames::extractAreaTypeName(&twoTypes), "Perimeter");
     const CompositeEventCondition both({new AreaEventCondition("Perimeter"), new AreaEventCondition("Infill")});

@@ -561,7 +561,7 @@ TEST_F(OverrideEditsTest, ALinkedValueReadsTheChosenSource)
 class ProcessorGroupsTest : public OverrideEditsTest {
 protected:
     QVariant tree() const { return QVariant::fromValue(static_cast<QObject*>(mRow->comboTree())); }
-    SlicerParamsOverride& override() { return mOverrides.front(); }
+    slicer::SlicerParamsOverride& override() { return mOverrides.front(); }
     bool bound(const std::string& path) { return override().bindings().find(path) != override().bindings().items.end(); }
     std::size_t countOf(const std::string& path)
     {
@@ -589,8 +589,6 @@ protected:
         const int at = rows().indexOf(name);
         return at < 0 ? nullptr : qobject_cast<CategoryPropertyItem*>(rows().items()[static_cast<std::size_t>(at)]);
     }
-
-    using SlicerParamsOverride = slicer::SlicerParamsOverride;
 };
 
 TEST_F(ProcessorGroupsTest, GroupsBuildTheProcessorListInTheirOrder)

@@ -9,6 +9,7 @@
 #include <QVector3D>
 
 #include "PropertyItemsTestSupport.h"
+#include "slicer/parameters/HeightRange.h"
 #include "slicer/parameters/ParameterUnits.h"
 #include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
 #include "tarnAppCore/propertyItems/DecimalSliderPropertyItem.h"

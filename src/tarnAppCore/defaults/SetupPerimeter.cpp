@@ -65,6 +65,8 @@ ContourRuleFactory::Rule ContourRuleFactory::perimeterContour(float offset, floa
 
 ContourRuleFactory::Rule ContourRuleFactory::wholeSectionInterior(float offset, float ew, int loopCount)
 {
+    using namespace kinds;
+    using namespace ruleBuilding;
     // A layer whose outline keeps the parts of its section apart (a flat top in its middle plane)
     // holds, beside the parts, its whole section under the middle cut's inner role; elsewhere the
     // rule finds nothing and makes nothing. Its result is the inside of the walls that the whole
@@ -178,7 +180,7 @@ void SlicerDefaultSetup::setupPerimeter() const
 void SlicerDefaultSetup::setupWholeSectionInterior() const
 {
     const PerimeterSettings& s = mPerimeter;
-    setOf(rules()).push_back(
+    ruleBuilding::setOf(rules()).push_back(
         ContourRuleFactory::wholeSectionInterior(s.offset, s.ew * mParameters->segmentParams.ew, s.loopCount));
 }
 

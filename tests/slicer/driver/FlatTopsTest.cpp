@@ -156,7 +156,7 @@ TEST(FlatTops, APartUnderAFlatTopBecomesAnOutlineOfItsOwn)
         SCOPED_TRACE(entry.what);
         Outlines outlines = outlinesOf({block});
         const std::shared_ptr<Poly> before = outlines.at("Contour").contour.polygon;
-        const WholeSections wholes = separateEndingParts(outlines, outlinesOf(entry.tops), outlinesOf(entry.bottoms), 0.2f);
+        const slicer::WholeSections wholes = separateEndingParts(outlines, outlinesOf(entry.tops), outlinesOf(entry.bottoms), 0.2f);
         if (entry.parts.empty()) {
             EXPECT_EQ(outlines.at("Contour").contour.polygon, before);
             EXPECT_TRUE(wholes.empty());

@@ -303,7 +303,11 @@ bool finiteRect(const QRectF& rect)
 
 void CameraHandler::setFreeViewRect(QRectF rect)
 {
-    mFreeViewRect = rect.isValid() && finiteRect(rect) ? rect : QRectF();
+    const QRectF free = rect.isValid() && finiteRect(rect) ? rect : QRectF();
+    if (free == mFreeViewRect)
+        return;
+    mFreeViewRect = free;
+    Q_EMIT freeViewRectChanged();
 }
 
 void CameraHandler::setFreeViewRectBeside(QRectF area, QRectF covered, qreal gap)

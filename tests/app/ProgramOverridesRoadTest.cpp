@@ -99,24 +99,6 @@ protected:
     int undoSteps() { return static_cast<int>(services().undoEngine().undoStack().size()); }
     std::string overridesJson() { return createPropertiesJson(app().slicerSettingParams().paramsHandler.overrides()).dump(); }
     void screenshot(const std::string& name) { test::windowtest::saveScreenshot(scene(), "overrides", name); }
-    // The binding manager's check box of the parameter, once the filter shows it; empty when none.
-    QString bindingCheckOf(const QString& path)
-    {
-        QString found;
-        waitUntil([&] {
-            QQuickItem* list = shown(QStringLiteral("bindingManagerList"));
-            const int count = list != nullptr ? list->property("count").toInt() : 0;
-            for (int row = 0; row < count && found.isEmpty(); ++row) {
-                QQuickItem* entry = shown(QStringLiteral("bindingManagerRow_%1").arg(row));
-                auto* node = entry != nullptr ? entry->property("node").value<QObject*>() : nullptr;
-                if (node != nullptr && node->property("pathName").toString() == path
-                    && shown(QStringLiteral("bindingManagerCheck_%1").arg(row)) != nullptr)
-                    found = QStringLiteral("bindingManagerCheck_%1").arg(row);
-            }
-            return !found.isEmpty();
-        });
-        return found;
-    }
 };
 
 // Heights, in hundredths of a millimetre, of the layers that lie clearly inside or outside the

@@ -187,15 +187,8 @@ void deriveComponents(app::SlicerParameterDictionary& dictionary, const std::set
         const auto* vector = dynamic_cast<const NumericBindingPresentationData*>(vectorEntry.get());
         if (word.empty() || numeric == nullptr || vector == nullptr || named.count(key.substr(0, dot)) == 0)
             continue;
+        numeric->takeShownFormOf(*vector);
         numeric->viewName = vector->viewName + word;
-        numeric->category = vector->category;
-        numeric->toolTip = vector->toolTip;
-        numeric->type = vector->type;
-        numeric->parameterUnit = vector->parameterUnit;
-        numeric->stepSmall = vector->stepSmall;
-        numeric->stepLarge = vector->stepLarge;
-        numeric->decimalPlaces = vector->decimalPlaces;
-        numeric->inverted = vector->inverted;
         if (auto low = componentLimit(vector->minValue, component)) {
             numeric->minValue = low;
             numeric->minWarningValue = low;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "reflection/TypeName.h"
 #include "slicer/parameters/SlicerParameters.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
+#include "tarnAppCore/dictionary/NumericBindingPresentationData.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/qmlModels/BindingDataCache.h"
 #include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
@@ -261,6 +263,63 @@ TEST_F(BindingDataCache, EveryRowOfTheBindingManagerShowsALabel)
     for (const std::string& line : unnamed)
         listed += "\n  " + line;
     EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " rows without a label:" << listed;
+}
+
+// A length, width, distance, height, thickness or diameter the window edits shows its unit, a
+// number steps by at least what it shows, and every number of the strategy has a range whose ends
+// hold its default value.
+TEST_F(BindingDataCache, EveryLengthShowsItsUnitAndEveryNumberHasItsRange)
+{
+    using slicer::SlicerParameterType;
+    std::vector<std::string> faults;
+    for (const auto& [key, entry] : mDictionary.container()) {
+        const auto* numeric = dynamic_cast<const app::NumericBindingPresentationData*>(entry.get());
+        if (numeric == nullptr || !entry->visible)
+            continue;
+        switch (entry->type) {
+        case SlicerParameterType::Length:
+        case SlicerParameterType::Width:
+        case SlicerParameterType::Distance:
+        case SlicerParameterType::Height:
+        case SlicerParameterType::Thickness:
+        case SlicerParameterType::Diameter:
+            if (numeric->parameterUnit == slicer::SlicerParameterUnit::None)
+                faults.push_back(key + " shows no unit");
+            break;
+        default:
+            break;
+        }
+        // Steps are in shown units: a number shown without decimals steps by whole ones.
+        if (numeric->decimalPlaces == 0 && numeric->stepSmall < 1.0f)
+            faults.push_back(key + " steps by less than it shows");
+        if (dynamic_cast<const TarnValue<slicer::SlicerParameters<float>>*>(entry->object.get()) == nullptr)
+            continue;
+        const heterogenous_value low = numeric->minValue ? numeric->minValue->value() : heterogenous_value();
+        const heterogenous_value high = numeric->maxValue ? numeric->maxValue->value() : heterogenous_value();
+        const heterogenous_value start = numeric->defaultValue ? numeric->defaultValue->value() : heterogenous_value();
+        if (const int* value = start.get<int>()) {
+            const int* lo = low.get<int>();
+            const int* hi = high.get<int>();
+            if (lo == nullptr || hi == nullptr || *lo == std::numeric_limits<int>::lowest() ||
+                *hi == std::numeric_limits<int>::max())
+                faults.push_back(key + " has no range");
+            else if (*value < *lo || *value > *hi)
+                faults.push_back(key + "'s default lies outside its range");
+        } else if (const float* value = start.get<float>()) {
+            const float* lo = low.get<float>();
+            const float* hi = high.get<float>();
+            // One open end is a range ("no back cut" is the largest length).
+            if (lo == nullptr || hi == nullptr ||
+                (*lo == std::numeric_limits<float>::lowest() && *hi == std::numeric_limits<float>::max()))
+                faults.push_back(key + " has no range");
+            else if (*value < *lo || *value > *hi)
+                faults.push_back(key + "'s default lies outside its range");
+        }
+    }
+    std::string listed;
+    for (const std::string& line : faults)
+        listed += "\n  " + line;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " entries:" << listed;
 }
 
 } // namespace

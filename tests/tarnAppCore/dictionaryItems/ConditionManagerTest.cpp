@@ -155,6 +155,10 @@ TEST(ConditionManager, TheRowsTakeNoNumberBelowZero)
         EXPECT_FALSE(numeric->takeTypedDisplayValue(1.0e6, each.component)) << "no upper limit";
         EXPECT_TRUE(numeric->rangeNote().isEmpty());
     }
+    // The heights and thicknesses show their unit beside the fields; the layer index has none.
+    EXPECT_EQ(editor(manager, 1)->postfix().toStdString(), "mm");
+    EXPECT_EQ(editor(manager, 3)->postfix().toStdString(), "mm");
+    EXPECT_TRUE(editor(manager, 2)->postfix().isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,27 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 float degrees(double value)
 {
     return static_cast<float>(value * 0.017453292519943295);
+}
+
+// A decimal or int item with the clamp mode, the unit and the limits (native units).
+std::unique_ptr<NumericPropertyItem> numberItem(
+    PropertyItemType kind, PropertyValueClampMode mode, SlicerParameterUnit unit, double low, double high)
+{
+    std::unique_ptr<NumericPropertyItem> item;
+    if (kind == PropertyItemType::Int)
+        item = std::make_unique<IntPropertyItem>(nullptr);
+    else
+        item = std::make_unique<DecimalPropertyItem>(nullptr);
+    item->setValueClampMode(mode);
+    item->setParameterUnit(unit);
+    if (kind == PropertyItemType::Int) {
+        item->setMinValue(QVariant(static_cast<int>(low)));
+        item->setMaxValue(QVariant(static_cast<int>(high)));
+    } else {
+        item->setMinValue(QVariant(static_cast<float>(low)));
+        item->setMaxValue(QVariant(static_cast<float>(high)));
+    }
+    return item;
 }
 
 // Typed numbers in display units are converted, limited by the clamp mode and stored; the answer
@@ -80,20 +102,7 @@ TEST(NumericPropertyItem, TypedNumbersAreConvertedLimitedAndStored)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<NumericPropertyItem> item;
-        if (c.kind == Int)
-            item = std::make_unique<IntPropertyItem>(nullptr);
-        else
-            item = std::make_unique<DecimalPropertyItem>(nullptr);
-        item->setValueClampMode(c.mode);
-        item->setParameterUnit(c.unit);
-        if (c.kind == Int) {
-            item->setMinValue(QVariant(static_cast<int>(c.low)));
-            item->setMaxValue(QVariant(static_cast<int>(c.high)));
-        } else {
-            item->setMinValue(QVariant(static_cast<float>(c.low)));
-            item->setMaxValue(QVariant(static_cast<float>(c.high)));
-        }
+        const std::unique_ptr<NumericPropertyItem> item = numberItem(c.kind, c.mode, c.unit, c.low, c.high);
         item->setValue(c.kind == Int ? QVariant(1) : QVariant(0.5F));
         EXPECT_EQ(item->validateAndUpdateFromDisplayValue(QVariant(c.typed), 0), c.limited);
         if (c.kind == Int)
@@ -140,22 +149,8 @@ TEST(NumericPropertyItem, ATypedNumberOutsideTheRangeIsRefusedWithANote)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<NumericPropertyItem> item;
-        if (c.kind == Int)
-            item = std::make_unique<IntPropertyItem>(nullptr);
-        else
-            item = std::make_unique<DecimalPropertyItem>(nullptr);
-        item->setValueClampMode(c.mode);
-        item->setParameterUnit(c.unit);
-        if (c.kind == Int) {
-            item->setMinValue(QVariant(static_cast<int>(c.low)));
-            item->setMaxValue(QVariant(static_cast<int>(c.high)));
-            item->setValue(QVariant(4));
-        } else {
-            item->setMinValue(QVariant(static_cast<float>(c.low)));
-            item->setMaxValue(QVariant(static_cast<float>(c.high)));
-            item->setValue(QVariant(0.5F));
-        }
+        const std::unique_ptr<NumericPropertyItem> item = numberItem(c.kind, c.mode, c.unit, c.low, c.high);
+        item->setValue(c.kind == Int ? QVariant(4) : QVariant(0.5F));
         QSignalSpy notes(item.get(), &NumericPropertyItem::rangeNoteChanged);
         EXPECT_EQ(item->takeTypedDisplayValue(QVariant(c.typed), 0), c.refused);
         if (c.kind == Int)

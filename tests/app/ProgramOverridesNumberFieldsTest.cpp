@@ -147,8 +147,9 @@ TEST_F(ProgramOverridesNumberFields, TheWheelOverAFieldScrollsTheListAndChangesN
     if (scrolled() == scrolledBefore)
         turnWheel(field, 3);
     EXPECT_TRUE(overridesJson() == storedBefore) << "the wheel changed an override";
-    if (QQuickItem* still = loopsField(row))
+    if (QQuickItem* still = loopsField(row)) {
         EXPECT_EQ(still->property("text").toString(), shownBefore);
+    }
     EXPECT_NE(scrolled(), scrolledBefore) << "the wheel scrolls the rows";
     screenshot("wheel-scrolls-the-rows");
 

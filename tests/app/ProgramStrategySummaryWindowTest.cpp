@@ -101,8 +101,9 @@ TEST_F(ProgramStrategySummaryWindow, KeepsBesideThePanelAndOffTheMiddleOfTheView
         test::windowtest::waitFrames(scene(), 1);
         QTest::mouseMove(&view(), at);
         const bool shown = waitUntil([&] { return summaryShown(); }, width >= 1280 ? 20000 : 3000);
-        if (width >= 1280)
+        if (width >= 1280) {
             EXPECT_TRUE(shown) << "a wide window has the room for the summary";
+        }
         const QRectF free = camera().freeViewRect();
         ASSERT_FALSE(free.isEmpty());
         if (shown) {

@@ -48,6 +48,18 @@ Item {
             })
         return rects
     }
+    // Where a panel that floats over the 3D view beside the Prepare panel may stand (the strategy
+    // summary): below the view cube, above the status line, and right of the middle of the part
+    // the home view frames, where the print stands.
+    readonly property rect floatingRoom: {
+        var free = cameraHandler && cameraHandler.freeViewRect.width > 0 ? cameraHandler.freeViewRect : freeViewRect
+        var gap = Math.round(theme.floatingPanelGap * uiScale)
+        var left = free.x + free.width * (0.5 + theme.printMiddleShare)
+        var top = viewCubeArea.y + viewCubeArea.height + gap
+        var right = splitView.viewAreaWidth
+        var bottom = statusLine.y - gap
+        return Qt.rect(left, top, Math.max(0, right - left), Math.max(0, bottom - top))
+    }
     // A fit (the home view, "Fit selection", a page's first view) frames into the part of the 3D
     // view beside them.
     function sendFreeViewRect() {
@@ -82,6 +94,7 @@ Item {
         anchors.fill: parent
         // The 3D view keeps room for the project tree's rows beside the Prepare panel.
         minimumViewWidth: Math.round(root.theme.minimumViewWidth * root.uiScale)
+        floatingRoom: root.floatingRoom
         page: root.page
         sceneLayer: graphicsLayer
     }

@@ -32,7 +32,7 @@ Rectangle {
     onVisibleChanged: if (!visible && model) model.onClosed()
     Keys.onEscapePressed: if (model) model.onCancelPressed()
 
-    MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: wheel.accepted = true }
+    ModalBackdrop {}
 
     function pageSource(type) {
         switch (type) {

@@ -22,7 +22,7 @@ Rectangle {
     Keys.onReturnPressed: frame.closeRequested()
     Keys.onEnterPressed: frame.closeRequested()
 
-    MouseArea { anchors.fill: parent; onClicked: frame.closeRequested() }
+    ModalBackdrop { onClicked: frame.closeRequested() }
 
     Rectangle {
         id: box

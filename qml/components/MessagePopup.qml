@@ -30,8 +30,7 @@ Rectangle {
     Keys.onReturnPressed: model.setReturnCode(defaultButton)
     Keys.onEnterPressed: model.setReturnCode(defaultButton)
 
-    MouseArea {
-        anchors.fill: parent
+    ModalBackdrop {
         onClicked: popup.model.setReturnCode(-1)
     }
 

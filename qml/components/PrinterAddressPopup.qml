@@ -18,7 +18,7 @@ Rectangle {
     Keys.onEscapePressed: model.setReturnCode(-1)
 
     // Clicks beside the box do not close it.
-    MouseArea { anchors.fill: parent }
+    ModalBackdrop {}
 
     Rectangle {
         anchors.centerIn: parent

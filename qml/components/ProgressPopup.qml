@@ -12,7 +12,7 @@ Rectangle {
     visible: model ? model.showProgress : false
     onVisibleChanged: if (visible && model) model.onPopupBecameVisible()
 
-    MouseArea { anchors.fill: parent }
+    ModalBackdrop {}
 
     Rectangle {
         anchors.centerIn: parent

@@ -39,7 +39,7 @@ Rectangle {
     }
     onVisibleChanged: if (!visible && model && model.showDialog) model.onDialogClosed()
 
-    MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: wheel.accepted = true }
+    ModalBackdrop {}
 
     Rectangle {
         id: box

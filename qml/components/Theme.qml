@@ -38,6 +38,15 @@ QtObject {
     readonly property color splitGrip: "#4a5661"
     // The view cube's corner of the 3D view and the tab with its buttons above it.
     readonly property int viewCubeSize: 140
+    // The strategy summary floating over the 3D view beside the Prepare panel: its widest, the
+    // narrowest in which its lines still read (below it does not show), its gap to what it stands
+    // beside, and how far right of the view's middle (where the home view stands the print) its
+    // left edge keeps, as a share of the view's width.
+    readonly property int strategySummaryWidth: 360
+    readonly property int strategySummaryMinimumWidth: 180
+    readonly property int strategySummaryMinimumHeight: 120
+    readonly property int floatingPanelGap: 12
+    readonly property real printMiddleShare: 0.08
     // The view cube's side in a window lower than lowWindowHeight.
     readonly property int viewCubeSizeLow: 100
     readonly property int lowWindowHeight: 560

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QQuickItem>
@@ -76,6 +77,20 @@ protected:
         });
         return found;
     }
+    // The first visible item of the window (depth first) whose object name the test takes; null
+    // when none.
+    QQuickItem* shownWhere(const std::function<bool(const QString&)>& takes, QQuickItem* below = nullptr)
+    {
+        QQuickItem* item = below != nullptr ? below : view().contentItem();
+        if (!item->isVisible())
+            return nullptr;
+        if (below != nullptr && takes(item->objectName()))
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = shownWhere(takes, child))
+                return found;
+        return nullptr;
+    }
 
     // A 12 x 12 x 7 mm box written to the file and imported, its objects given the strategy, and
     // the Prepare panel showing the strategy's tab; whether it does.
@@ -98,6 +113,25 @@ protected:
         if (!showPage(app::PageType::Prepare) || !waitShown(QStringLiteral("overridesAddOverride")))
             return false;
         return click(QStringLiteral("overridesTab_") + QString::fromStdString(strategy));
+    }
+
+    // The binding manager's check box of the parameter, once the filter shows it; empty when none.
+    QString bindingCheckOf(const QString& path)
+    {
+        QString found;
+        windowtest::waitUntil([&] {
+            QQuickItem* list = shown(QStringLiteral("bindingManagerList"));
+            const int count = list != nullptr ? list->property("count").toInt() : 0;
+            for (int row = 0; row < count && found.isEmpty(); ++row) {
+                QQuickItem* entry = shown(QStringLiteral("bindingManagerRow_%1").arg(row));
+                auto* node = entry != nullptr ? entry->property("node").value<QObject*>() : nullptr;
+                if (node != nullptr && node->property("pathName").toString() == path
+                    && shown(QStringLiteral("bindingManagerCheck_%1").arg(row)) != nullptr)
+                    found = QStringLiteral("bindingManagerCheck_%1").arg(row);
+            }
+            return !found.isEmpty();
+        });
+        return found;
     }
 
     // Slices from the Prepare page, goes back to it, and gives the G-code the tray would print.

@@ -20,6 +20,7 @@
 #include "tarnAppCore/application/FirstViewFraming.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/GCodeUploads.h"
+#include "tarnAppCore/application/PointerWatch.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"
 #include "tarnAppCore/application/PrinterInterfaceModel.h"
 #include "tarnAppCore/application/PrinterInterfaceURLPopupModel.h"
@@ -596,6 +597,10 @@ void TarnApplication::publishToQml()
     context->setContextProperty(QStringLiteral("asyncTaskProgressBar"), &mTaskManager->progressBar());
     context->setContextProperty(QStringLiteral("undoEngine"), &mServices->undoEngine());
     mQmlModels->publish(QStringLiteral("cameraHandler"), &mSceneHandler->cameraHandler());
+    // Where the pointer is over the window, whichever item takes its hover.
+    if (mPointerWatch == nullptr)
+        mPointerWatch = new PointerWatch(*mView, this);
+    mQmlModels->publish(QStringLiteral("pointerWatch"), mPointerWatch);
     mQmlModels->publish(QStringLiteral("messagePopupModel"), mMessagePopup);
     mQmlModels->publish(QStringLiteral("printerInterfaceModel"), mPrinterInterfaceModel);
     mQmlModels->publish(QStringLiteral("printerInterfaceURLPopupModel"), mPrinterAddressPopup);

@@ -49,6 +49,7 @@ class GeneralSettings;
 class KeyboardHandler;
 class MessagePopupModel;
 class Page;
+class PointerWatch;
 class PrinterInterfaceModel;
 class PrinterInterfaceURLPopupModel;
 struct PrinterData;
@@ -558,6 +559,7 @@ private:
     UpdateManager* mUpdater = nullptr;
     UpdateHooks* mUpdateHooks = nullptr;
     ApplicationView* mView = nullptr;
+    PointerWatch* mPointerWatch = nullptr;
     ApplicationServices* mServices = nullptr;
     MessagePopupModel* mMessagePopup = nullptr;
     AppQmlModels* mQmlModels = nullptr;

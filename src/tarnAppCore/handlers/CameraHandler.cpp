@@ -293,7 +293,11 @@ void CameraHandler::setMainViewport(QRect rect)
 
 void CameraHandler::setFreeViewRect(QRectF rect)
 {
-    mFreeViewRect = rect.isValid() && finiteRect(rect) ? rect : QRectF();
+    const QRectF free = rect.isValid() && finiteRect(rect) ? rect : QRectF();
+    if (free == mFreeViewRect)
+        return;
+    mFreeViewRect = free;
+    Q_EMIT freeViewRectChanged();
 }
 
 void CameraHandler::setFreeViewRectBeside(QRectF area, QRectF covered, qreal gap)

@@ -45,6 +45,8 @@ class CameraHandler : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool perspectiveProjection READ perspectiveProjection WRITE setPerspectiveProjection NOTIFY
                    perspectiveProjectionChanged)
+    // Where a fit frames what the view shows: panels that float over the view keep out of its middle.
+    Q_PROPERTY(QRectF freeViewRect READ freeViewRect NOTIFY freeViewRectChanged)
 
 public:
     using Vec2 = glm::vec2;
@@ -113,6 +115,8 @@ public:
     // The part of the 3D view that no bar or panel covers, in the layer (x, y from the top left):
     // where a fit frames what it shows. An invalid or not finite rectangle is none.
     Q_INVOKABLE void setFreeViewRect(QRectF rect);
+    // The free rectangle; empty when none was given.
+    QRectF freeViewRect() const { return mFreeViewRect; }
     // The free rectangle is the part of the area beside the covered rectangle (a panel in the
     // view), `gap` away from it (see freeRectBeside).
     Q_INVOKABLE void setFreeViewRectBeside(QRectF area, QRectF covered, qreal gap);
@@ -140,6 +144,7 @@ public:
 
 Q_SIGNALS:
     void perspectiveProjectionChanged(bool v);
+    void freeViewRectChanged();
 
 private:
     void unsubscribe();

@@ -9,6 +9,7 @@
 #include "slicer/overrides/SlicerParamsOverride.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/propertyItems/ConditionItemListModel.h"
+#include "tarnAppCore/propertyItems/NumericPropertyItem.h"
 #include "tarnAppCore/propertyItems/PropertyItem.h"
 
 namespace tarn::test {
@@ -131,6 +132,36 @@ TEST(ConditionManager, TheLayerRangeMakesItsConditionFromTheEditor)
     // An unticked row's editor writes nothing.
     editor(manager, 3)->setValue(QVector2D(7.0f, 8.0f));
     EXPECT_NE(dynamic_cast<TrueCondition*>(override.condition()), nullptr);
+}
+
+// No layer below the bed, no thinner than nothing, no layer before the first: a typed number
+// below 0 is refused with the note, the condition keeps its value; the upper ends stay open.
+TEST(ConditionManager, TheRowsTakeNoNumberBelowZero)
+{
+    SlicerParamsOverride override;
+    ConditionManager manager(override, false, nullptr);
+    for (int row = 1; row <= 3; ++row)
+        check(manager, row)->setValue(true);
+    const struct {
+        int row;
+        int component;
+        const char* note;
+    } cases[] = {{1, 0, "At least 0 mm"}, {1, 1, "At least 0 mm"}, {2, 0, "At least 0"}, {3, 0, "At least 0 mm"},
+                 {3, 1, "At least 0 mm"}};
+    for (const auto& each : cases) {
+        auto* numeric = qobject_cast<app::NumericPropertyItem*>(editor(manager, each.row));
+        ASSERT_NE(numeric, nullptr) << each.row;
+        const std::string before = conditionText(override);
+        EXPECT_TRUE(numeric->takeTypedDisplayValue(-2.0, each.component)) << each.row << " " << each.component;
+        EXPECT_EQ(numeric->rangeNote().toStdString(), each.note);
+        EXPECT_EQ(conditionText(override), before) << "nothing reached the condition";
+        EXPECT_FALSE(numeric->takeTypedDisplayValue(1.0e6, each.component)) << "no upper limit";
+        EXPECT_TRUE(numeric->rangeNote().isEmpty());
+    }
+    // The heights and thicknesses show their unit beside the fields; the layer index has none.
+    EXPECT_EQ(editor(manager, 1)->postfix().toStdString(), "mm");
+    EXPECT_EQ(editor(manager, 3)->postfix().toStdString(), "mm");
+    EXPECT_TRUE(editor(manager, 2)->postfix().isEmpty());
 }
 
 } // namespace

@@ -156,7 +156,7 @@ TEST_F(OverridesListModelTest, PriorityWarningsFollowTheFilament)
     app::OverridePriorityWarning* warning = warningAt();
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(warning->icon().toStdString(), "overridePriorityWarning/filament_3d.svg");
-    EXPECT_EQ(warning->toolTip().toStdString(), "Warning! The selected filament will overwrite this binding's value!");
+    EXPECT_EQ(warning->toolTip().toStdString(), "The selected filament sets this value too, and its value wins: the value set here is not printed.");
     EXPECT_EQ(warning->settingType(), app::AppSettingType::Filament);
     EXPECT_EQ(warning->instanceId(), "PLA white");
     EXPECT_FALSE(item->enabled());

@@ -115,25 +115,6 @@ protected:
         return click(QStringLiteral("overridesTab_") + QString::fromStdString(strategy));
     }
 
-    // The binding manager's check box of the parameter, once the filter shows it; empty when none.
-    QString bindingCheckOf(const QString& path)
-    {
-        QString found;
-        windowtest::waitUntil([&] {
-            QQuickItem* list = shown(QStringLiteral("bindingManagerList"));
-            const int count = list != nullptr ? list->property("count").toInt() : 0;
-            for (int row = 0; row < count && found.isEmpty(); ++row) {
-                QQuickItem* entry = shown(QStringLiteral("bindingManagerRow_%1").arg(row));
-                auto* node = entry != nullptr ? entry->property("node").value<QObject*>() : nullptr;
-                if (node != nullptr && node->property("pathName").toString() == path
-                    && shown(QStringLiteral("bindingManagerCheck_%1").arg(row)) != nullptr)
-                    found = QStringLiteral("bindingManagerCheck_%1").arg(row);
-            }
-            return !found.isEmpty();
-        });
-        return found;
-    }
-
     // Slices from the Prepare page, goes back to it, and gives the G-code the tray would print.
     std::string slice()
     {

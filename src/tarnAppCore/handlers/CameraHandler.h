@@ -122,9 +122,6 @@ public:
     Q_INVOKABLE void setFreeViewRectBeside(QRectF area, QRectF covered, qreal gap);
     // The same beside every panel of the list (rectangles; anything else is left out).
     Q_INVOKABLE void setFreeViewRectBesidePanels(QRectF area, const QVariantList& covered, qreal gap);
-    // The part of the 3D view where a fit frames, in the layer (x, y from the top left); empty while
-    // none is known.
-    QRectF freeViewRect() const { return mFreeViewRect; }
     // The view cube's item rectangle in the layer, clamped into the layer.
     Q_INVOKABLE void setViewcubeViewport(QRect rect);
     // Moves the view cube so that its far corner lies at the point.

@@ -138,7 +138,7 @@ TEST(ConditionManager, TheLayerRangeMakesItsConditionFromTheEditor)
 // below 0 is refused with the note, the condition keeps its value; the upper ends stay open.
 TEST(ConditionManager, TheRowsTakeNoNumberBelowZero)
 {
-    SlicerParamsOverride override;
+    slicer::SlicerParamsOverride override;
     ConditionManager manager(override, false, nullptr);
     for (int row = 1; row <= 3; ++row)
         check(manager, row)->setValue(true);

@@ -126,6 +126,7 @@ TEST(OverrideConditionNames, StrategyConditionsAreNamedAfterTheirFirstBinding)
 // editor's words, without the role's own area type.
 TEST(OverrideConditionNames, RoleRowsReadAsTheirRuleAndLayer)
 {
+    using namespace slicer;
     app::SlicerParameterDictionary dictionary;
     for (const auto& [path, category] : {std::pair{"contourCreationRules.Pillar.loopCount", "Pillars"},
                                          std::pair{"contourCreationRules.Skirt.enabled", "Skirt"},

@@ -404,6 +404,8 @@ TEST_F(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelect
         seen.bandDragged = QRect(bandFrom, bandTo).normalized();
         window->settle();
         const QImage beforeBand = window->grab();
+        // The selection's size label may still be growing into place (it eases its height).
+        const QRect infoBeforeBand = test::itemRect(view, "selectionInfo");
         drag(*window, bandFrom, bandTo, Qt::LeftButton, DragSteps, Qt::NoModifier, [&] {
             // The moves come back from the view's picking one by one.
             waitUntil([&] { return rectangleTool->gizmo()->rectMesh()->mWidth > 0.0f; }, 20000);
@@ -414,7 +416,7 @@ TEST_F(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelect
             seen.bandShownDuringDrag = rectangleTool->gizmo() != nullptr && rectangleTool->gizmo()->visible();
             const QImage withBand = window->grab();
             // The selection's size label follows what the band selects; the band is drawn in the scene.
-            seen.bandDrawn = differingRect(withBand, beforeBand, test::itemRect(view, "selectionInfo"));
+            seen.bandDrawn = differingRect(withBand, beforeBand, infoBeforeBand | test::itemRect(view, "selectionInfo"));
             test::saveScreenshot(withBand, "gizmos/rubber-band.png");
         });
         dragEnded();

@@ -480,6 +480,16 @@ bool clickWhenSettled(SceneWindow& scene, const QString& name, int milliseconds)
 
 void typeInto(app::ApplicationView& view, const QString& field, const QString& text)
 {
+    // A hand clicks a field once it stands still: a panel that has just opened may still be easing
+    // into its place.
+    QPoint last(-1, -1);
+    int stillPolls = 0;
+    waitUntil([&] {
+        const QPoint centre = app::windowtest::centreOf(view, field);
+        stillPolls = centre == last ? stillPolls + 1 : 0;
+        last = centre;
+        return stillPolls >= 3;
+    }, 3000);
     app::windowtest::clickItem(view, field);
     const auto focused = [&] {
         QQuickItem* target = view.findQmlItem(field, nullptr);
@@ -487,7 +497,11 @@ void typeInto(app::ApplicationView& view, const QString& field, const QString& t
         return target != nullptr && focus != nullptr && (focus == target || target->isAncestorOf(focus));
     };
     if (!waitUntil(focused, 5000)) {
-        ADD_FAILURE() << field.toStdString() << " did not take the keyboard after its click";
+        const QQuickItem* focus = view.activeFocusItem();
+        ADD_FAILURE() << field.toStdString() << " did not take the keyboard after its click at ("
+                      << last.x() << ", " << last.y() << "); the keyboard is with "
+                      << (focus != nullptr ? focus->objectName().toStdString() + " (" + focus->metaObject()->className() + ")"
+                                           : std::string("nothing"));
         return;
     }
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);

@@ -532,6 +532,62 @@ TEST(ParamsHandler, ARunResumedFromAnotherBaseTakesItsRecordedPassesBack)
     EXPECT_EQ(kept.paramsHandler().reusedFinePasses(), finesBefore + 1);
 }
 
+// A layer run starts from a state without a sequence (where no override applies) and then moves to
+// its layer: the records of the passes outlive that state, so the run's first event takes back the
+// base and the fine pass recorded for the same overrides and inputs, and every step ends with what
+// a slicer applying every override holds. Fails when the state without a sequence drops the
+// records, or when the base it leaves behind is kept as though a pass had built it.
+TEST(ParamsHandler, AStateWithoutASequenceKeepsTheRecordedPasses)
+{
+    const Handler handler = finePassHandler();
+    ReportingSlicer kept;
+    ReportingSlicer applied;
+    kept.setParams(handler);
+    applied.setParams(handler);
+    kept.paramsHandler().setReuseBaseWithinSlice(true);
+    const SequenceId sequence("Handler-Fine", 0, "Contour");
+    const PolyId wall("Handler-Wall", PolyId::Contour);
+    const PolyId infill("Handler-Infill", PolyId::Contour);
+    // Applied to both slicers, which then hold the same parameters and reported the same changes.
+    const auto step = [&](const char* what, const std::function<void(ReportingSlicer&)>& apply) {
+        SCOPED_TRACE(what);
+        apply(kept);
+        apply(applied);
+        EXPECT_EQ(createPropertiesJson(kept.actualParameters()), createPropertiesJson(applied.actualParameters()));
+        EXPECT_EQ(createPropertiesJson(std::as_const(kept).paramsHandler().baseParameters()),
+                  createPropertiesJson(std::as_const(applied).paramsHandler().baseParameters()));
+        EXPECT_EQ(kept.reported, applied.reported);
+    };
+    // A run: the state without a sequence, then the layer with its sequence.
+    const auto run = [&](const HeightRange<float>& range, int index) {
+        return [&sequence, range, index](ReportingSlicer& s) {
+            s.state().seqId = SequenceId();
+            s.emitChangeLayer({-1.0f, -0.5f}, 1000);
+            EXPECT_EQ(getProperty(s.actualParameters(), temperature).as<float>(),
+                      s.paramsHandler().savedBaseParameters().segmentParams.temperature);
+            s.state().seqId = sequence;
+            s.emitChangeLayer(range, index);
+        };
+    };
+    step("first run on layer 1", run({0.2f, 0.5f}, 1));
+    step("its wall", [&](ReportingSlicer& s) { s.emitChangeArea(wall, {0.2f, 0.5f}); });
+    step("its infill", [&](ReportingSlicer& s) { s.emitChangeArea(infill, {0.2f, 0.5f}); });
+    const std::uint64_t basesBefore = kept.paramsHandler().reusedBasePasses();
+    const std::uint64_t finesBefore = kept.paramsHandler().reusedFinePasses();
+    step("second run on layer 1, at the infill", run({0.2f, 0.5f}, 1));
+    step("its wall again", [&](ReportingSlicer& s) { s.emitChangeArea(wall, {0.2f, 0.5f}); });
+    // The second run's layer event and its wall took their records back.
+    EXPECT_EQ(kept.paramsHandler().reusedBasePasses(), basesBefore + 2);
+    EXPECT_EQ(kept.paramsHandler().reusedFinePasses(), finesBefore + 2);
+    step("base written before the next run", [&](ReportingSlicer& s) {
+        s.paramsHandler().resumeWithBaseParameters(Parameters());
+        run({0.2f, 0.5f}, 1)(s);
+    });
+    step("a run on layer 0", run({0.0f, 0.2f}, 0));
+    step("its wall", [&](ReportingSlicer& s) { s.emitChangeArea(wall, {0.0f, 0.2f}); });
+    EXPECT_EQ(getProperty(kept.actualParameters(), temperature).as<float>(), 220.0f);
+}
+
 // Where a fine pass cannot be told apart from its record only by what the records compare, every
 // event applies the overrides one by one: a fine-scoped condition that reads the live parameters
 // where a fine-scoped write reaches, or compares with a value that may change; a receiver of the

@@ -409,19 +409,38 @@ Handler finePassHandler()
     return handler;
 }
 
-// Two slicers with the same overrides, one with reuse on (so that it records fine passes and takes
-// them again), the other applying every override on every event: after every event and every change
-// made between events both hold the same live parameters and reported the same changes in the same
-// order. Fails when a recorded pass is taken for other outside inputs, other overrides, another base,
-// or without putting back what was written into the live parameters between events.
-TEST(ParamsHandler, RecordedFinePassesEqualAppliedOnes)
-{
-    const Handler handler = finePassHandler();
+// Two slicers with the overrides of finePassHandler: one with reuse on (it records the passes and
+// takes them again), the other applying every override on every event.
+struct KeptAndApplied {
+    KeptAndApplied()
+    {
+        const Handler handler = finePassHandler();
+        kept.setParams(handler);
+        applied.setParams(handler);
+        kept.paramsHandler().setReuseBaseWithinSlice(true);
+    }
+    // Both hold the same live and base parameters and reported the same changes in the same order.
+    void expectAlike() const
+    {
+        EXPECT_EQ(createPropertiesJson(kept.actualParameters()), createPropertiesJson(applied.actualParameters()));
+        EXPECT_EQ(createPropertiesJson(kept.paramsHandler().baseParameters()),
+                  createPropertiesJson(applied.paramsHandler().baseParameters()));
+        EXPECT_EQ(kept.reported, applied.reported);
+    }
     ReportingSlicer kept;
     ReportingSlicer applied;
-    kept.setParams(handler);
-    applied.setParams(handler);
-    kept.paramsHandler().setReuseBaseWithinSlice(true);
+};
+
+// Two slicers with the same overrides, one with reuse on (so that it records fine passes and takes
+// them again), the other applying every override on every event: after every event and every change
+// made between events both hold the same live and base parameters and reported the same changes in
+// the same order. Fails when a recorded pass is taken for other outside inputs, other overrides,
+// another base, or without putting back what was written into the live parameters between events.
+TEST(ParamsHandler, RecordedFinePassesEqualAppliedOnes)
+{
+    KeptAndApplied slicers;
+    ReportingSlicer& kept = slicers.kept;
+    ReportingSlicer& applied = slicers.applied;
 
     const PolyId wall("Handler-Wall", PolyId::Contour);
     const PolyId infill("Handler-Infill", PolyId::Contour);
@@ -478,8 +497,7 @@ TEST(ParamsHandler, RecordedFinePassesEqualAppliedOnes)
         SCOPED_TRACE(step.what);
         step.apply(kept);
         step.apply(applied);
-        EXPECT_EQ(createPropertiesJson(kept.actualParameters()), createPropertiesJson(applied.actualParameters()));
-        EXPECT_EQ(kept.reported, applied.reported);
+        slicers.expectAlike();
     }
     EXPECT_EQ(getProperty(kept.actualParameters(), "segmentParams.speed").as<float>(), 0.5f);
     EXPECT_EQ(getProperty(kept.actualParameters(), temperature).as<float>(), 220.0f);
@@ -497,12 +515,9 @@ TEST(ParamsHandler, RecordedFinePassesEqualAppliedOnes)
 // when the written base is kept as though a pass had built it, or when the records are dropped.
 TEST(ParamsHandler, ARunResumedFromAnotherBaseTakesItsRecordedPassesBack)
 {
-    const Handler handler = finePassHandler();
-    ReportingSlicer kept;
-    ReportingSlicer applied;
-    kept.setParams(handler);
-    applied.setParams(handler);
-    kept.paramsHandler().setReuseBaseWithinSlice(true);
+    KeptAndApplied slicers;
+    ReportingSlicer& kept = slicers.kept;
+    ReportingSlicer& applied = slicers.applied;
     const PolyId wall("Handler-Wall", PolyId::Contour);
     const PolyId infill("Handler-Infill", PolyId::Contour);
     for (ReportingSlicer* slicer : {&kept, &applied}) {
@@ -522,10 +537,7 @@ TEST(ParamsHandler, ARunResumedFromAnotherBaseTakesItsRecordedPassesBack)
         slicer->actualParameters().segmentParams.temperature = 1.0f;
         slicer->emitChangeArea(wall, {0.2f, 0.5f});
     }
-    EXPECT_EQ(createPropertiesJson(kept.actualParameters()), createPropertiesJson(applied.actualParameters()));
-    EXPECT_EQ(createPropertiesJson(std::as_const(kept).paramsHandler().baseParameters()),
-              createPropertiesJson(std::as_const(applied).paramsHandler().baseParameters()));
-    EXPECT_EQ(kept.reported, applied.reported);
+    slicers.expectAlike();
     EXPECT_EQ(getProperty(std::as_const(kept).paramsHandler().baseParameters(), fan).as<float>(), 0.75f);
     EXPECT_EQ(getProperty(kept.actualParameters(), "layerParams.minimumSpeed").as<float>(), 7.0f);
     EXPECT_EQ(kept.paramsHandler().reusedBasePasses(), basesBefore + 1);
@@ -539,12 +551,9 @@ TEST(ParamsHandler, ARunResumedFromAnotherBaseTakesItsRecordedPassesBack)
 // records, or when the base it leaves behind is kept as though a pass had built it.
 TEST(ParamsHandler, AStateWithoutASequenceKeepsTheRecordedPasses)
 {
-    const Handler handler = finePassHandler();
-    ReportingSlicer kept;
-    ReportingSlicer applied;
-    kept.setParams(handler);
-    applied.setParams(handler);
-    kept.paramsHandler().setReuseBaseWithinSlice(true);
+    KeptAndApplied slicers;
+    ReportingSlicer& kept = slicers.kept;
+    ReportingSlicer& applied = slicers.applied;
     const SequenceId sequence("Handler-Fine", 0, "Contour");
     const PolyId wall("Handler-Wall", PolyId::Contour);
     const PolyId infill("Handler-Infill", PolyId::Contour);
@@ -553,10 +562,7 @@ TEST(ParamsHandler, AStateWithoutASequenceKeepsTheRecordedPasses)
         SCOPED_TRACE(what);
         apply(kept);
         apply(applied);
-        EXPECT_EQ(createPropertiesJson(kept.actualParameters()), createPropertiesJson(applied.actualParameters()));
-        EXPECT_EQ(createPropertiesJson(std::as_const(kept).paramsHandler().baseParameters()),
-                  createPropertiesJson(std::as_const(applied).paramsHandler().baseParameters()));
-        EXPECT_EQ(kept.reported, applied.reported);
+        slicers.expectAlike();
     };
     // A run: the state without a sequence, then the layer with its sequence.
     const auto run = [&](const HeightRange<float>& range, int index) {

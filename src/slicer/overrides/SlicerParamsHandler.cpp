@@ -337,9 +337,12 @@ void SlicerParamsHandler<Printer>::slicerChanged(const SlicerEventArgBase& arg)
     Parameters& live = mSlicer->actualParameters();
     const SequenceId& sequence = event.state().seqId;
     if (sequence.strategy() < 0 || sequence.objectIndex() < 0 || sequence.objectRole() < 0) {
-        dropPassRecords();
+        // No override applies. The records stay: a layer run starts from such a state before it
+        // moves to its layer, and the next event whose base pass is the recorded one takes the base
+        // parameters that pass built back (with the fine passes recorded on them).
         live = mSavedBaseParameters;
         mBaseParameters = mSavedBaseParameters;
+        mBaseDisplaced = true;
         return;
     }
 

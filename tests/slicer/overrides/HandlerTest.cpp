@@ -418,20 +418,39 @@ Handler finePassHandler()
     return handler;
 }
 
+// Two slicers with the overrides of finePassHandler: one with reuse on (it records the passes and
+// takes them again), the other applying every override on every event.
+struct KeptAndApplied {
+    KeptAndApplied()
+    {
+        const Handler handler = finePassHandler();
+        kept.setParams(handler);
+        applied.setParams(handler);
+        kept.paramsHandler().setReuseBaseWithinSlice(true);
+    }
+    // Both hold the same live and base parameters and reported the same changes in the same order.
+    void expectAlike() const
+    {
+        EXPECT_EQ(createPropertiesJson(kept.actualParameters()), createPropertiesJson(applied.actualParameters()));
+        EXPECT_EQ(createPropertiesJson(kept.paramsHandler().baseParameters()),
+                  createPropertiesJson(applied.paramsHandler().baseParameters()));
+        EXPECT_EQ(kept.reported, applied.reported);
+    }
+    ReportingSlicer kept;
+    ReportingSlicer applied;
+};
+
 // Two slicers with the same overrides, one with reuse on (so that it records fine passes and takes
 // them again), the other applying every override on every event: after every event and every change
-// made between events both hold the same live parameters and reported the same changes in the same
-// order. Fails when a recorded pass is taken for other outside inputs, other overrides, another base,
-// or without putting back what was written into the live parameters between events.
+// made between events both hold the same live and base parameters and reported the same changes in
+// the same order. Fails when a recorded pass is taken for other outside inputs, other overrides,
+// another base, or without putting back what was written into the live parameters between events.
 TEST(ParamsHandler, RecordedFinePassesEqualAppliedOnes)
 {
     using namespace slicer;
-    const Handler handler = finePassHandler();
-    ReportingSlicer kept;
-    ReportingSlicer applied;
-    kept.setParams(handler);
-    applied.setParams(handler);
-    kept.paramsHandler().setReuseBaseWithinSlice(true);
+    KeptAndApplied slicers;
+    ReportingSlicer& kept = slicers.kept;
+    ReportingSlicer& applied = slicers.applied;
 
     const PolyId wall("Handler-Wall", PolyId::Contour);
     const PolyId infill("Handler-Infill", PolyId::Contour);
@@ -488,8 +507,7 @@ TEST(ParamsHandler, RecordedFinePassesEqualAppliedOnes)
         SCOPED_TRACE(step.what);
         step.apply(kept);
         step.apply(applied);
-        EXPECT_EQ(createPropertiesJson(kept.actualParameters()), createPropertiesJson(applied.actualParameters()));
-        EXPECT_EQ(kept.reported, applied.reported);
+        slicers.expectAlike();
     }
     EXPECT_EQ(getProperty(kept.actualParameters(), "segmentParams.speed").as<float>(), 0.5f);
     EXPECT_EQ(getProperty(kept.actualParameters(), temperature).as<float>(), 220.0f);
@@ -508,12 +526,9 @@ TEST(ParamsHandler, RecordedFinePassesEqualAppliedOnes)
 TEST(ParamsHandler, ARunResumedFromAnotherBaseTakesItsRecordedPassesBack)
 {
     using namespace slicer;
-    const Handler handler = finePassHandler();
-    ReportingSlicer kept;
-    ReportingSlicer applied;
-    kept.setParams(handler);
-    applied.setParams(handler);
-    kept.paramsHandler().setReuseBaseWithinSlice(true);
+    KeptAndApplied slicers;
+    ReportingSlicer& kept = slicers.kept;
+    ReportingSlicer& applied = slicers.applied;
     const PolyId wall("Handler-Wall", PolyId::Contour);
     const PolyId infill("Handler-Infill", PolyId::Contour);
     for (ReportingSlicer* slicer : {&kept, &applied}) {
@@ -533,14 +548,62 @@ TEST(ParamsHandler, ARunResumedFromAnotherBaseTakesItsRecordedPassesBack)
         slicer->actualParameters().segmentParams.temperature = 1.0f;
         slicer->emitChangeArea(wall, {0.2f, 0.5f});
     }
-    EXPECT_EQ(createPropertiesJson(kept.actualParameters()), createPropertiesJson(applied.actualParameters()));
-    EXPECT_EQ(createPropertiesJson(std::as_const(kept).paramsHandler().baseParameters()),
-              createPropertiesJson(std::as_const(applied).paramsHandler().baseParameters()));
-    EXPECT_EQ(kept.reported, applied.reported);
+    slicers.expectAlike();
     EXPECT_EQ(getProperty(std::as_const(kept).paramsHandler().baseParameters(), fan).as<float>(), 0.75f);
     EXPECT_EQ(getProperty(kept.actualParameters(), "layerParams.minimumSpeed").as<float>(), 7.0f);
     EXPECT_EQ(kept.paramsHandler().reusedBasePasses(), basesBefore + 1);
     EXPECT_EQ(kept.paramsHandler().reusedFinePasses(), finesBefore + 1);
+}
+
+// A layer run starts from a state without a sequence (where no override applies) and then moves to
+// its layer: the records of the passes outlive that state, so the run's first event takes back the
+// base and the fine pass recorded for the same overrides and inputs, and every step ends with what
+// a slicer applying every override holds. Fails when the state without a sequence drops the
+// records, or when the base it leaves behind is kept as though a pass had built it.
+TEST(ParamsHandler, AStateWithoutASequenceKeepsTheRecordedPasses)
+{
+    using namespace slicer;
+    KeptAndApplied slicers;
+    ReportingSlicer& kept = slicers.kept;
+    ReportingSlicer& applied = slicers.applied;
+    const SequenceId sequence("Handler-Fine", 0, "Contour");
+    const PolyId wall("Handler-Wall", PolyId::Contour);
+    const PolyId infill("Handler-Infill", PolyId::Contour);
+    // Applied to both slicers, which then hold the same parameters and reported the same changes.
+    const auto step = [&](const char* what, const std::function<void(ReportingSlicer&)>& apply) {
+        SCOPED_TRACE(what);
+        apply(kept);
+        apply(applied);
+        slicers.expectAlike();
+    };
+    // A run: the state without a sequence, then the layer with its sequence.
+    const auto run = [&](const HeightRange<float>& range, int index) {
+        return [&sequence, range, index](ReportingSlicer& s) {
+            s.state().seqId = SequenceId();
+            s.emitChangeLayer({-1.0f, -0.5f}, 1000);
+            EXPECT_EQ(getProperty(s.actualParameters(), temperature).as<float>(),
+                      s.paramsHandler().savedBaseParameters().segmentParams.temperature);
+            s.state().seqId = sequence;
+            s.emitChangeLayer(range, index);
+        };
+    };
+    step("first run on layer 1", run({0.2f, 0.5f}, 1));
+    step("its wall", [&](ReportingSlicer& s) { s.emitChangeArea(wall, {0.2f, 0.5f}); });
+    step("its infill", [&](ReportingSlicer& s) { s.emitChangeArea(infill, {0.2f, 0.5f}); });
+    const std::uint64_t basesBefore = kept.paramsHandler().reusedBasePasses();
+    const std::uint64_t finesBefore = kept.paramsHandler().reusedFinePasses();
+    step("second run on layer 1, at the infill", run({0.2f, 0.5f}, 1));
+    step("its wall again", [&](ReportingSlicer& s) { s.emitChangeArea(wall, {0.2f, 0.5f}); });
+    // The second run's layer event and its wall took their records back.
+    EXPECT_EQ(kept.paramsHandler().reusedBasePasses(), basesBefore + 2);
+    EXPECT_EQ(kept.paramsHandler().reusedFinePasses(), finesBefore + 2);
+    step("base written before the next run", [&](ReportingSlicer& s) {
+        s.paramsHandler().resumeWithBaseParameters(Parameters());
+        run({0.2f, 0.5f}, 1)(s);
+    });
+    step("a run on layer 0", run({0.0f, 0.2f}, 0));
+    step("its wall", [&](ReportingSlicer& s) { s.emitChangeArea(wall, {0.0f, 0.2f}); });
+    EXPECT_EQ(getProperty(kept.actualParameters(), temperature).as<float>(), 220.0f);
 }
 
 // Where a fine pass cannot be told apart from its record only by what the records compare, every

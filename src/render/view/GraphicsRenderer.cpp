@@ -43,10 +43,11 @@ void guarded(const char* where, const Step& step)
     }
 }
 
-// The renderers that exist, program-wide. The program-wide passes are compiled by the first
-// renderer's device and used by every renderer of the context; they go with the last renderer.
-// A renderer that goes before others releases only what its own device made, and bumps the
-// generation, so that the others compile those passes again on their devices before they draw.
+// The renderers that exist, program-wide. The program-wide passes are made by the device of the
+// renderer that first draws them and used by every renderer of the context; they go with the last
+// renderer. A renderer that goes before others releases only what its own device made, and bumps
+// the generation, so that the others forget those bindings; the passes are made again on their
+// devices when next drawn.
 struct LiveRenderers {
     std::mutex mutex;
     int count = 0;
@@ -156,20 +157,9 @@ void GraphicsRenderer::compilePassesAgainWhenReleased()
     if (generation == mPassGeneration)
         return;
     mPassGeneration = generation;
-    // The other renderer's device released pipelines and sets this one may have bound.
+    // The other renderer's device released pipelines and sets this one may have bound; the passes
+    // it released are made again on this device when they are next drawn.
     mDevice->forgetSharedBindings();
-    try {
-        compileEveryPass(mDevice);
-    } catch (const std::exception& error) {
-        spdlog::error("Render: the program's passes could not be built again: {}", error.what());
-    }
-    for (const auto& [pointer, technique] : mSharedTechniques) {
-        try {
-            technique->init(mDevice);
-        } catch (const std::exception& error) {
-            spdlog::error("Render: a technique's passes could not be built again: {}", error.what());
-        }
-    }
 }
 
 void GraphicsRenderer::viewSizeOf(const GraphicsLayer& layer)
@@ -208,7 +198,6 @@ void GraphicsRenderer::init()
         mCounted = true;
         mPassGeneration = renderers.passGeneration;
     }
-    compileEveryPass(mDevice);
     mStartTime = std::chrono::steady_clock::now();
     mEngine->messageBus().post(GraphicsRendererInitializedInfo{mDevice->getVendorName(), mDevice->getDeviceName(),
                                                                mDevice->getVersionName(),

@@ -83,8 +83,8 @@ private:
     void handleModelTechniqueUpdate(std::uint32_t uid, const ModelCommand& command);
     void handleModelTechniqueParamsUpdate(std::uint32_t uid, const ModelCommand& command);
     void manageSharedResources();
-    // The program-wide passes: released by the last renderer that goes; built again by a renderer
-    // that outlives another one whose device made them.
+    // The program-wide passes: released by the last renderer that goes; made again, when next
+    // drawn, by a renderer that outlives another one whose device made them.
     void releaseProgramWidePasses();
     void compilePassesAgainWhenReleased();
 

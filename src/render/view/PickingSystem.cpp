@@ -239,6 +239,7 @@ void PickingSystem::update(double)
         RenderBatchKey key;
         if (!pickBatchKey(*technique, entity->component<RenderParamsComponent>(), key))
             continue;
+        preparePass(*key.pass);
         for (CameraComponent* camera : entity->component<ViewComponent>()->cameras) {
             if (!camera) {
                 spdlog::error("Assertion failed [cameraComp] : ");

@@ -295,6 +295,50 @@ TEST_F(RenderFrame, OnlyEnabledNonPickPassesAreBatchedAndCombineNeedsTransparenc
     EXPECT_EQ(renderer->lastFrame().opaque, 0u);
 }
 
+// A model pass whose fragment stage does not compile.
+class UncompilablePass : public ModelPass {
+public:
+    ShaderSource fragmentShader() const override { return "void main() { FragColor = vec4(0.5) }"; }
+};
+
+TEST_F(RenderFrame, APassSwitchedOnLaterIsMadeForTheFirstFrameThatDrawsIt)
+{
+    addCamera({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, wholeView);
+    const ShadedMesh cube = boxMesh(glm::vec3(0.0f), glm::vec3(0.5f));
+    auto first = std::make_shared<ModelPass>();
+    auto later = std::make_shared<OutlinedModelPass>();
+    auto broken = std::make_shared<UncompilablePass>();
+    TestTechnique& look = technique(first, later, broken);
+    look.passes()[1].second = false;
+    look.passes()[2].second = false;
+    addModel(cube, look);
+    // The technique's switched-on pass is made when it reaches the renderer, the others are not.
+    EXPECT_NE(first->pipeline(), nullptr);
+    EXPECT_EQ(later->pipeline(), nullptr);
+    frame();
+    EXPECT_EQ(later->pipeline(), nullptr) << "a pass that is off is never made";
+    EXPECT_EQ(renderer->lastFrame().opaque, 1u);
+
+    look.passes()[1].second = true;
+    resources().updateTechnique(&look);
+    const Picture both = frame();
+    EXPECT_NE(later->pipeline(), nullptr);
+    EXPECT_EQ(renderer->lastFrame().opaque, 2u);
+    EXPECT_LT(both.count(background), std::size_t(viewSize) * viewSize);
+
+    // A pass that does not compile is logged once and left out; the frame draws the others.
+    expectProblems();
+    look.passes()[2].second = true;
+    resources().updateTechnique(&look);
+    frame();
+    frame();
+    EXPECT_EQ(broken->pipeline(), nullptr);
+    EXPECT_TRUE(broken->failed());
+    EXPECT_EQ(log().count("Fatal! Error compiling shader"), 1);
+    EXPECT_EQ(log().count("UncompilablePass is not drawn"), 1);
+    EXPECT_EQ(frame().count(background), both.count(background)) << "the working passes draw as before";
+}
+
 TEST_F(RenderFrame, AWideLineInAnOffsetViewportCoversItsWidthAndRoundCaps)
 {
     // 256 x 256 pixels at (100, 100), 4 units high: 64 pixels per unit, the origin at (228, 228).

@@ -183,6 +183,7 @@ void RenderSystem::gather()
             RenderPass* pass = passes[k].first.get();
             if (pass == nullptr || !techniqueComponent->passEnabled(k) || pass->hasType(PassType::Pick))
                 continue;
+            preparePass(*pass);
             RenderShaderResourceSet* paramsSet
                 = params != nullptr && k < params->passes.size() ? params->passes[k].second : nullptr;
             BatchMap& group = pass->hasType(PassType::Transparent) ? mTransparent

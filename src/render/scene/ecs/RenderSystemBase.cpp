@@ -4,10 +4,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <typeinfo>
 
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
+#include "core/log.h"
+#include "reflection/TypeName.h"
 #include "render/device/RenderCommandList.h"
 #include "render/device/RenderDevice.h"
 #include "render/device/RenderHandle.h"
@@ -80,6 +84,18 @@ void RenderSystemBase::setDefaultFramebuffer(unsigned id)
 {
     if (mDevice != nullptr)
         mDevice->setDefaultFramebuffer(id);
+}
+
+void RenderSystemBase::preparePass(RenderPass& pass) const
+{
+    if (mDevice == nullptr)
+        return;
+    try {
+        pass.init(mDevice);
+    } catch (const std::exception& error) {
+        // The pass logged its stage; it is left without a pipeline and never tried again.
+        log::error("The pass {} is not drawn: {}", demangle(typeid(pass).name()), error.what());
+    }
 }
 
 std::vector<RenderAttachmentClear> RenderSystemBase::defaultClear()

@@ -22,6 +22,7 @@ namespace tarn::_3d {
 class RenderCommandList;
 class RenderDevice;
 class RenderFramebuffer;
+class RenderPass;
 class RenderShaderResourceSet;
 struct CameraComponent;
 struct ProjectionComponent;
@@ -80,6 +81,10 @@ public:
     // the camera changes, the extra set as set 4, and the pass's draws; ends and submits.
     void renderBatches(RenderFramebuffer* framebuffer, const BatchMap& batches,
                        const std::vector<RenderAttachmentClear>& clears, RenderShaderResourceSet* extraSet);
+
+    // Makes the pass's device objects when it is first drawn (a later call costs nothing); a pass
+    // whose stages do not compile is logged once and draws nothing.
+    void preparePass(RenderPass& pass) const;
 
     // Colour (0.98, 0.98, 0.98, 1) with depth 1 and stencil 0.
     static std::vector<RenderAttachmentClear> defaultClear();

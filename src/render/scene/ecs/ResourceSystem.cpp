@@ -618,14 +618,23 @@ RenderTechniqueComponent* ResourceSystem::createTechnique(RenderTechnique* techn
     auto found = mTechniques.find(keyOf(technique));
     if (found != mTechniques.end())
         return found->second;
-    try {
-        technique->init(mDevice);
-    } catch (const std::exception& error) {
-        // Nothing may escape to the render thread: the technique draws without the passes that
-        // failed (they have no pipeline).
-        log::error("The technique {} is drawn without the passes that failed: {}", demangle(typeid(*technique).name()),
-                   error.what());
+    // The passes switched on now are made here; the others when they are first drawn.
+    std::string firstFailure;
+    for (const auto& [pass, enabled] : technique->passes()) {
+        if (!pass || !enabled)
+            continue;
+        try {
+            pass->init(mDevice);
+        } catch (const std::exception& error) {
+            if (firstFailure.empty())
+                firstFailure = error.what();
+        }
     }
+    // Nothing may escape to the render thread: the technique draws without the passes that failed
+    // (they have no pipeline).
+    if (!firstFailure.empty())
+        log::error("The technique {} is drawn without the passes that failed: {}", demangle(typeid(*technique).name()),
+                   firstFailure);
     auto* component = takeComponent<RenderTechniqueComponent>();
     component->technique = technique;
     mTechniques.emplace(keyOf(technique), component);

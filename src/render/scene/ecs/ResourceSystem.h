@@ -113,8 +113,9 @@ public:
     void releaseParams(const TechniqueParams* params);
     bool hasParams(const TechniqueParams* params) const;
 
-    // The technique's component; the first call initialises its passes on the device. A pass that
-    // fails to compile is logged and left out; the technique draws with the others.
+    // The technique's component; the first call makes the passes that are switched on on the device
+    // (the others are made when they are first drawn, preparePass). A pass that fails to compile is
+    // logged and left out; the technique draws with the others.
     RenderTechniqueComponent* createTechnique(RenderTechnique* technique);
     // Takes over the technique's pass switches (the renderer calls it in its synchronise step).
     void updateTechnique(RenderTechnique* technique);

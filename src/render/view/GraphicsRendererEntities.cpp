@@ -148,6 +148,11 @@ void GraphicsRenderer::handleModelBoundsUpdate(std::uint32_t uid, const ModelCom
     const auto sphere = command.model->boundingSphere();
     bounds->center = sphere.center;
     bounds->radius = sphere.radius;
+    // The mesh's own box (computed once per mesh): the transform places it.
+    const AABBox3T<float>& box = command.model->mesh()->aabb();
+    auto* meshBox = entity->add<MeshBoxComponent>();
+    meshBox->min = box.min;
+    meshBox->max = box.max;
 }
 
 void GraphicsRenderer::handleModelTextureUpdate(std::uint32_t uid, const ModelCommand& command)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -63,6 +64,9 @@ struct RenderTextureComponent {
 // pass k of the technique.
 struct RenderParamsComponent {
     std::vector<std::pair<RenderBuffer*, RenderShaderResourceSet*>> passes;
+    // The bytes last copied into each block's buffer (empty for a pass without a block), for the
+    // render thread's own reading (RenderPass::drawsNothingFor).
+    std::vector<std::vector<std::byte>> blocks;
 };
 
 // A technique with its passes' switches as the render thread last took them over; the GUI thread

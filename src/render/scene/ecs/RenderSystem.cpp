@@ -186,6 +186,8 @@ void RenderSystem::gather()
             preparePass(*pass);
             RenderShaderResourceSet* paramsSet
                 = params != nullptr && k < params->passes.size() ? params->passes[k].second : nullptr;
+            if (params != nullptr && k < params->blocks.size() && pass->drawsNothingFor(*entity, params->blocks[k]))
+                continue;
             BatchMap& group = pass->hasType(PassType::Transparent) ? mTransparent
                               : pass->hasType(PassType::Combine)   ? mCombine
                               : pass->hasType(PassType::HUD)       ? mHud

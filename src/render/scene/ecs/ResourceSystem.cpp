@@ -531,9 +531,10 @@ RenderParamsComponent* ResourceSystem::createParams(const TechniqueParams* param
     }
     auto* component = takeComponent<RenderParamsComponent>();
     for (const auto& block : params->passParams()) {
-        const std::vector<std::byte> bytes = block ? block->data() : std::vector<std::byte>();
+        std::vector<std::byte> bytes = block ? block->data() : std::vector<std::byte>();
         if (bytes.empty()) {
             component->passes.emplace_back(nullptr, nullptr);
+            component->blocks.emplace_back();
             continue;
         }
         begin();
@@ -548,6 +549,7 @@ RenderParamsComponent* ResourceSystem::createParams(const TechniqueParams* param
             set = mDevice->createShaderResourceSet(desc);
         }
         component->passes.emplace_back(buffer, set);
+        component->blocks.push_back(std::move(bytes));
         submit();
     }
     mParams.emplace(keyOf(params), ParamsEntry{component, 1});
@@ -569,12 +571,15 @@ void ResourceSystem::updateParams(const TechniqueParams* params)
         RenderBuffer* buffer = component->passes[k].first;
         if (buffer == nullptr || !blocks[k])
             continue;
-        const std::vector<std::byte> bytes = blocks[k]->data();
+        std::vector<std::byte> bytes = blocks[k]->data();
         if (!recording) {
             begin();
             recording = true;
         }
         updateBuffer(buffer, bytes.data(), std::min<std::uint64_t>(bytes.size(), buffer->size()), 0);
+        // The list copies the bytes when the update is recorded.
+        if (k < component->blocks.size())
+            component->blocks[k] = std::move(bytes);
     }
     if (recording)
         submit();
@@ -602,6 +607,7 @@ void ResourceSystem::releaseParamsCopy(RenderParamsComponent* component)
             releaseBuffer(buffer);
         buffer = nullptr;
     }
+    component->blocks.clear();
 }
 
 bool ResourceSystem::hasParams(const TechniqueParams* params) const

@@ -1,5 +1,13 @@
 #include "render/scene/techniques/ModelPasses.h"
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <glm/mat4x4.hpp>
+
+#include "render/scene/ecs/Components.h"
+#include "render/scene/ecs/ECSEngine.h"
 #include "render/scene/techniques/PassStates.h"
 
 namespace tarn::_3d {
@@ -218,6 +226,36 @@ RenderPipelineDepthStencilStateDesc OutlinedTransparentModelPass::pipelineDepthS
 MeshInfo ExternalModelPass::meshInfo() const
 {
     return positionsAndNormals();
+}
+
+bool ExternalModelPass::drawsNothingFor(const Entity& entity, const std::vector<std::byte>& block) const
+{
+    // The block's std140 image: Color, AABBPosition, AABBHalfExtent, one vec4 each.
+    const auto* box = entity.component<MeshBoxComponent>();
+    const auto* transform = entity.component<TransformComponent>();
+    if (box == nullptr || transform == nullptr || block.size() < 48)
+        return false;
+    glm::vec4 centre;
+    glm::vec4 half;
+    std::memcpy(&centre, block.data() + 16, sizeof(centre));
+    std::memcpy(&half, block.data() + 32, sizeof(half));
+    // The fragment stage leaves a point untinted while |p - centre| < half + 1e-4 on every axis.
+    // The corners of the mesh box, placed as the vertex stage places the points, hold every
+    // fragment between them; the slack covers the rounding of both placements.
+    const glm::mat4 model = composeModelMatrix(*transform);
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 local((corner & 1) ? box->max.x : box->min.x, (corner & 2) ? box->max.y : box->min.y,
+                              (corner & 4) ? box->max.z : box->min.z);
+        const glm::vec3 world(model * glm::vec4(local, 1.0f));
+        for (int axis = 0; axis < 3; ++axis) {
+            const float reach = half[axis] + 1e-4f;
+            const float slack = 8.0f * std::numeric_limits<float>::epsilon() * (std::abs(centre[axis]) + reach);
+            const float distance = std::abs(world[axis] - centre[axis]);
+            if (!(distance < reach - slack))
+                return false;
+        }
+    }
+    return true;
 }
 
 ShaderSource ExternalModelPass::materialUniforms() const

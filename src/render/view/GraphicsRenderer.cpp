@@ -114,6 +114,7 @@ GraphicsRenderer::~GraphicsRenderer()
         for (auto& [uid, entity] : mCameraEntities)
             mEngine->destroyEntity(entity);
         mModelEntities.clear();
+        mModelMeshes.clear();
         mCameraEntities.clear();
         for (auto& [uid, set] : mModelImageSets)
             mResourceSystem->releaseImageShaderResourceSet(set.get());
@@ -274,6 +275,25 @@ void GraphicsRenderer::synchronizeCommands(GraphicsLayer* layer)
     // The render thread draws with the pass switches as they are now.
     for (auto& [pointer, technique] : mSharedTechniques)
         mResourceSystem->updateTechnique(technique.get());
+    if (mSceneChanged)
+        prepareOutlineEdges();
+}
+
+void GraphicsRenderer::prepareOutlineEdges()
+{
+    for (const auto& [uid, entity] : mModelEntities) {
+        const auto* technique = entity->component<RenderTechniqueComponent>();
+        const auto mesh = mModelMeshes.find(uid);
+        if (technique == nullptr || technique->technique == nullptr || mesh == mModelMeshes.end())
+            continue;
+        const auto& passes = technique->technique->passes();
+        for (std::size_t k = 0; k < passes.size(); ++k) {
+            if (passes[k].first && technique->passEnabled(k) && passes[k].first->drawsOutlineEdges()) {
+                mResourceSystem->prepareOutlineEdges(mesh->second);
+                break;
+            }
+        }
+    }
 }
 
 void GraphicsRenderer::processCommands()

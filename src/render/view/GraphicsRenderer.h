@@ -83,6 +83,9 @@ private:
     void handleModelTechniqueUpdate(std::uint32_t uid, const ModelCommand& command);
     void handleModelTechniqueParamsUpdate(std::uint32_t uid, const ModelCommand& command);
     void manageSharedResources();
+    // Makes the outline edges of the meshes that a switched-on pass is to outline (the edges of a
+    // mesh are made the first time it is outlined). While the GUI thread waits.
+    void prepareOutlineEdges();
     // The program-wide passes: released by the last renderer that goes; made again, when next
     // drawn, by a renderer that outlives another one whose device made them.
     void releaseProgramWidePasses();
@@ -109,6 +112,8 @@ private:
     std::unordered_map<const Image*, std::shared_ptr<Image>> mSharedImages;
     std::unordered_map<std::uint32_t, Entity*> mCameraEntities;
     std::unordered_map<std::uint32_t, Entity*> mModelEntities;
+    // The mesh each model entity shows (held in mSharedMeshes).
+    std::unordered_map<std::uint32_t, const Mesh<float>*> mModelMeshes;
     std::unordered_map<std::uint32_t, CameraCommand> mCameraCommands;
     std::unordered_map<std::uint32_t, ModelCommand> mModelCommands;
     std::unordered_map<Mesh<float>*, std::uint8_t> mMeshOperations;

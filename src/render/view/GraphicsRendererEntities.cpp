@@ -117,6 +117,7 @@ void GraphicsRenderer::handleModelRemove(std::uint32_t uid)
     }
     mEngine->destroyEntity(entity);
     mModelEntities.erase(uid);
+    mModelMeshes.erase(uid);
 }
 
 void GraphicsRenderer::handleModelMeshUpdate(std::uint32_t uid, const ModelCommand& command)
@@ -131,8 +132,10 @@ void GraphicsRenderer::handleModelMeshUpdate(std::uint32_t uid, const ModelComma
             entity->add<BoundingSphereComponent>();
         handleModelBoundsUpdate(uid, command);
         mSharedMeshes.try_emplace(mesh.get(), mesh);
+        mModelMeshes[uid] = mesh.get();
     } else {
         entity->remove<RenderMeshComponent>();
+        mModelMeshes.erase(uid);
     }
 }
 

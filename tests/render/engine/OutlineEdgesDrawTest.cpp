@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -101,6 +103,20 @@ protected:
         return t;
     }
 
+    // The model, with the outline edges of its mesh made, as the renderer makes them for a mesh
+    // that a switched-on outline pass is to draw.
+    Entity* addOutlined(const GraphMesh<float>& mesh, TestTechnique& look)
+    {
+        Entity* entity = addModel(mesh, look);
+        // A large mesh's arrays are built aside first.
+        while (resources().meshBuildPending(&mesh)) {
+            resources().finishMeshBuilds();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(resources().prepareOutlineEdges(&mesh));
+        return entity;
+    }
+
     // The primitives the frame's draws gave the rasteriser (the geometry stages' output where a
     // pass has one).
     GLuint primitivesOfFrame()
@@ -124,7 +140,7 @@ TEST_F(OutlineEdgesDraw, TheOutlineRunsAlongTheHullOfTheProjectedCorners)
 {
     lookFromTheCorner();
     const auto mesh = cube(1.6f);
-    addModel(*mesh, selected());
+    addOutlined(*mesh, selected());
     const Picture picture = frame();
     picture.save("outline-edges-cube.png");
 
@@ -159,21 +175,51 @@ TEST_F(OutlineEdgesDraw, TheOutlineDrawsTheSilhouetteOnlyWhateverTheTriangleCoun
 {
     lookFromTheCorner();
     const auto box = cube(1.6f);
-    Entity* shown = addModel(*box, outlineOnly());
+    Entity* shown = addOutlined(*box, outlineOnly());
     EXPECT_EQ(primitivesOfFrame(), 2u * 6u);
     engine.destroyEntity(shown);
 
     // Each sheet lives to the end, so that no later one takes an earlier one's address (the
     // resource system knows its meshes by their address).
     std::vector<std::shared_ptr<GraphMesh<float>>> sheets;
-    for (const int n : {4, 16, 64}) {
+    // 128 squares a side make a large graph, drawn indexed.
+    for (const int n : {4, 16, 64, 128}) {
         SCOPED_TRACE(n);
         const auto& mesh = sheets.emplace_back(sheet(n));
-        Entity* entity = addModel(*mesh, outlineOnly());
+        Entity* entity = addOutlined(*mesh, outlineOnly());
         // Seen along its normal: only the 4 n rim edges.
         EXPECT_EQ(primitivesOfFrame(), 2u * 4u * unsigned(n)) << 2 * n * n << " triangles";
         engine.destroyEntity(entity);
     }
+}
+
+// A mesh's edges are made the first time it is outlined, not with its arrays: until then it is
+// outlined by its triangles' edges, and a new upload of the mesh drops them.
+TEST_F(OutlineEdgesDraw, TheEdgesAreMadeWhenTheMeshIsFirstOutlinedAndGoWithANewUpload)
+{
+    lookFromTheCorner();
+    const auto box = cube(1.6f);
+    Entity* shown = addModel(*box, outlineOnly());
+    const auto* component = shown->component<RenderMeshComponent>();
+    EXPECT_EQ(component->outlineEdgeBuffer, nullptr) << "the upload carries no edges";
+    EXPECT_EQ(primitivesOfFrame(), 2u * 36u) << "every triangle edge without the outline's edges";
+
+    ASSERT_TRUE(resources().prepareOutlineEdges(box.get()));
+    EXPECT_NE(component->outlineEdgeBuffer, nullptr);
+    EXPECT_EQ(component->outlineEdgeIndexCount, 4u * 18u);
+    EXPECT_EQ(primitivesOfFrame(), 2u * 6u);
+    EXPECT_TRUE(resources().prepareOutlineEdges(box.get())) << "asked again, the edges are there";
+
+    resources().updateMesh(box.get());
+    EXPECT_EQ(component->outlineEdgeBuffer, nullptr) << "the edges of the old arrays went with them";
+    EXPECT_EQ(primitivesOfFrame(), 2u * 36u);
+    ASSERT_TRUE(resources().prepareOutlineEdges(box.get()));
+    EXPECT_EQ(primitivesOfFrame(), 2u * 6u);
+
+    // A mesh without a graph has none to make.
+    const ShadedMesh plain = boxMesh(glm::vec3(0.0f), glm::vec3(0.5f));
+    addModel(plain, outlineOnly());
+    EXPECT_FALSE(resources().prepareOutlineEdges(&plain));
 }
 
 } // namespace

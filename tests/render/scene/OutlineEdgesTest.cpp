@@ -43,13 +43,15 @@ struct EdgeSummary {
     std::size_t boundary = 0;
 };
 
+// The edges of a mesh drawn with its flat arrays (three points per face).
 EdgeSummary summarise(const GraphMesh<float>& mesh)
 {
-    const MeshArrays arrays = mesh.arrays();
+    const MeshArrays arrays = mesh.renderArrays();
     EXPECT_TRUE(arrays.isValid("GraphMesh"));
+    EXPECT_EQ(arrays.indexCount, 0u) << "drawn with its flat arrays";
+    EXPECT_TRUE(arrays.outlineEdges.empty()) << "an upload carries no edges: they are made when the mesh is outlined";
     const std::vector<glm::vec3> points = vec3s(arrays.points);
-    const std::vector<Line> lines = linesOf(arrays.outlineEdges);
-    EXPECT_EQ(arrays.outlineEdges, mesh.outlineEdgeData());
+    const std::vector<Line> lines = linesOf(mesh.outlineEdgeData());
     const auto face = [](unsigned int point) { return point / 3; };
     const auto next = [](unsigned int point) { return point / 3 * 3 + (point % 3 + 1) % 3; };
     const auto key = [&](unsigned int p, unsigned int q) {
@@ -149,15 +151,37 @@ TEST(OutlineEdgesTest, DeletedAndHiddenFacesLeaveBoundaryEdgesAndNameNoPoint)
         EXPECT_LT(std::max({line.a, line.b, line.c, line.d}), 3u);
 }
 
-// A large graph's arrays, built aside, hold the same edges as those read where the mesh is.
-TEST(OutlineEdgesTest, ALargeGraphsArraysBuiltAsideHoldItsEdges)
+// A large graph is drawn indexed: its edges name its vertices, and each line's corners are those
+// of the faces in its index array.
+TEST(OutlineEdgesTest, ALargeGraphsEdgesNameTheVerticesOfItsIndexedArrays)
 {
-    const GraphMesh<float> mesh(sheet(100));
+    const int n = 100;
+    const GraphMesh<float> mesh(sheet(n));
     const auto builder = mesh.arraysBuilder();
     ASSERT_TRUE(builder);
     const MeshArrays built = builder();
-    EXPECT_EQ(built.outlineEdges, mesh.outlineEdgeData());
-    EXPECT_EQ(built.outlineEdges.size(), (3u * 100 * 100 + 2 * 100) * 16u);
+    ASSERT_EQ(built.indexCount, 6u * n * n);
+    EXPECT_TRUE(built.outlineEdges.empty());
+    const std::vector<unsigned int> indices = uints(built.indices);
+    // The faces by their corners in order, each turn of them.
+    std::set<std::array<unsigned int, 3>> faces;
+    for (std::size_t f = 0; f + 2 < indices.size(); f += 3)
+        for (std::size_t turn = 0; turn < 3; ++turn)
+            faces.insert({indices[f + turn], indices[f + (turn + 1) % 3], indices[f + (turn + 2) % 3]});
+    const std::vector<Line> lines = linesOf(mesh.outlineEdgeData());
+    ASSERT_EQ(lines.size(), 3u * n * n + 2u * n);
+    std::size_t boundary = 0;
+    std::set<std::pair<unsigned int, unsigned int>> seen;
+    for (const Line& line : lines) {
+        EXPECT_LT(std::max({line.a, line.b, line.c, line.d}), built.pointCount);
+        EXPECT_TRUE(faces.count({line.a, line.b, line.c})) << "the near face runs a, b, c";
+        EXPECT_TRUE(seen.insert(std::minmax(line.a, line.b)).second) << "each edge once";
+        if (line.boundary())
+            ++boundary;
+        else
+            EXPECT_TRUE(faces.count({line.b, line.a, line.d})) << "the far face runs b, a, d";
+    }
+    EXPECT_EQ(boundary, 4u * n);
 }
 
 // Only graphs have them: a plain mesh's arrays hold none, and neither does an empty graph's.
@@ -172,6 +196,7 @@ TEST(OutlineEdgesTest, MeshesWithoutFacesHaveNoEdges)
 TEST(OutlineEdgesTest, ArraysWithAnEdgePastThePointsAreInvalid)
 {
     MeshArrays arrays = cube()->arrays();
+    arrays.outlineEdges = cube()->outlineEdgeData();
     ASSERT_TRUE(arrays.isValid("GraphMesh"));
     const unsigned int past = arrays.pointCount;
     std::memcpy(arrays.outlineEdges.data() + 4, &past, sizeof(past));

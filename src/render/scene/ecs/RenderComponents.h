@@ -26,15 +26,24 @@ struct CameraComponent;
 struct RenderMeshComponent {
     RenderBuffer* indexBuffer = nullptr;
     RenderBuffer* vertexBuffer = nullptr;
+    // For a mesh of flat faces without normals (flatFaces), the resource system's buffer of zero
+    // normals, shared by all such meshes: the passes then shade each face with its own normal.
     RenderBuffer* normalBuffer = nullptr;
     RenderBuffer* colourBuffer = nullptr;
     RenderBuffer* texcrdBuffer = nullptr;
+    bool flatFaces = false;
     // The selection outline's edges (u32 indices into the points, four per edge) and their count
-    // of indices; null for a mesh without them. They name every point of the mesh's arrays, which
-    // hold outlineEdgePoints points.
+    // of indices; null until the mesh is first outlined, and for a mesh without them. They hold the
+    // whole mesh: a draw of outlineEdgeSpan (its whole count) from the start.
     RenderBuffer* outlineEdgeBuffer = nullptr;
     std::uint32_t outlineEdgeIndexCount = 0;
-    std::uint32_t outlineEdgePoints = 0;
+    std::uint32_t outlineEdgeSpan = 0;
+    // The edges were asked for since the arrays were uploaded (a mesh without edges is not asked
+    // again).
+    bool outlineEdgesAsked = false;
+    // The counts of the arrays on the device: indices (0 without), points.
+    std::uint32_t indexTotal = 0;
+    std::uint32_t pointTotal = 0;
     // Counted in indices.
     std::uint32_t firstIndex = 0;
     // The base vertex of an indexed draw, the first vertex of a draw without indices.

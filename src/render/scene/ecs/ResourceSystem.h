@@ -90,6 +90,11 @@ public:
     void updateMesh(const Mesh<float>* mesh);
     // Re-reads only the draw range.
     void updateMeshRange(const Mesh<float>* mesh);
+    // The selection outline's edges of the mesh on the device (Mesh::outlineEdgeData), made the
+    // first time a pass that draws them is to draw the mesh; they go with the mesh's arrays.
+    // Whether the mesh has them now (not while its arrays are being built aside, nor for a mesh
+    // without a graph). Called while the GUI thread waits, as every call that reads a mesh.
+    bool prepareOutlineEdges(const Mesh<float>* mesh);
     void releaseMesh(const Mesh<float>* mesh);
     bool hasMesh(const Mesh<float>* mesh) const;
 
@@ -140,6 +145,8 @@ private:
     // A build whose mesh changed or went: its result is thrown away once it is done.
     void abandonMeshBuild(const Mesh<float>* mesh);
     void releaseMeshBuffers(RenderMeshComponent* component);
+    // The shared buffer of zero normals, at least as long as the points of a flat mesh need.
+    RenderBuffer* zeroNormals(std::uint32_t points);
     static void setRange(const MeshRange& range, std::uint32_t indexCount, std::uint32_t pointCount,
                          RenderMeshComponent* component);
     bool makeDeviceImage(const Image* image, RenderCachedImage& cached);
@@ -179,6 +186,8 @@ private:
     std::unordered_map<std::uint64_t, ParamsEntry> mParams;
     std::unordered_map<std::uint64_t, RenderTechniqueComponent*> mTechniques;
     std::size_t mBuffers = 0;
+    RenderBuffer* mZeroNormals = nullptr;
+    std::uint64_t mZeroNormalsBytes = 0;
     std::shared_ptr<ResourceUploadCounts> mUploads = std::make_shared<ResourceUploadCounts>();
 };
 

@@ -228,9 +228,9 @@ void OutlinePass::init(RenderDevice* device)
 
 bool OutlinePass::hasOutlineEdges(const RenderMeshComponent* mesh)
 {
-    // The edges name the points of the whole unindexed mesh: a part of it is outlined otherwise.
+    // The edges hold the whole mesh: a part of it is outlined otherwise.
     return mesh != nullptr && mesh->outlineEdgeBuffer != nullptr && mesh->outlineEdgeIndexCount != 0
-           && mesh->indexBuffer == nullptr && mesh->vertexOffset == 0 && mesh->count == mesh->outlineEdgePoints;
+           && mesh->firstIndex == 0 && mesh->vertexOffset == 0 && mesh->count == mesh->outlineEdgeSpan;
 }
 
 void OutlinePass::render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities)

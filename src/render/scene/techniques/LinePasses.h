@@ -100,6 +100,7 @@ public:
     std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
     void init(RenderDevice* device) override;
     void render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities) override;
+    bool drawsOutlineEdges() const override { return true; }
     ShaderSource geometryShader() const override;
     RenderPipelineVertexInputAssemblyStateDesc pipelineVertexInputAssemblyStateDesc() const override;
 

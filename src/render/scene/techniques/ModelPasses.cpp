@@ -63,7 +63,7 @@ ShaderSource ModelPass::fragmentShader() const
 {
     return std::string(shadeFunction)
            + "void main() {\n"
-             "    vec3 n = normalize(Normal);\n"
+             "    vec3 n = shadingNormal(Normal, FragPosition);\n"
              "    vec3 v = normalize(FragPosition);\n"
              "    vec3 base = gl_FrontFacing ? Color.rgb : vec3(1.0, 0.0, 0.0);\n"
              "    vec3 color = shade(base, v, n);\n"
@@ -157,7 +157,7 @@ ShaderSource TransparentModelPass::fragmentShader() const
 {
     return std::string(shadeFunction)
            + "void main() {\n"
-             "    vec3 n = normalize(Normal);\n"
+             "    vec3 n = shadingNormal(Normal, FragViewPosition);\n"
              "    vec3 v = normalize(FragViewPosition);\n"
              "    vec3 color = shade(Color.rgb, v, n);\n"
              "    float alpha = Color.a;\n"

@@ -369,6 +369,8 @@ TEST_F(RenderFrame, TheOutsideTintLeavesOutAModelWithinItsBoxAndThePictureStaysT
          false},
         {"resting on the box's floor", {0.0f, 0.0f, 0.0f}, glm::mat3(1.0f), {0.0f, 0.5f, 0.0f, 0.0f},
          {1.0f, 1.0f, 1.0f, 0.0f}, true, true},
+        {"resting on the floor of a printer's box", {0.0f, 0.0f, 0.0f}, glm::mat3(1.0f), {0.0f, 124.5f, 0.0f, 0.0f},
+         {125.0f, 125.0f, 125.0f, 0.0f}, true, true},
         {"a side out", {0.6f, 0.0f, 0.0f}, glm::mat3(1.0f), {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 0.0f}, false,
          false},
         {"turned, its corners out", {0.0f, 0.0f, 0.0f}, turned, {0.0f, 0.0f, 0.0f, 0.0f}, {0.6f, 1.0f, 0.6f, 0.0f},

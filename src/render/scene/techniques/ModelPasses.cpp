@@ -1,5 +1,6 @@
 #include "render/scene/techniques/ModelPasses.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -241,7 +242,8 @@ bool ExternalModelPass::drawsNothingFor(const Entity& entity, const std::vector<
     std::memcpy(&half, block.data() + 32, sizeof(half));
     // The fragment stage leaves a point untinted while |p - centre| < half + 1e-4 on every axis.
     // The corners of the mesh box, placed as the vertex stage places the points, hold every
-    // fragment between them; the slack covers the rounding of both placements.
+    // fragment between them; the slack covers the rounding of both placements (a few units in the
+    // last place of the coordinates).
     const glm::mat4 model = composeModelMatrix(*transform);
     for (int corner = 0; corner < 8; ++corner) {
         const glm::vec3 local((corner & 1) ? box->max.x : box->min.x, (corner & 2) ? box->max.y : box->min.y,
@@ -249,7 +251,8 @@ bool ExternalModelPass::drawsNothingFor(const Entity& entity, const std::vector<
         const glm::vec3 world(model * glm::vec4(local, 1.0f));
         for (int axis = 0; axis < 3; ++axis) {
             const float reach = half[axis] + 1e-4f;
-            const float slack = 8.0f * std::numeric_limits<float>::epsilon() * (std::abs(centre[axis]) + reach);
+            const float magnitude = std::max({std::abs(world[axis]), std::abs(centre[axis]), half[axis]});
+            const float slack = 4.0f * std::numeric_limits<float>::epsilon() * magnitude;
             const float distance = std::abs(world[axis] - centre[axis]);
             if (!(distance < reach - slack))
                 return false;

@@ -108,6 +108,7 @@ GraphicsRenderer::GraphicsRenderer(const GraphicsLayer* layer, std::shared_ptr<E
 GraphicsRenderer::~GraphicsRenderer()
 {
     guarded("shutdown", [this] {
+        releaseWarmUp();
         clear();
         for (auto& [uid, entity] : mModelEntities)
             mEngine->destroyEntity(entity);
@@ -425,6 +426,13 @@ void GraphicsRenderer::render()
         } else if (mPickPending) {
             mDevice->beginFrame();
             mPickingSystem->update(t);
+            drawn = true;
+        }
+        // After the frame's own drawing: one pass prepared ahead, off screen.
+        if (!mWarmUps.empty()) {
+            if (!drawn)
+                mDevice->beginFrame();
+            warmUpNextPass();
             drawn = true;
         }
         mSceneChanged = false;

@@ -100,6 +100,7 @@ void GraphicsRenderer::handleModelAdd(std::uint32_t uid, const ModelCommand& com
     view->cameras.shrink_to_fit();
     entity->add<WorldComponent>()->world = command.world;
     handleModelTechniqueParamsUpdate(uid, command);
+    offerWarmUp(uid);
 }
 
 void GraphicsRenderer::handleModelRemove(std::uint32_t uid)
@@ -215,8 +216,13 @@ void GraphicsRenderer::handleModelTechniqueUpdate(std::uint32_t uid, const Model
         entity->remove<RenderTechniqueComponent>();
         return;
     }
+    const bool another = entity->component<RenderTechniqueComponent>() == nullptr
+                         || entity->component<RenderTechniqueComponent>()->technique != technique.get();
     entity->add(mResourceSystem->createTechnique(technique.get()));
     mSharedTechniques.try_emplace(technique.get(), technique);
+    // A model that takes another technique may soon draw passes no frame has drawn yet.
+    if (another && mInitialized)
+        offerWarmUp(uid);
 }
 
 void GraphicsRenderer::handleModelTechniqueParamsUpdate(std::uint32_t uid, const ModelCommand& command)

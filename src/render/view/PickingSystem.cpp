@@ -83,6 +83,7 @@ PickingSystem::PickingSystem(RenderImage* worldDepthImage) : mWorldDepthImage(wo
 PickingSystem::~PickingSystem()
 {
     releaseImages();
+    releaseWarmUpImages();
     releaseRenderResource(mReadbackBuffer);
     releaseRenderResource(mFence);
 }
@@ -125,16 +126,20 @@ void PickingSystem::__init(RenderDevice* device, RenderCommandList*, unsigned wi
     mFence = device->createFence(RenderFenceDesc::makeDefault());
 }
 
-void PickingSystem::__resize(unsigned width, unsigned height)
+void PickingSystem::Images::release()
 {
-    RenderDevice* device = this->device();
-    if (!device)
-        return;
-    releaseImages();
-    mRenderNeeded = true;
-    mValidRegion.reset();
-    if (width == 0 || height == 0)
-        return;
+    releaseRenderResource(framebuffer);
+    releaseRenderResource(model);
+    releaseRenderResource(face);
+    releaseRenderResource(depthColor);
+    releaseRenderResource(normal);
+    releaseRenderResource(group);
+    releaseRenderResource(depth);
+}
+
+PickingSystem::Images PickingSystem::makeImages(unsigned width, unsigned height) const
+{
+    RenderDevice& device = *this->device();
     using Format = RenderImageFormatEnum;
     const auto image = [&](Format format, RenderImageUsageFlagsEnum usage, RenderImageAspectFlagsEnum aspect) {
         RenderImageDesc desc;
@@ -145,22 +150,62 @@ void PickingSystem::__resize(unsigned width, unsigned height)
         desc.mipLevels = 1;
         desc.samples = 1;
         desc.usage = usage;
-        return device->createImage(desc);
+        return device.createImage(desc);
     };
     using Usage = RenderImageUsageFlagsEnum;
     using Aspect = RenderImageAspectFlagsEnum;
     const Usage colour = Usage::ColorAttachmentBit | Usage::TransferSrcBit;
-    mModelImage = image(Format::R32G32Uint, colour, Aspect::ColorBit);
-    mFaceImage = image(Format::R32Uint, colour, Aspect::ColorBit);
-    mDepthColorImage = image(Format::R32Sfloat, colour, Aspect::ColorBit);
-    mNormalImage = image(Format::R8G8B8Unorm, colour, Aspect::ColorBit);
-    mGroupImage = image(Format::R8G8B8Unorm, colour, Aspect::ColorBit);
-    mDepthImage = image(Format::D24UnormS8Uint, Usage::DepthStencilAttachmentBit, Aspect::DepthBit | Aspect::StencilBit);
+    Images images;
+    images.model = image(Format::R32G32Uint, colour, Aspect::ColorBit);
+    images.face = image(Format::R32Uint, colour, Aspect::ColorBit);
+    images.depthColor = image(Format::R32Sfloat, colour, Aspect::ColorBit);
+    images.normal = image(Format::R8G8B8Unorm, colour, Aspect::ColorBit);
+    images.group = image(Format::R8G8B8Unorm, colour, Aspect::ColorBit);
+    images.depth = image(Format::D24UnormS8Uint, Usage::DepthStencilAttachmentBit, Aspect::DepthBit | Aspect::StencilBit);
     RenderFramebufferDesc desc;
     desc.extent = RenderExtent{width, height, {1}};
-    desc.colorAttachments = {mModelImage, mFaceImage, mDepthColorImage, mNormalImage, mGroupImage};
-    desc.depthStencilAttachment = mDepthImage;
-    mFramebuffer = device->createFramebuffer(desc);
+    desc.colorAttachments = {images.model, images.face, images.depthColor, images.normal, images.group};
+    desc.depthStencilAttachment = images.depth;
+    images.framebuffer = device.createFramebuffer(desc);
+    return images;
+}
+
+void PickingSystem::__resize(unsigned width, unsigned height)
+{
+    RenderDevice* device = this->device();
+    if (!device)
+        return;
+    releaseImages();
+    mRenderNeeded = true;
+    mValidRegion.reset();
+    if (width == 0 || height == 0)
+        return;
+    const Images images = makeImages(width, height);
+    mModelImage = images.model;
+    mFaceImage = images.face;
+    mDepthColorImage = images.depthColor;
+    mNormalImage = images.normal;
+    mGroupImage = images.group;
+    mDepthImage = images.depth;
+    mFramebuffer = images.framebuffer;
+}
+
+void PickingSystem::warmUp(const RenderBatchKey& key, Entity* entity)
+{
+    constexpr unsigned side = 64;
+    if (device() == nullptr || key.pass == nullptr || entity == nullptr)
+        return;
+    preparePass(*key.pass);
+    if (mWarmUpImages.framebuffer == nullptr)
+        mWarmUpImages = makeImages(side, side);
+    BatchMap batch;
+    batch[key].push_back(entity);
+    renderBatches(mWarmUpImages.framebuffer, batch, {}, nullptr);
+}
+
+void PickingSystem::releaseWarmUpImages()
+{
+    mWarmUpImages.release();
 }
 
 namespace {

@@ -47,6 +47,12 @@ public:
     // then depth 1.0.
     static std::vector<RenderAttachmentClear> pickBuffersClear();
 
+    // Draws the batch's pick pass once with the entity, off screen, into small images of the pick
+    // images' formats, so that the driver makes the pass's shader variants before a pick waits.
+    void warmUp(const RenderBatchKey& key, Entity* entity);
+    // Gives the small images back until the next warmUp.
+    void releaseWarmUpImages();
+
 protected:
     void __init(RenderDevice* device, RenderCommandList* list, unsigned width, unsigned height) override;
     void __resize(unsigned width, unsigned height) override;
@@ -54,6 +60,19 @@ protected:
 private:
     using CameraTable = std::map<std::uint8_t, BatchMap>;
 
+    // The pick images, their depth and their framebuffer.
+    struct Images {
+        RenderImage* model = nullptr;
+        RenderImage* face = nullptr;
+        RenderImage* depthColor = nullptr;
+        RenderImage* normal = nullptr;
+        RenderImage* group = nullptr;
+        RenderImage* depth = nullptr;
+        RenderFramebuffer* framebuffer = nullptr;
+
+        void release();
+    };
+    Images makeImages(unsigned width, unsigned height) const;
     void releaseImages();
     // Whether the pick images hold what is under the request's point.
     bool covers(const PickRequest<float>& request) const;
@@ -84,6 +103,7 @@ private:
     RenderImage* mGroupImage = nullptr;
     RenderImage* mDepthImage = nullptr;
     RenderFramebuffer* mFramebuffer = nullptr;
+    Images mWarmUpImages;
     RenderBuffer* mReadbackBuffer = nullptr;
     RenderFence* mFence = nullptr;
     std::uint8_t mFailures = 0;

@@ -23,6 +23,7 @@
 #include "render/scene/cameras/Camera.h"
 #include "render/scene/images/BitmapImage.h"
 #include "render/scene/meshes/GraphMesh.h"
+#include "render/scene/techniques/ModelTechnique.h"
 #include "render/view/GraphicsLayer.h"
 #include "render/view/GraphicsRenderer.h"
 #include "render/viewgl/ViewTestScene.h"
@@ -52,6 +53,7 @@ struct DeviceMade {
     std::atomic<int> resourceSets{0};
     std::atomic<int> buffers{0};
     std::atomic<int> images{0};
+    std::atomic<int> shaderModules{0};
 };
 
 // The OpenGL device, counting what it makes.
@@ -73,6 +75,11 @@ public:
     {
         ++mMade->images;
         return GLRenderDevice::createImage(desc);
+    }
+    RenderShaderModule* createShaderModule(const RenderShaderModuleDesc& desc) override
+    {
+        ++mMade->shaderModules;
+        return GLRenderDevice::createShaderModule(desc);
     }
 
 private:
@@ -195,6 +202,30 @@ TEST_F(MovingModelsView, MovedModelsMakeNothingOnTheDevice)
     }
     const std::vector<int> movingModels = madeSince(*before);
     EXPECT_EQ(movingModels, stillModels) << "texture sets, buffers, images made while models move";
+}
+
+// A model's look for a selection is prepared while the model is shown: its outlined passes are
+// made and drawn once off screen in the frames after the model came, so that the first frame
+// showing the selection makes no pass. A pass neither on nor prepared ahead is not made.
+TEST_F(MovingModelsView, TheSelectedLookIsPreparedBeforeTheFirstSelection)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layer->uploadCounts().passWarmUps.load() == 0; }, 60000));
+    EXPECT_NE(AssetManager::get<OutlinedModelPass>()->pipeline(), nullptr);
+    EXPECT_NE(AssetManager::get<OutlinePass>()->pipeline(), nullptr);
+    EXPECT_NE(AssetManager::get<ModelShadowPass>()->pipeline(), nullptr);
+    EXPECT_EQ(AssetManager::get<WireframePass>()->pipeline(), nullptr) << "made only when first drawn";
+
+    const int modules = layer->made->shaderModules.load();
+    ModelTechnique* look = copies.front()->modelTechnique();
+    ASSERT_NE(look, nullptr);
+    look->setPassEnabled<ModelPass>(false);
+    look->setPassEnabled<OutlinedModelPass>(true);
+    look->setPassEnabled<OutlinePass>(true);
+    nextFrame();
+    nextFrame();
+    EXPECT_EQ(layer->made->shaderModules.load(), modules) << "the selection's frame made no pass";
+    const QImage selected = view->grabWindow().convertToFormat(QImage::Format_RGB32);
+    selected.save(QString::fromStdString(resourcesScreenshot("selected-look.png")));
 }
 
 // The world bounds follow a move: a copy moved from far outside the view into it is drawn there.

@@ -86,10 +86,11 @@ void RenderSystemBase::setDefaultFramebuffer(unsigned id)
         mDevice->setDefaultFramebuffer(id);
 }
 
-void RenderSystemBase::preparePass(RenderPass& pass) const
+void RenderSystemBase::preparePass(RenderPass& pass)
 {
     if (mDevice == nullptr)
         return;
+    mPrepared.insert(&pass);
     try {
         pass.init(mDevice);
     } catch (const std::exception& error) {

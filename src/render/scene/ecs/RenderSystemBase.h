@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/mat3x3.hpp>
@@ -84,7 +85,9 @@ public:
 
     // Makes the pass's device objects when it is first drawn (a later call costs nothing); a pass
     // whose stages do not compile is logged once and draws nothing.
-    void preparePass(RenderPass& pass) const;
+    void preparePass(RenderPass& pass);
+    // Whether the pass was prepared here for a draw (in a frame or a warm-up).
+    bool prepared(const RenderPass& pass) const { return mPrepared.count(&pass) != 0; }
 
     // Colour (0.98, 0.98, 0.98, 1) with depth 1 and stencil 0.
     static std::vector<RenderAttachmentClear> defaultClear();
@@ -130,6 +133,7 @@ private:
     unsigned mWidth = 0;
     unsigned mHeight = 0;
     std::optional<RenderRect> mDrawClip;
+    std::unordered_set<const RenderPass*> mPrepared;
 };
 
 } // namespace tarn::_3d

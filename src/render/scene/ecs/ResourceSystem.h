@@ -35,6 +35,9 @@ struct ResourceUploadCounts {
     // of those the ones that are built: the view asks for a frame while any is ready.
     std::atomic<std::size_t> meshBuildsPending{0};
     std::atomic<std::size_t> meshBuildsReady{0};
+    // Models whose passes the renderer still prepares ahead, off screen: the view asks for frames
+    // while there are any.
+    std::atomic<std::size_t> passWarmUps{0};
 };
 
 // The one device copy of every shared render asset: meshes, images, the texture sets of models,
@@ -135,6 +138,8 @@ public:
     // The counts go to the given record from now on (one of its own before).
     void setUploadCounts(std::shared_ptr<ResourceUploadCounts> counts);
     const ResourceUploadCounts& uploadCounts() const { return *mUploads; }
+    // How many models the renderer still prepares passes of ahead (ResourceUploadCounts).
+    void countPassWarmUps(std::size_t models) { mUploads->passWarmUps.store(models, std::memory_order_relaxed); }
 
 private:
     template <typename T>

@@ -428,10 +428,10 @@ void GraphicsRenderer::render()
             mPickingSystem->update(t);
             drawn = true;
         }
-        // After the frame's own drawing: one pass prepared ahead, off screen.
-        if (!mWarmUps.empty()) {
-            if (!drawn)
-                mDevice->beginFrame();
+        // One pass prepared ahead, off screen, in a frame that draws nothing else: the window's
+        // next synchronisation waits for one such draw at most, never for one on top of a frame.
+        if (!drawn && !mWarmUps.empty()) {
+            mDevice->beginFrame();
             warmUpNextPass();
             drawn = true;
         }

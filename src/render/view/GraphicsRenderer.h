@@ -86,8 +86,9 @@ private:
     void manageSharedResources();
     // Passes prepared ahead (GraphicsRendererWarmUp.cpp): a model's passes that its look switches
     // on soon (RenderTechnique::prepareAhead), and while its mesh is still being built aside the
-    // passes that are on, are drawn once off screen, one pass a frame, so that the driver's shader
-    // work for them is done before a frame waits for it. Passes drawn already are left out.
+    // passes that are on, are drawn once off screen, one pass in each frame that draws nothing
+    // else, so that the driver's shader work for them is done before a frame waits for it. Passes
+    // drawn already are left out.
     void offerWarmUp(std::uint32_t uid);
     // Draws the next pass waiting; whether one was drawn.
     bool warmUpNextPass();

@@ -132,7 +132,11 @@ protected:
         layer->add(&camera);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return initMessages > 0 && frames > 1 && viewtest::meshesOnDevice(*layer); }, 60000));
+        // Settled: the meshes on the device and the passes prepared ahead drawn.
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            return initMessages > 0 && frames > 1 && viewtest::meshesOnDevice(*layer)
+                   && layer->uploadCounts().passWarmUps.load() == 0;
+        }, 60000));
         nextFrame();
     }
 
@@ -209,7 +213,6 @@ TEST_F(MovingModelsView, MovedModelsMakeNothingOnTheDevice)
 // showing the selection makes no pass. A pass neither on nor prepared ahead is not made.
 TEST_F(MovingModelsView, TheSelectedLookIsPreparedBeforeTheFirstSelection)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return layer->uploadCounts().passWarmUps.load() == 0; }, 60000));
     EXPECT_NE(AssetManager::get<OutlinedModelPass>()->pipeline(), nullptr);
     EXPECT_NE(AssetManager::get<OutlinePass>()->pipeline(), nullptr);
     EXPECT_NE(AssetManager::get<ModelShadowPass>()->pipeline(), nullptr);

@@ -54,6 +54,8 @@ struct DeviceMade {
     std::atomic<int> buffers{0};
     std::atomic<int> images{0};
     std::atomic<int> shaderModules{0};
+    // The most pixels of a model-identity pick image made.
+    std::atomic<std::uint64_t> largestPickImage{0};
 };
 
 // The OpenGL device, counting what it makes.
@@ -74,6 +76,10 @@ public:
     RenderImage* createImage(const RenderImageDesc& desc) override
     {
         ++mMade->images;
+        if (desc.format == RenderImageFormatEnum::R32G32Uint) {
+            const std::uint64_t pixels = std::uint64_t(desc.extent.width) * desc.extent.height;
+            mMade->largestPickImage = std::max<std::uint64_t>(mMade->largestPickImage.load(), pixels);
+        }
         return GLRenderDevice::createImage(desc);
     }
     RenderShaderModule* createShaderModule(const RenderShaderModuleDesc& desc) override
@@ -229,6 +235,22 @@ TEST_F(MovingModelsView, TheSelectedLookIsPreparedBeforeTheFirstSelection)
     EXPECT_EQ(layer->made->shaderModules.load(), modules) << "the selection's frame made no pass";
     const QImage selected = view->grabWindow().convertToFormat(QImage::Format_RGB32);
     selected.save(QString::fromStdString(resourcesScreenshot("selected-look.png")));
+}
+
+// The pick images hold the part of the view about the picked point, not the whole view.
+TEST_F(MovingModelsView, APickDrawsIntoImagesOfThePartOfTheViewAboutIt)
+{
+    const QPointF centre(kMovingWidth / 2.0, kMovingHeight / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, centre, view->mapToGlobal(centre.toPoint()), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.get(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, centre, view->mapToGlobal(centre.toPoint()), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.get(), &release);
+    nextFrame();
+    nextFrame();
+    EXPECT_GT(layer->made->largestPickImage.load(), 0u) << "the pick drew";
+    EXPECT_LE(layer->made->largestPickImage.load(), 256u * 256u) << "not the view's 640 x 480";
 }
 
 // The world bounds follow a move: a copy moved from far outside the view into it is drawn there.

@@ -74,6 +74,9 @@ public:
     const std::optional<RenderRect>& drawClip() const { return mDrawClip; }
     // The part of the rectangle inside the draw clip (the rectangle itself without a clip).
     RenderRect clipped(const RenderRect& rect) const;
+    // Where the target's first pixel lies in the view (0, 0 unless a target holds a part of the
+    // view only): renderBatches draws the view shifted by it, shaders' window positions included.
+    void setTargetOrigin(std::int32_t x, std::int32_t y) { mTargetOrigin = {x, y}; }
 
     // Draws the batches into the framebuffer after the default clear.
     void renderBatches(RenderFramebuffer* framebuffer, const BatchMap& batches);
@@ -133,6 +136,10 @@ private:
     unsigned mWidth = 0;
     unsigned mHeight = 0;
     std::optional<RenderRect> mDrawClip;
+    struct Origin {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+    } mTargetOrigin;
     std::unordered_set<const RenderPass*> mPrepared;
 };
 

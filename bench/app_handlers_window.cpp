@@ -15,6 +15,12 @@
 //     the time from the click to the end of the first frame that shows its panel (median, worst and
 //     each tool's time), the time until the window's items show it and the frames drawn until the
 //     end of that frame (median and worst). Target: at most 200 ms.
+//   Window/OverrideManager: on the Prepare page's overrides of the strategy "Default", an override
+//     made with a layer range ("Add override", the range, Add), given another range (its cogwheel,
+//     the range, Update) and deleted (its cogwheel, Delete), five times; for each button the time
+//     from the click to the end of the first frame without the manager (median and worst), and
+//     the longest time the GUI thread did not turn its event loop from the click until a second
+//     after. Target: at most 200 ms.
 //   Window/Memory: the resident size with the model loaded, after selecting it, after moving it with
 //     the Move tool and after slicing it (MiB).
 // Every time is wall time on the GUI thread's clock; the frames are the window's frameSwapped.
@@ -45,6 +51,7 @@
 #include <QRect>
 #include <QTest>
 #include <QThread>
+#include <QVector2D>
 
 #include "tarnAppCore/application/AppFileOperations.h"
 #include "tarnAppCore/application/ApplicationView.h"
@@ -57,6 +64,8 @@
 #include "tarnAppCore/handlers/SelectionHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/PageType.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
@@ -65,6 +74,10 @@
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/dictionaryItems/ConditionManager.h"
+#include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/propertyItems/PropertyItem.h"
+#include "GuiStallWatch.h"
 #include "tarnAppCore/tools/TarnTool.h"
 #include "tarnAppCore/tools/ToolApplyMode.h"
 
@@ -577,6 +590,126 @@ void toolPanels(benchmark::State& state)
     state.counters["targetMs"] = 200.0;
 }
 
+// The item of that name in the window or its popups while it shows; null otherwise.
+QQuickItem* shown(Session& s, const QString& name)
+{
+    QQuickItem* item = s.view().findQmlItem(name, nullptr);
+    return item != nullptr && item->isVisible() ? item : nullptr;
+}
+
+bool clickShown(Session& s, const QString& name)
+{
+    QQuickItem* item = nullptr;
+    if (!waitFor([&] { return (item = shown(s, name)) != nullptr && item->width() > 0; }, 10000)) {
+        std::fprintf(stderr, "the window shows no %s\n", name.toUtf8().constData());
+        return false;
+    }
+    // A row below the panel's fold: its list scrolls to it first, as a person scrolls.
+    for (QQuickItem* list = item->parentItem(); list != nullptr; list = list->parentItem()) {
+        const qreal middle = list->mapFromItem(item, QPointF(0.0, item->height() / 2)).y();
+        if (list->inherits("QQuickFlickable") && (middle < 0.0 || middle >= list->height())) {
+            const qreal room = std::max(0.0, list->property("contentHeight").toReal() - list->height());
+            const qreal origin = list->property("originY").toReal();
+            const qreal wanted = list->property("contentY").toReal() + middle - list->height() / 2;
+            list->setProperty("contentY", std::clamp(wanted, origin, origin + room));
+        }
+    }
+    s.nextFrame();
+    QTest::mouseClick(&s.view(), Qt::LeftButton, Qt::NoModifier,
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    return true;
+}
+
+// The override manager's layer range row ticked (for a new override) and given the range, as its
+// check box and fields write them.
+void giveLayerRange(Session& s, float bottom, float top, bool tick)
+{
+    auto* manager = s.application().overridesListModel()->conditionManager().value<app::ConditionManager*>();
+    if (manager == nullptr)
+        return;
+    for (app::PropertyItem* item : manager->propertyItems()) {
+        if (tick && item->name() == QStringLiteral("layerRangeCheck"))
+            item->setValue(true);
+        if (item->name() == QStringLiteral("layerRange"))
+            item->setValue(QVariant::fromValue(QVector2D(bottom, top)));
+    }
+}
+
+// Clicks the manager's button; the time until the first frame without the manager ended, and the
+// GUI thread's longest stall from the click until a second after it. Negative when the manager
+// stays.
+std::pair<double, double> answerOf(Session& s, const QString& button)
+{
+    GuiStallWatch stalls(5);
+    const auto start = Clock::now();
+    if (!clickShown(s, button))
+        return {-1.0, 0.0};
+    if (!waitFor([&] { return shown(s, QStringLiteral("overrideManagerTitle")) == nullptr; }, 20000))
+        return {-1.0, 0.0};
+    const long mark = s.frames->mark();
+    Clock::time_point end;
+    waitFor([&] { return s.frames->endOfFrameAfter(mark, end); }, 20000);
+    const double ms = msSince(start, end);
+    waitFor([&] { return msSince(start) > ms + 1000.0; });
+    return {ms, stalls.longestMs()};
+}
+
+void overrideManager(benchmark::State& state)
+{
+    Session& s = session();
+    // The window as the window tests have it, so that the manager and the panel's rows show.
+    const QSize size = s.view().size();
+    s.view().resize(1500, 1050);
+    s.application().setActivePage(app::PageType::Prepare);
+    waitFor([&] { return s.application().activePage() == app::PageType::Prepare; });
+    app::ProjectObjectSet objects;
+    s.application().services().prepareProject().for_each([&objects](app::ProjectObject* object) {
+        if (object->objectType() == app::ProjectObjectType::Reference)
+            objects.insert(object);
+    });
+    s.application().services().sequenceIdHandler().setCurrentStrategyAndApply("Default", objects);
+    s.quiet();
+    clickShown(s, QStringLiteral("overridesTab_Default"));
+    s.quiet();
+    std::vector<double> adds, updates, deletes, stalls;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 5; ++turn) {
+            if (!clickShown(s, QStringLiteral("overridesAddOverride")))
+                break;
+            giveLayerRange(s, 5.0f, 10.0f, true);
+            const auto added = answerOf(s, QStringLiteral("overrideManagerApply"));
+            s.quiet(300);
+            const QString row = QStringLiteral("overridesCategory_Layer from 5.0 mm to 10.0 mm");
+            if (added.first < 0.0 || !clickShown(s, row + QStringLiteral("_conditions")))
+                break;
+            giveLayerRange(s, 2.0f, 4.0f, false);
+            const auto updated = answerOf(s, QStringLiteral("overrideManagerApply"));
+            s.quiet(300);
+            if (updated.first < 0.0
+                || !clickShown(s, QStringLiteral("overridesCategory_Layer from 2.0 mm to 4.0 mm_conditions")))
+                break;
+            const auto deleted = answerOf(s, QStringLiteral("overrideManagerDelete"));
+            s.quiet(300);
+            if (deleted.first < 0.0)
+                break;
+            adds.push_back(added.first);
+            updates.push_back(updated.first);
+            deletes.push_back(deleted.first);
+            stalls.insert(stalls.end(), {added.second, updated.second, deleted.second});
+        }
+        state.SetIterationTime(median(updates) / 1000.0);
+    }
+    state.counters["turns"] = double(updates.size());
+    for (const auto& [button, times] : {std::pair{"add", &adds}, std::pair{"update", &updates}, std::pair{"delete", &deletes}}) {
+        state.counters[std::string(button) + "MedianMs"] = median(*times);
+        state.counters[std::string(button) + "WorstMs"] = worst(*times);
+    }
+    state.counters["worstStallMs"] = worst(stalls);
+    state.counters["targetMs"] = 200.0;
+    s.view().resize(size);
+    s.quiet();
+}
+
 void memory(benchmark::State& state)
 {
     Session& s = session();
@@ -614,6 +747,7 @@ BENCHMARK(clickDuringImport)->Name("Window/ClickDuringImport")->Iterations(1)->U
 BENCHMARK(hover)->Name("Window/Hover")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(selection)->Name("Window/Selection")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(toolPanels)->Name("Window/ToolPanels")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(overrideManager)->Name("Window/OverrideManager")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(memory)->Name("Window/Memory")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -86,37 +86,9 @@ Feeds extrudingFeeds(const std::string& gcode)
 
 class ProgramOverridesRoad : public test::ProgramOverridesWindowTest {
 protected:
-    // An item of the override row: other rows and panels may show the same parameter.
-    QQuickItem* shownIn(const QString& row, const QString& name) { return visibleItem(shown(row), name); }
-    bool waitShownIn(const QString& row, const QString& name)
-    {
-        return waitUntil([&] { return shownIn(row, name) != nullptr; }, 10000);
-    }
-    void type(const QString& field, const QString& text)
-    {
-        test::windowtest::typeIntoVisible(scene(), shown(field), field, text);
-    }
     int undoSteps() { return static_cast<int>(services().undoEngine().undoStack().size()); }
     std::string overridesJson() { return createPropertiesJson(app().slicerSettingParams().paramsHandler.overrides()).dump(); }
     void screenshot(const std::string& name) { test::windowtest::saveScreenshot(scene(), "overrides", name); }
-    // The binding manager's check box of the parameter, once the filter shows it; empty when none.
-    QString bindingCheckOf(const QString& path)
-    {
-        QString found;
-        waitUntil([&] {
-            QQuickItem* list = shown(QStringLiteral("bindingManagerList"));
-            const int count = list != nullptr ? list->property("count").toInt() : 0;
-            for (int row = 0; row < count && found.isEmpty(); ++row) {
-                QQuickItem* entry = shown(QStringLiteral("bindingManagerRow_%1").arg(row));
-                auto* node = entry != nullptr ? entry->property("node").value<QObject*>() : nullptr;
-                if (node != nullptr && node->property("pathName").toString() == path
-                    && shown(QStringLiteral("bindingManagerCheck_%1").arg(row)) != nullptr)
-                    found = QStringLiteral("bindingManagerCheck_%1").arg(row);
-            }
-            return !found.isEmpty();
-        });
-        return found;
-    }
 };
 
 // Heights, in hundredths of a millimetre, of the layers that lie clearly inside or outside the
@@ -165,11 +137,7 @@ TEST_F(ProgramOverridesRoad, AnOverrideIsMadeReconditionedSwitchedOffAndDeletedB
     int steps = undoSteps();
 
     // 1. A new override on the layers from 2 to 5 mm.
-    click(QStringLiteral("overridesAddOverride"));
-    ASSERT_TRUE(waitShown(QStringLiteral("overrideManagerTitle")));
-    click(QStringLiteral("overrideCondition_layerRangeCheck"));
-    type(QStringLiteral("spinBox_layerRange.field"), QStringLiteral("2"));
-    type(QStringLiteral("spinBox_layerRange_1.field"), QStringLiteral("5"));
+    ASSERT_TRUE(openNewLayerRangeOverride(QStringLiteral("2"), QStringLiteral("5")));
     screenshot("override-manager-new");
     click(QStringLiteral("overrideManagerApply"));
     const QString first = QStringLiteral("overridesCategory_Layer from 2.0 mm to 5.0 mm");
@@ -177,12 +145,8 @@ TEST_F(ProgramOverridesRoad, AnOverrideIsMadeReconditionedSwitchedOffAndDeletedB
     EXPECT_EQ(undoSteps(), ++steps) << "making the override is one step";
 
     // 2. Its binding: the print speed, typed.
-    click(first + QStringLiteral("_bindingButton"));
-    ASSERT_TRUE(waitShown(QStringLiteral("bindingManagerFilter")));
-    type(QStringLiteral("bindingManagerFilter"), QStringLiteral("Print speed"));
-    const QString speedCheck = bindingCheckOf(SpeedPath);
-    ASSERT_FALSE(speedCheck.isEmpty()) << "the binding manager offers no print speed";
-    click(speedCheck);
+    ASSERT_TRUE(tickInBindingManager(first, QStringLiteral("Print speed"), SpeedPath))
+        << "the binding manager offers no print speed";
     screenshot("binding-manager");
     // A press outside the modal popup closes it (and reaches nothing under it).
     test::windowtest::clickAt(view(), QPoint(40, view().height() / 2));

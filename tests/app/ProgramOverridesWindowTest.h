@@ -28,6 +28,54 @@ protected:
         return windowtest::waitUntil([&] { return shown(name) != nullptr; }, 10000);
     }
     bool click(const QString& name) { return windowtest::clickVisible(scene(), shown(name), name); }
+    // An item of the override row: other rows and panels may show the same parameter.
+    QQuickItem* shownIn(const QString& row, const QString& name) { return windowtest::visibleItem(shown(row), name); }
+    bool waitShownIn(const QString& row, const QString& name)
+    {
+        return windowtest::waitUntil([&] { return shownIn(row, name) != nullptr; }, 10000);
+    }
+    void type(const QString& field, const QString& text) { windowtest::typeIntoVisible(scene(), shown(field), field, text); }
+    // "Add override" clicked and the layer range of the manager ticked and typed; whether the
+    // manager shows (its Add not clicked yet).
+    bool openNewLayerRangeOverride(const QString& bottom, const QString& top)
+    {
+        click(QStringLiteral("overridesAddOverride"));
+        if (!waitShown(QStringLiteral("overrideManagerTitle")))
+            return false;
+        click(QStringLiteral("overrideCondition_layerRangeCheck"));
+        type(QStringLiteral("spinBox_layerRange.field"), bottom);
+        type(QStringLiteral("spinBox_layerRange_1.field"), top);
+        return true;
+    }
+    // The row's binding manager opened, filtered and the parameter's box ticked (the manager left
+    // open); whether it offered the parameter.
+    bool tickInBindingManager(const QString& row, const QString& filter, const QString& path)
+    {
+        click(row + QStringLiteral("_bindingButton"));
+        if (!waitShown(QStringLiteral("bindingManagerFilter")))
+            return false;
+        type(QStringLiteral("bindingManagerFilter"), filter);
+        const QString check = bindingCheckOf(path);
+        return !check.isEmpty() && click(check);
+    }
+    // The binding manager's check box of the parameter, once the filter shows it; empty when none.
+    QString bindingCheckOf(const QString& path)
+    {
+        QString found;
+        windowtest::waitUntil([&] {
+            QQuickItem* list = shown(QStringLiteral("bindingManagerList"));
+            const int count = list != nullptr ? list->property("count").toInt() : 0;
+            for (int row = 0; row < count && found.isEmpty(); ++row) {
+                QQuickItem* entry = shown(QStringLiteral("bindingManagerRow_%1").arg(row));
+                auto* node = entry != nullptr ? entry->property("node").value<QObject*>() : nullptr;
+                if (node != nullptr && node->property("pathName").toString() == path
+                    && shown(QStringLiteral("bindingManagerCheck_%1").arg(row)) != nullptr)
+                    found = QStringLiteral("bindingManagerCheck_%1").arg(row);
+            }
+            return !found.isEmpty();
+        });
+        return found;
+    }
 
     // A 12 x 12 x 7 mm box written to the file and imported, its objects given the strategy, and
     // the Prepare panel showing the strategy's tab; whether it does.

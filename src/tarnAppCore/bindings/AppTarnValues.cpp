@@ -111,9 +111,14 @@ heterogenous_value ComputedSpeedValue::value() const
     const auto& segment = slicer.actualParameters().segmentParams;
     const float width = draw ? std::fabs(segment.ew) : segment.ew;
     const float limit = draw ? state.printer.xyDrawSpeed : state.printer.xyMaxSpeed;
+    const float thickness = state.areaThickness.thickness();
     float speed = std::numeric_limits<float>::quiet_NaN();
+    // A bead without cross-section (a pass that only moves the nozzle over the area, as ironing
+    // does) pushes no filament: the head sets no limit of its own, and that is no fault.
+    if (width == 0.0f || thickness == 0.0f)
+        return heterogenous_value(limitedSpeed(speed, limit));
     try {
-        speed = head->maxSpeed(width, state.areaThickness.thickness(), segment.temperature);
+        speed = head->maxSpeed(width, thickness, segment.temperature);
         if (speed == 0.0f || std::isinf(speed)) {
             if (mDegenerate.first())
                 log::error("The computed value {} got the head speed {} (a nozzle without cross-section?); the "
@@ -126,13 +131,18 @@ heterogenous_value ComputedSpeedValue::value() const
             log::error("The computed value {} cannot use the head's speed ({}); the printer's limit is used", mPath,
                        error.what());
     }
+    return heterogenous_value(limitedSpeed(speed, limit));
+}
+
+float ComputedSpeedValue::limitedSpeed(float speed, float limit) const
+{
     const float result = (speed < limit ? speed : limit) * mFactor + mOffset;
     if (!std::isfinite(result)) {
         if (mDegenerate.first())
             log::error("The computed value {} is not a finite number ({}); 0 is used", mPath, result);
-        return heterogenous_value(0.0f);
+        return 0.0f;
     }
-    return heterogenous_value(result);
+    return result;
 }
 
 } // namespace tarn::app

@@ -93,10 +93,12 @@ public:
 
 // The largest drawing speed of the active head for the current bead (width "segmentParams.ew", the
 // area's thickness, temperature "segmentParams.temperature"), limited by a speed of the printer,
-// times factor plus offset. A head that cannot give a speed for the bead (a zero width, thickness,
-// nozzle or filament cross-section) falls back on the printer's limit (reported once for the value
-// and its copies); a head speed that is no number (an inverted area range) gives the limit too. A
-// result that is not finite gives 0, reported: no NaN or infinity reaches a parameter.
+// times factor plus offset. A bead without cross-section (a zero width or thickness, which rules
+// make on purpose, as ironing's passes) sets no head limit: the printer's limit, unreported. A head
+// that cannot give a speed for a real bead (a nozzle or filament without cross-section) falls back
+// on the printer's limit too, reported once for the value and its copies; a head speed that is no
+// number (an inverted area range) gives the limit. A result that is not finite gives 0, reported:
+// no NaN or infinity reaches a parameter.
 class ComputedSpeedValue : public ComputedLinearValue {
 public:
     enum class Limit { MaxSpeed, DrawSpeed };
@@ -112,6 +114,10 @@ protected:
     }
 
 private:
+    // The head's speed (no number: none) limited by the printer's, times factor plus offset; 0
+    // (reported) when that is not finite.
+    float limitedSpeed(float speed, float limit) const;
+
     Limit mLimit;
     slicer::ReportOnce mDegenerate;
 };

@@ -18,6 +18,7 @@
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/dictionaryItems/PresentationDataItems.h"
+#include "tarnAppCore/overridesEditor/AreaRankCompanions.h"
 #include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
 #include "tarnAppCore/overridesEditor/OverridesUndoOperation.h"
 #include "tarnAppCore/project/UndoEngine.h"
@@ -78,6 +79,17 @@ std::string processorTypeName(const std::string& path)
     if (close == std::string::npos)
         return {};
     return path.substr(open + 1, close - open - 1);
+}
+
+// Whether the override is an area-rank companion whose owner is in the list.
+bool hasAreaRankOwner(const SlicerOverrides& overrides, const SlicerParamsOverride& override)
+{
+    const std::unique_ptr<slicer::EventCondition> owner = AreaRankCompanions::ownerCondition(override);
+    if (owner == nullptr)
+        return false;
+    return std::any_of(overrides.begin(), overrides.end(), [&](const SlicerParamsOverride& other) {
+        return other.condition() != nullptr && !AreaRankCompanions::isCompanion(other) && *other.condition() == *owner;
+    });
 }
 
 std::string valueTypeName(const PropertyItem* item)
@@ -214,6 +226,9 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
     const OverrideConditionNames names(mContext.dictionary);
     const slicer::FdmPrinter<float>* printer = activePrinter();
     for (SlicerParamsOverride& override : overrides) {
+        // A companion is shown by its owner's row (one without owner gets a row of its own).
+        if (hasAreaRankOwner(overrides, override))
+            continue;
         std::string strategy = "Expert";
         OverrideConditionNames::updateStrategyName(override.condition(), strategy);
         const QString name = names.extractConditionName(override);
@@ -402,17 +417,8 @@ CategoryPropertyItem* OverridesListModel::createCategoryPropertyItem(const Recor
     row->initFrom(record.get());
     row->setOpen(false);
     if (mContext.bindingDataCache != nullptr && mContext.bindingDataCache->targetMasterPlan() != nullptr) {
-        // The binding manager's tree, made when the manager first opens, marks what the row binds now.
         auto* tree = new ComboTree(*row, overrides);
-        const QStringList bound = BindingDataCache::boundNamesOf(record.get());
-        std::shared_ptr<const BindingTreeDataObject> targets = mContext.bindingDataCache->checkableTargetTree();
-        tree->setTreeMaker(
-            [targets, bound, relevant = record->relevantPath](ComboTreeViewModel& model) {
-                model.initModel(BindingDataCache::activeCopy(*targets, bound));
-                model.showRelevant(relevant);
-                model.reIndexItems();
-            },
-            std::nullopt);
+        setBindingTree(*tree, *record, BindingDataCache::boundNamesOf(record.get()));
         if (record->addBindingEnabled)
             row->setComboTree(tree);
         else
@@ -700,6 +706,56 @@ SlicerParamsOverride* OverridesListModel::findOverride(unsigned uid) const
         return nullptr;
     auto it = mOverrides->find_id(uid);
     return it == mOverrides->end() ? nullptr : &*it;
+}
+
+void OverridesListModel::setBindingTree(ComboTree& tree, const Record& record, const QStringList& bound) const
+{
+    // The binding manager's tree, made when the manager first opens, marks what the row binds now.
+    std::shared_ptr<const BindingTreeDataObject> targets = mContext.bindingDataCache->checkableTargetTree();
+    tree.setTreeMaker(
+        [targets, bound, relevant = record.relevantPath](ComboTreeViewModel& model) {
+            model.initModel(BindingDataCache::activeCopy(*targets, bound));
+            model.showRelevant(relevant);
+            model.reIndexItems();
+        },
+        std::nullopt);
+}
+
+void OverridesListModel::renameRows(int uid, const QString& name, const std::string& areaTypeName)
+{
+    for (std::size_t i = 0; i < mContainer.size(); ++i) {
+        Record& record = *mRowRecords[i];
+        if (std::find(record.overrideIds.begin(), record.overrideIds.end(), uid) == record.overrideIds.end())
+            continue;
+        CategoryPropertyItem& row = *mContainer[i];
+        record.name = name;
+        row.setName(name);
+        row.setViewName(name);
+        row.setCategory(name);
+        for (PropertyItem* item : row.propertyItemListModel()->items())
+            item->setCategory(name);
+        if (record.relevantPath != areaTypeName && row.comboTree() != nullptr) {
+            record.relevantPath = areaTypeName;
+            QStringList bound;
+            for (const PropertyItem* item : row.propertyItemListModel()->items())
+                bound.push_back(item->name());
+            if (record.enableItem != nullptr)
+                bound.push_back(record.enableItem->name());
+            setBindingTree(*row.comboTree(), record, bound);
+        }
+        record.relevantPath = areaTypeName;
+    }
+}
+
+void OverridesListModel::refreshAreaRank(const Record& record, SlicerOverrides& list) const
+{
+    // An override that is not stored (a factory one, rebuilt on every read) keeps none: they would
+    // outlive it.
+    for (int uid : record.overrideIds) {
+        const auto owner = list.find_id(static_cast<unsigned>(uid));
+        if (owner != list.end() && SlicerConfigurator::isStoredOverride(*owner))
+            AreaRankCompanions::refresh(list, static_cast<unsigned>(uid));
+    }
 }
 
 EnabledCheckboxType OverridesListModel::enabledCheckedState(PropertyItem* item) const

@@ -236,6 +236,13 @@ private:
     DynamicArray<SequenceId::Entry> registryStrategies() const;
     // The override a row's uid names in the bound list, or null.
     slicer::SlicerParamsOverride* findOverride(unsigned uid) const;
+    // The area-rank companions of the record's overrides in the list, made anew from their bindings.
+    void refreshAreaRank(const Record& record, slicer::SlicerOverrides& list) const;
+    // The rows that hold the override take its new condition's name and area type (their items stay).
+    void renameRows(int uid, const QString& name, const std::string& areaTypeName);
+    // The row's binding manager tree, made when the manager first opens: the parameters relevant to
+    // the record's area type, those named bound ticked.
+    void setBindingTree(ComboTree& tree, const Record& record, const QStringList& bound) const;
     int rowIndexOf(const CategoryPropertyItem* row) const;
 
     int mConfigFlags;

@@ -16,6 +16,8 @@
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/dictionaryItems/PresentationDataItems.h"
+#include "tarnAppCore/overridesEditor/AreaRankCompanions.h"
+#include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/overridesEditor/OverridesUndoOperation.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
@@ -128,6 +130,8 @@ bool OverridesListModel::addBinding(QVariant comboTreeVariant, QString path)
             result = addBindingCore(tree->overrides(), row, nullptr, key);
         }
     }
+    if (result)
+        refreshAreaRank(*record, tree->overrides());
     evaluateOverridePriorities();
     bindingsChanged();
     if (result)
@@ -180,6 +184,9 @@ bool OverridesListModel::addBindingCore(SlicerOverrides& list, CategoryPropertyI
         && path.compare(path.size() - 7, 7, "enabled") == 0) {
         delete tree;
         delete record->enableItem;
+        // The record owns its enable item (as population makes it): not the row, which would
+        // delete it a second time.
+        item->setParent(nullptr);
         record->enableItem = qobject_cast<BoolPropertyItem*>(item);
         Q_EMIT category->enabledCategoryChanged();
         return true;
@@ -216,6 +223,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
         if (const auto* group = dynamic_cast<const BindingPresentationDataGroup*>(entry.get())) {
             if (!removeBindingGroup(row, *found, *group, key))
                 continue;
+            refreshAreaRank(*record, list);
             bindingsChanged();
             recordEdit(QStringLiteral("Remove binding"), std::move(before));
             return true;
@@ -233,6 +241,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
             if (at >= 0)
                 rows.removeRow(at);
             parked.erase(off);
+            refreshAreaRank(*record, list);
             bindingsChanged();
             recordEdit(QStringLiteral("Remove binding"), std::move(before));
             return true;
@@ -246,6 +255,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
             Q_EMIT row->enabledCategoryChanged();
         }
         found->erase(key);
+        refreshAreaRank(*record, list);
         bindingsChanged();
         recordEdit(QStringLiteral("Remove binding"), std::move(before));
         return true;
@@ -424,6 +434,8 @@ void OverridesListModel::toggleEnabledCheckbox(QVariant variant)
     list.setData(list.index(at), static_cast<int>(next), PropertyItemListModel::EnabledCheckboxRole);
     item->setEnabled(on);
     if (mContext.bindingSwitches) {
+        if (const RecordPtr record = recordOf(row); record && mOverrides != nullptr)
+            refreshAreaRank(*record, *mOverrides);
         bindingsChanged();
         recordEdit(on ? QStringLiteral("Switch binding on") : QStringLiteral("Switch binding off"), std::move(before));
     }
@@ -566,16 +578,19 @@ bool OverridesListModel::updateOverride()
         }
     }
     OverridesSnapshot before = editStart();
-    // The working copy was taken when the manager opened; the bindings (also the switched-off
-    // ones) are the list's own.
-    mEditedOverride->bindings() = own->bindings();
-    mEditedOverride->switchedOffBindings() = own->switchedOffBindings();
-    *own = *mEditedOverride;
-    // The rows' items referred to the replaced bindings: the rows are built anew.
-    rebuild();
-    for (CategoryPropertyItem* row : mContainer)
-        if (row->overrideUID() == static_cast<int>(own->uid()))
-            row->setViewName(name);
+    // The companions follow the condition: those of the old one go, the new one gets its own.
+    if (own->condition() != nullptr)
+        AreaRankCompanions::removeCompanions(*mOverrides, *own->condition());
+    // Only the condition and the protected flag change: the bindings (also the switched-off ones),
+    // which the rows' items edit, stay the very objects they are, so that no row is built anew.
+    if (mEditedOverride->condition() != nullptr)
+        own->setCondition(*mEditedOverride->condition());
+    else
+        own->clearCondition();
+    own->setProtected(mEditedOverride->isProtected());
+    if (SlicerConfigurator::isStoredOverride(*own))
+        AreaRankCompanions::refresh(*mOverrides, own->uid());
+    renameRows(static_cast<int>(own->uid()), name, OverrideConditionNames::extractAreaTypeName(own->condition()));
     Q_EMIT overrideChanged(own);
     bindingsChanged();
     recordEdit(QStringLiteral("Change override"), std::move(before));
@@ -595,6 +610,8 @@ bool OverridesListModel::removeOverride()
         if (std::find(ids.begin(), ids.end(), uid) != ids.end())
             removed = removeCategoryItem(mContainer[i]) || removed;
     }
+    if (const SlicerParamsOverride* own = findOverride(mEditedOverride->uid()); own->condition() != nullptr)
+        AreaRankCompanions::removeCompanions(*mOverrides, *own->condition());
     mOverrides->remove_id(mEditedOverride->uid());
     Q_EMIT overrideChanged(nullptr);
     bindingsChanged();

@@ -22,6 +22,7 @@ struct PrintedExtrusion {
     glm::vec2 from{0.0f};
     glm::vec2 to{0.0f};
     float speed = 0.0f; // mm/s
+    float extruded = 0.0f; // mm of filament
 };
 
 // The moves without extrusion between two extrusions (or before the first), as one polyline.
@@ -36,6 +37,12 @@ struct PrintedMoves {
     std::vector<PrintedTravel> travels;
     // The fan value of every M106 per layer (M107: 0).
     std::vector<std::pair<int, float>> fans;
+    // The nozzle temperature of every M104 and M109 per layer.
+    std::vector<std::pair<int, float>> temperatures;
+    // How far each pull-back (E going down) draws the filament back, per layer.
+    std::vector<std::pair<int, float>> retractions;
+    // The area of every area marker per layer, also of areas drawn without extruding.
+    std::vector<std::pair<int, std::string>> areas;
 };
 
 namespace detail {
@@ -82,6 +89,7 @@ inline PrintedMoves readPrintedMoves(const std::string& text)
                 const std::size_t open = line.find('"');
                 const std::size_t close = line.find('"', open + 1);
                 area = line.substr(open + 1, close - open - 1);
+                result.areas.emplace_back(layer, area);
             } else if (line.compare(3, 7, "AreaEnd") == 0) {
                 area.clear();
             }
@@ -95,6 +103,11 @@ inline PrintedMoves readPrintedMoves(const std::string& text)
         }
         if (command.rfind("M107", 0) == 0) {
             result.fans.emplace_back(layer, 0.0f);
+            continue;
+        }
+        if (command.rfind("M104", 0) == 0 || command.rfind("M109", 0) == 0) {
+            if (detail::word(command, 'S', value))
+                result.temperatures.emplace_back(layer, value);
             continue;
         }
         if (command.rfind("G92", 0) == 0) {
@@ -122,10 +135,12 @@ inline PrintedMoves readPrintedMoves(const std::string& text)
                 result.travels.push_back(travel);
             }
             travel = PrintedTravel();
-            result.extrusions.push_back({area, layer, z, position, to, feed / 60.0f});
+            result.extrusions.push_back({area, layer, z, position, to, feed / 60.0f, newE - e});
         } else {
-            if (newE < e)
+            if (newE < e) {
                 travel.retracted = true;
+                result.retractions.emplace_back(layer, e - newE);
+            }
             if (moves)
                 travelTo(to);
         }

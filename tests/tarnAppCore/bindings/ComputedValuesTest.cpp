@@ -1,6 +1,7 @@
 #include "../../slicer/overrides/OverridesTestSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "tarnAppCore/bindings/AppTarnValues.h"
@@ -133,18 +134,39 @@ TEST(ComputedValues, SpeedsAreTheHeadsLimitedByThePrinter)
 
 TEST(ComputedValues, DegenerateBeadsFallBackOnTheLimit)
 {
+    // A bead the rules make without cross-section is no fault; a head that cannot give a speed for
+    // a real bead is one, said once for the value and its copies.
+    struct Case {
+        const char* name;
+        std::function<void(SpeedRig&)> make;
+        int errors;
+    };
+    const Case cases[] = {
+        {"a bead without width", [](SpeedRig& rig) { rig.slicer.actualParameters().segmentParams.ew = 0.0f; }, 0},
+        {"a bead without thickness", [](SpeedRig& rig) { rig.slicer.state().areaThickness = {0.2f, 0.2f}; }, 0},
+        {"a filament without cross-section",
+         [](SpeedRig& rig) { rig.slicer.state().printer.heads[0].filament.diameter = 0.0f; }, 1},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        LogCapture log;
+        SpeedRig rig;
+        ComputedMaxSpeedValue max;
+        ComputedDrawSpeedValue draw;
+        rig.slicer.connectTarnValue(max);
+        rig.slicer.connectTarnValue(draw);
+        const std::unique_ptr<TarnValueBase> copy(max.clone());
+        each.make(rig);
+        EXPECT_EQ(max.value().as<float>(), 150.0f);
+        EXPECT_EQ(copy->value().as<float>(), 150.0f);
+        EXPECT_EQ(draw.value().as<float>(), 100.0f);
+        EXPECT_EQ(log.count("[error]"), 2 * each.errors) << "once for the value and its copies, once for the other";
+    }
+
     LogCapture log;
     SpeedRig rig;
     ComputedMaxSpeedValue max;
     rig.slicer.connectTarnValue(max);
-    const std::unique_ptr<TarnValueBase> copy(max.clone());
-
-    rig.slicer.actualParameters().segmentParams.ew = 0.0f; // no bead
-    EXPECT_EQ(max.value().as<float>(), 150.0f);
-    EXPECT_EQ(copy->value().as<float>(), 150.0f);
-    EXPECT_EQ(log.count("cannot use the head's speed"), 1); // once for the value and its copies
-
-    rig.slicer.actualParameters().segmentParams.ew = 0.4f;
     rig.slicer.state().printer.heads[0].extruder.nozzleDiameter = 0.0f; // no nozzle: speed 0
     EXPECT_EQ(max.value().as<float>(), 150.0f);
 

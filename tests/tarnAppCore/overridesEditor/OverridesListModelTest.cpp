@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QAbstractItemModelTester>
+#include <QVector2D>
 
 #include "reflection/Inheritance.h"
 #include "reflection/Reflection.h"
@@ -19,6 +20,7 @@
 #include "slicer/overrides/SlicerState.h"
 #include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
 #include "tarnAppCore/qmlModels/ComboTree.h"
+#include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
 #include "tarnAppCore/propertyItems/OverridePriorityWarning.h"
@@ -227,6 +229,56 @@ TEST_F(OverridesListModelTest, OverridesAreAddedChangedAndRemoved)
     EXPECT_EQ(overrides.size(), 1u);
 }
 
+// Update gives the override its new condition in place: every row stays the object it was (the
+// panel builds nothing anew), the override's row takes the new name, its items go on editing the
+// override's bindings and its binding manager offers the rules of the new area type only.
+TEST_F(OverridesListModelTest, AnUpdatedConditionKeepsEveryRowAndItsItems)
+{
+    auto model = makeModel(app::Overrides::Panel);
+    model->init(mStrategy.paramsHandler.overrides(), nullptr, nullptr);
+    model->initializeConditionManager(QVariant(0), QStringLiteral("Default"));
+    ASSERT_TRUE(model->addOverrideToSelectedStrategy(QStringLiteral("Default")));
+    CategoryPropertyItem* row = model->container().back();
+    const unsigned uid = static_cast<unsigned>(row->overrideUID());
+    ASSERT_TRUE(model->addBinding(QVariant::fromValue(static_cast<QObject*>(row->comboTree())),
+                                  QStringLiteral("segmentParams.speed")));
+    app::PropertyItem* item = row->propertyItemListModel()->items().front();
+    const DynamicArray<CategoryPropertyItem*> rows = model->container();
+
+    model->initializeConditionManager(QVariant(uid), QStringLiteral("Default"));
+    auto* manager = model->conditionManager().value<app::ConditionManager*>();
+    ASSERT_NE(manager, nullptr);
+    const QString before = row->name();
+    for (app::PropertyItem* each : manager->propertyItems()) {
+        if (each->name() == QStringLiteral("areaTypeCheck") || each->name() == QStringLiteral("layerRangeCheck"))
+            each->setValue(true); // the first area type: "Perimeter"
+        if (each->name() == QStringLiteral("layerRange"))
+            each->setValue(QVector2D(1.0f, 2.0f));
+    }
+    ASSERT_TRUE(model->updateOverride());
+
+    EXPECT_EQ(model->container(), rows);
+    const auto own = mStrategy.paramsHandler.overrides().find_id(uid);
+    EXPECT_NE(row->name(), before);
+    EXPECT_EQ(row->name(), model->conditionName(*own));
+    EXPECT_TRUE(row->name().contains(QStringLiteral("Perimeter"))) << row->name().toStdString();
+    EXPECT_EQ(row->viewName(), row->name());
+    ASSERT_EQ(row->propertyItemListModel()->items().front(), item);
+    item->setValue(QVariant(12.5));
+    EXPECT_FLOAT_EQ(own->bindings()["segmentParams.speed"].sourceValue<float>(), 12.5f);
+    EXPECT_NE(dynamic_cast<const slicer::CompositeEventCondition*>(own->condition()), nullptr);
+    QStringList rules;
+    row->comboTree()->comboTreeViewModel().rootTreeNode()->for_each([&](app::TreeDataObjectBase& node, int) {
+        const auto* binding = qobject_cast<app::BindingTreeDataObject*>(&node);
+        if (binding->path().rfind("contourCreationRules.", 0) == 0 && binding->path().find("Loop") != std::string::npos)
+            rules.push_back(binding->pathName());
+        if (binding->path() == "segmentParams.speed") {
+            EXPECT_TRUE(binding->active());
+        }
+    });
+    EXPECT_TRUE(rules.isEmpty()) << rules.join(' ').toStdString();
+}
+
 TEST_F(OverridesListModelTest, StrategiesAddedRenamedAndRemoved)
 {
     auto model = makeModel(app::Overrides::Panel);
@@ -415,6 +467,32 @@ TEST_F(OverrideEditsTest, BindingsAreRemovedAndAddedThroughTheRowsTree)
     // Edits aimed at something that is no row answer false.
     EXPECT_FALSE(mModel->addBinding(QVariant(), QStringLiteral("layerParams.minimumTime")));
     EXPECT_FALSE(mModel->removeBinding(QVariant::fromValue(static_cast<QObject*>(item)), QStringLiteral("x")));
+}
+
+// A rule's switch ticked in the binding manager becomes the row's enable item, not an entry; the
+// row and its record let go of it once (the model cleared with it in place, then again after it
+// was unticked).
+TEST_F(OverrideEditsTest, ARulesSwitchTickedInTheTreeIsTheRowsEnableItem)
+{
+    const QVariant tree = QVariant::fromValue(static_cast<QObject*>(mRow->comboTree()));
+    const QString path = QStringLiteral("contourCreationRules.Ironing.enabled");
+    ASSERT_TRUE(mModel->addBinding(tree, path));
+    auto* enable = mRow->enabledCategory().value<app::PropertyItem*>();
+    ASSERT_NE(enable, nullptr);
+    EXPECT_EQ(enable->name(), path);
+    EXPECT_EQ(rows().indexOf(path), -1);
+    enable->setValue(true);
+    EXPECT_TRUE(mOverrides.front().bindings()[path.toStdString()].sourceValue<bool>());
+
+    mRowTester.reset();
+    mModel->rebuild();
+    mRow = mModel->container().front();
+    ASSERT_NE(mRow->enabledCategory().value<app::PropertyItem*>(), nullptr);
+    ASSERT_TRUE(mModel->removeBinding(QVariant::fromValue(static_cast<QObject*>(mRow->comboTree())), path));
+    EXPECT_EQ(mRow->enabledCategory().value<app::PropertyItem*>(), nullptr);
+    ASSERT_TRUE(mModel->addBinding(QVariant::fromValue(static_cast<QObject*>(mRow->comboTree())), path));
+    mModel->clear();
+    EXPECT_EQ(mModel->rowCount(), 0);
 }
 
 TEST_F(OverrideEditsTest, ALinkedValueReadsTheChosenSource)

@@ -1,0 +1,90 @@
+// The override manager of the Prepare panel answers its Update and Delete at once: the manager
+// closes, the panel shows the result, and the row that was edited keeps its items, which go on
+// editing the override.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <QTemporaryDir>
+
+#include "app/ProgramOverridesWindowTest.h"
+#include "slicer/overrides/SlicerOverrides.h"
+#include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
+
+namespace tarn::app::overridemanager {
+namespace {
+
+using test::windowtest::waitUntil;
+
+const QString SpeedPath = QStringLiteral("segmentParams.speed");
+
+class ProgramOverrideManager : public test::ProgramOverridesWindowTest {
+protected:
+    slicer::SlicerOverrides& overrides() { return app().slicerSettingParams().paramsHandler.overrides(); }
+    bool managerClosed()
+    {
+        return waitUntil([&] { return shown(QStringLiteral("overrideManagerTitle")) == nullptr; });
+    }
+    void layerRange(const QString& bottom, const QString& top)
+    {
+        type(QStringLiteral("spinBox_layerRange.field"), bottom);
+        type(QStringLiteral("spinBox_layerRange_1.field"), top);
+    }
+};
+
+TEST_F(ProgramOverrideManager, UpdateAndDeleteCloseTheManagerWithTheirResultShown)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    OverridesListModel& model = *app().overridesListModel();
+    const OverridesSnapshot atStart = model.snapshot();
+    const std::size_t count = overrides().size();
+    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), "Default"));
+
+    // An override on 2 to 5 mm with a print speed, its row open.
+    ASSERT_TRUE(openNewLayerRangeOverride(QStringLiteral("2"), QStringLiteral("5")));
+    click(QStringLiteral("overrideManagerApply"));
+    ASSERT_TRUE(managerClosed());
+    const QString first = QStringLiteral("overridesCategory_Layer from 2.0 mm to 5.0 mm");
+    ASSERT_TRUE(waitShown(first + QStringLiteral("_title")));
+    const unsigned uid = overrides().back().uid();
+    ASSERT_TRUE(model.addBinding(QVariant::fromValue(static_cast<QObject*>(model.container().back()->comboTree())),
+                                 SpeedPath));
+    const QString field = QStringLiteral("spinBox_") + SpeedPath + QStringLiteral(".field");
+    if (shownIn(first, field) == nullptr)
+        click(first + QStringLiteral("_title"));
+    ASSERT_TRUE(waitShownIn(first, field));
+
+    // Update: the manager closes, the row takes the new condition's name and stays open, and its
+    // field still edits the override.
+    click(first + QStringLiteral("_conditions"));
+    ASSERT_TRUE(waitShown(QStringLiteral("overrideManagerTitle")));
+    layerRange(QStringLiteral("1"), QStringLiteral("3"));
+    click(QStringLiteral("overrideManagerApply"));
+    ASSERT_TRUE(managerClosed());
+    const QString second = QStringLiteral("overridesCategory_Layer from 1.0 mm to 3.0 mm");
+    ASSERT_TRUE(waitShownIn(second, field)) << "the row is open with its field";
+    EXPECT_EQ(shown(first + QStringLiteral("_title")), nullptr);
+    test::windowtest::saveScreenshot(scene(), "overrides", "updated-override");
+    test::windowtest::typeIntoVisible(scene(), shownIn(second, field), field, QStringLiteral("23"));
+    const auto own = overrides().find_id(uid);
+    ASSERT_NE(own, overrides().end());
+    EXPECT_FLOAT_EQ(own->bindings()[SpeedPath.toStdString()].sourceValue<float>(), 23.0f);
+
+    // Delete: the manager closes and the row and the override are gone.
+    click(second + QStringLiteral("_conditions"));
+    ASSERT_TRUE(waitShown(QStringLiteral("overrideManagerDelete")));
+    click(QStringLiteral("overrideManagerDelete"));
+    ASSERT_TRUE(managerClosed());
+    ASSERT_TRUE(waitUntil([&] { return shown(second + QStringLiteral("_title")) == nullptr; }));
+    EXPECT_EQ(overrides().find_id(uid), overrides().end());
+    EXPECT_EQ(overrides().size(), count);
+    test::windowtest::saveScreenshot(scene(), "overrides", "deleted-override");
+
+    model.restore(atStart);
+}
+
+} // namespace
+} // namespace tarn::app::overridemanager

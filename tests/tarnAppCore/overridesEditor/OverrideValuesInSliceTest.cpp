@@ -1,0 +1,403 @@
+// Values set in a new override of the factory strategy "Default", through the overrides editor's
+// commands as the window calls them (a layer-range condition, a binding from the row's binding
+// manager, the value typed into the row's item), reach the G-code of a small box on the layers of
+// the condition, and leave every other layer as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QTemporaryDir>
+#include <QVector2D>
+
+#include "OverridesEditorTestWorld.h"
+#include "mesh/PrimitiveFactory.h"
+#include "slicer/endtoend/EndToEndSlice.h"
+#include "slicer/endtoend/PrintedMoves.h"
+#include "tarnAppCore/dictionaryItems/ConditionManager.h"
+#include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
+#include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
+#include "tarnAppCore/propertyItems/EnumListModel.h"
+#include "tarnAppCore/propertyItems/PropertyItemListModel.h"
+
+namespace tarn::test {
+namespace {
+
+using slicer::endtoend::PrintedExtrusion;
+using slicer::endtoend::PrintedMoves;
+
+constexpr float BoxSide = 14.0f;
+constexpr float BoxHeight = 9.0f;
+
+// What a layer of the G-code prints, by its height (in hundredths of a millimetre).
+struct Layer {
+    int z = 0;
+    std::vector<PrintedExtrusion> extrusions;
+    std::vector<float> temperatures;
+    std::vector<float> fans;
+    // The nozzle temperature and the fan in force at the layer's end (set on this layer or before).
+    float temperature = -1.0f;
+    float fan = -1.0f;
+    std::vector<float> retractions;
+    // The areas begun on the layer, also those drawn without extruding.
+    std::multiset<std::string> areas;
+};
+using Layers = std::map<int, Layer>;
+
+Layers layersOf(const std::string& gcode)
+{
+    const PrintedMoves moves = slicer::endtoend::readPrintedMoves(gcode);
+    std::map<int, int> heights; // layer -> z
+    for (const PrintedExtrusion& move : moves.extrusions)
+        heights.emplace(move.layer, static_cast<int>(std::lround(move.z * 100.0f)));
+    Layers layers;
+    const auto layerAt = [&](int index) -> Layer* {
+        const auto found = heights.find(index);
+        if (found == heights.end())
+            return nullptr;
+        Layer& layer = layers[found->second];
+        layer.z = found->second;
+        return &layer;
+    };
+    for (const PrintedExtrusion& move : moves.extrusions)
+        layerAt(move.layer)->extrusions.push_back(move);
+    // The values set on each layer, and the last one set up to its end.
+    const auto spread = [&](const std::vector<std::pair<int, float>>& set, std::vector<float> Layer::*onLayer,
+                            float Layer::*inForce) {
+        for (const auto& [index, value] : set)
+            if (Layer* layer = layerAt(index))
+                (layer->*onLayer).push_back(value);
+        for (const auto& [index, z] : heights)
+            for (const auto& [at, value] : set)
+                if (inForce != nullptr && at <= index)
+                    layers[z].*inForce = value;
+    };
+    spread(moves.temperatures, &Layer::temperatures, &Layer::temperature);
+    spread(moves.fans, &Layer::fans, &Layer::fan);
+    spread(moves.retractions, &Layer::retractions, nullptr);
+    for (const auto& [index, area] : moves.areas)
+        if (Layer* layer = layerAt(index))
+            layer->areas.insert(area);
+    return layers;
+}
+
+float length(const PrintedExtrusion& move)
+{
+    return glm::length(move.to - move.from);
+}
+
+// The extruded length of the layer's moves in the area.
+float drawn(const Layer& layer, const std::string& area)
+{
+    float sum = 0.0f;
+    for (const PrintedExtrusion& move : layer.extrusions)
+        if (move.area == area)
+            sum += length(move);
+    return sum;
+}
+
+// The filament per millimetre of the layer's moves in the area.
+float filamentPerMillimetre(const Layer& layer, const std::string& area)
+{
+    float filament = 0.0f;
+    const float path = drawn(layer, area);
+    for (const PrintedExtrusion& move : layer.extrusions)
+        if (move.area == area)
+            filament += move.extruded;
+    return path > 0.0f ? filament / path : 0.0f;
+}
+
+// The side of the square box that the layer's moves in the area span along x.
+float spanX(const Layer& layer, const std::string& area)
+{
+    float low = 1e9f;
+    float high = -1e9f;
+    for (const PrintedExtrusion& move : layer.extrusions)
+        if (move.area == area) {
+            low = std::min({low, move.from.x, move.to.x});
+            high = std::max({high, move.from.x, move.to.x});
+        }
+    return high > low ? high - low : 0.0f;
+}
+
+// The directions (degrees, 0 to 179, in steps of 5) of the layer's long moves in the area.
+std::set<int> directions(const Layer& layer, const std::string& area)
+{
+    std::set<int> found;
+    for (const PrintedExtrusion& move : layer.extrusions) {
+        if (move.area != area || length(move) < 2.0f)
+            continue;
+        const glm::vec2 d = move.to - move.from;
+        double degrees = std::atan2(d.y, d.x) * 180.0 / 3.14159265358979;
+        if (degrees < 0.0)
+            degrees += 180.0;
+        found.insert(static_cast<int>(std::lround(degrees / 5.0)) * 5 % 180);
+    }
+    return found;
+}
+
+// The median distance between neighbouring parallel lines of the layer's long moves in the area.
+float lineSpacing(const Layer& layer, const std::string& area)
+{
+    std::vector<float> across;
+    for (const PrintedExtrusion& move : layer.extrusions) {
+        if (move.area != area || length(move) < 2.0f)
+            continue;
+        const glm::vec2 along = glm::normalize(move.to - move.from);
+        const glm::vec2 normal(-along.y, along.x);
+        const glm::vec2 middle = (move.from + move.to) * 0.5f;
+        across.push_back(std::fabs(glm::dot(middle, normal)));
+    }
+    std::sort(across.begin(), across.end());
+    std::vector<float> gaps;
+    for (std::size_t i = 1; i < across.size(); ++i)
+        if (across[i] - across[i - 1] > 0.05f)
+            gaps.push_back(across[i] - across[i - 1]);
+    if (gaps.empty())
+        return 0.0f;
+    std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
+    return gaps[gaps.size() / 2];
+}
+
+bool sameLayer(const Layer& a, const Layer& b)
+{
+    if (a.extrusions.size() != b.extrusions.size() || a.temperatures != b.temperatures || a.fans != b.fans
+        || a.temperature != b.temperature || a.fan != b.fan
+        || a.retractions != b.retractions || a.areas != b.areas)
+        return false;
+    for (std::size_t i = 0; i < a.extrusions.size(); ++i) {
+        const PrintedExtrusion& x = a.extrusions[i];
+        const PrintedExtrusion& y = b.extrusions[i];
+        if (x.area != y.area || x.from != y.from || x.to != y.to || x.speed != y.speed
+            || std::fabs(x.extruded - y.extruded) > 1e-4f)
+            return false;
+    }
+    return true;
+}
+
+// How the value of one kind shows on a layer inside the condition, beside the same layer of the
+// slice without the override; a message when it does not.
+using Check = std::function<std::string(const Layer& inside, const Layer& before)>;
+
+struct Case {
+    const char* name;
+    // The binding manager's path and the value typed (a choice's text for a choice).
+    std::vector<std::pair<const char*, QVariant>> values;
+    float bottom;
+    float top;
+    Check check;
+    // Some layer inside must show it (the others may not have what it acts on).
+    bool onSomeLayer = false;
+};
+
+std::string expect(bool holds, const std::string& what)
+{
+    return holds ? std::string() : what;
+}
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> table = {
+        {"a rule's count", {{"contourCreationRules.Loop.loopCount", QVariant(4)}}, 3.0f, 6.0f,
+         [](const Layer& inside, const Layer& before) {
+             const float ratio = drawn(inside, "Loop") / std::max(drawn(before, "Loop"), 1e-3f);
+             return expect(ratio > 3.0f && ratio < 4.5f, "loop lines " + std::to_string(ratio) + " times as long");
+         }},
+        {"a rule's offset", {{"contourCreationRules.Loop.offset", QVariant(0.6)}}, 3.0f, 6.0f,
+         [](const Layer& inside, const Layer& before) {
+             const float shrink = spanX(before, "Loop") - spanX(inside, "Loop");
+             return expect(shrink > 0.8f && shrink < 1.6f, "the loop moved inward by " + std::to_string(shrink / 2));
+         }},
+        {"a rule's switch", {{"contourCreationRules.Ironing.enabled", QVariant(true)}}, 6.0f, 10.0f,
+         [](const Layer& inside, const Layer& before) {
+             return expect(inside.areas.count("Ironing") > 0 && before.areas.count("Ironing") == 0, "no ironing");
+         },
+         true},
+        {"a shell thickness", {{"contourCreationRules.Shell.topThickness", QVariant(2.0)}}, 6.0f, 10.0f,
+         [](const Layer& inside, const Layer& before) {
+             return expect(drawn(inside, "Shell") > 0.0f && drawn(before, "Shell") == 0.0f, "no shell");
+         },
+         true},
+        {"a fill density and pattern",
+         {{"areaGenerationParams.fill.density", QVariant(0.5)},
+          {"areaGenerationParams.fill.fill", QVariant("Lines")},
+          {"areaGenerationParams.fill.subdivisionLevel", QVariant(0)}},
+         3.0f, 6.0f,
+         [](const Layer& inside, const Layer& before) {
+             // Lines of the width 0.4 (the nozzle's) at density 0.5, not subdivided: 0.8 apart; the
+             // factory's grid lies in two directions.
+             const float gap = lineSpacing(inside, "Infill");
+             return expect(directions(inside, "Infill").size() == 1 && directions(before, "Infill").size() == 2,
+                           "infill in " + std::to_string(directions(inside, "Infill").size()) + " directions")
+                    + expect(std::fabs(gap - 0.8f) < 0.08f, " infill lines " + std::to_string(gap) + " apart");
+         }},
+        {"a speed", {{"segmentParams.speed", QVariant(17.0)}}, 3.0f, 6.0f,
+         [](const Layer& inside, const Layer&) {
+             const bool typed = std::any_of(inside.extrusions.begin(), inside.extrusions.end(),
+                                            [](const PrintedExtrusion& move) { return move.speed == 17.0f; });
+             return expect(typed, "nothing drawn at 17 mm/s");
+         }},
+        {"a temperature", {{"segmentParams.temperature", QVariant(231.0)}}, 3.0f, 6.0f,
+         [](const Layer& inside, const Layer& before) {
+             return expect(inside.temperature == 231.0f && before.temperature != 231.0f,
+                           "the nozzle at " + std::to_string(inside.temperature));
+         }},
+        {"the fan", {{"segmentParams.fan", QVariant(0.0)}}, 3.0f, 6.0f,
+         [](const Layer& inside, const Layer& before) {
+             return expect(inside.fan == 0.0f && before.fan > 0.0f, "the fan at " + std::to_string(inside.fan));
+         }},
+        {"a width", {{"segmentParams.ew", QVariant(0.6)}}, 3.0f, 6.0f,
+         [](const Layer& inside, const Layer& before) {
+             const float ratio = filamentPerMillimetre(inside, "Loop") / std::max(filamentPerMillimetre(before, "Loop"), 1e-6f);
+             return expect(ratio > 1.25f, "loops drawn with " + std::to_string(ratio) + " times the filament");
+         }},
+        {"a retraction", {{"travelParameters.travel.retract.extrusion", QVariant(1.5)}}, 3.0f, 6.0f,
+         [](const Layer& inside, const Layer&) {
+             return expect(std::count(inside.retractions.begin(), inside.retractions.end(), 1.5f) > 0,
+                           "no 1.5 mm pull-back");
+         },
+         true},
+    };
+    return table;
+}
+
+class OverrideValuesInSlice : public ::testing::TestWithParam<std::size_t>, protected OverridesEditorTestWorld {
+protected:
+    void SetUp() override { setUpWorld(); }
+
+    // The catalogue printer of the end-to-end slice with its components' own overrides off, so that
+    // every value is the strategy's (where a component's override wins, the editor says so).
+    static slicer::endtoend::Printer printer()
+    {
+        slicer::endtoend::Printer printer = slicer::endtoend::endToEndPrinter();
+        printer.setEnableOverrides(false);
+        printer.bed.setEnableOverrides(false);
+        for (auto& head : printer.heads) {
+            head.extruder.setEnableOverrides(false);
+            head.filament.setEnableOverrides(false);
+        }
+        return printer;
+    }
+
+    static std::string slice(const app::SlicerSettingParams& setting)
+    {
+        static std::unique_ptr<slicer::endtoend::Graph> box =
+            PrimitiveFactory<float>::createCuboid(BoxSide, BoxHeight, BoxSide);
+        QTemporaryDir folder;
+        slicer::endtoend::SliceJob job;
+        job.setting = setting;
+        job.printer = printer();
+        job.folder = folder.path().toStdString();
+        std::ifstream file(slicer::endtoend::sliceToGCode(*box, slicer::endtoend::standOnBed(*box), job).path);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    // The box sliced with the factory strategy, once.
+    static const Layers& baseline()
+    {
+        static const Layers layers = [] {
+            app::SlicerSettingParams factory;
+            app::SlicerDefaultSetup().apply(factory.paramsHandler);
+            return layersOf(slice(factory));
+        }();
+        return layers;
+    }
+};
+
+app::PropertyItem* named(const QList<app::PropertyItem*>& items, const QString& name)
+{
+    for (app::PropertyItem* item : items)
+        if (item->name() == name)
+            return item;
+    return nullptr;
+}
+
+app::PropertyItem* rowItem(app::CategoryPropertyItem& row, const QString& path)
+{
+    for (app::PropertyItem* item : row.propertyItemListModel()->items())
+        if (item->name() == path)
+            return item;
+    return row.enabledCategory().value<app::PropertyItem*>();
+}
+
+TEST_P(OverrideValuesInSlice, ActOnTheLayersOfTheCondition)
+{
+    const Case& each = cases()[GetParam()];
+    SCOPED_TRACE(each.name);
+    const Layers& before = baseline();
+    ASSERT_GT(before.size(), 20u);
+
+    // The Prepare page's model on the live strategy, as the window has it.
+    app::OverridesListModel model(nullptr, app::Overrides::Panel, editorContext());
+    model.init(mStrategy.paramsHandler.overrides(), nullptr, nullptr);
+    // "Add override" on the strategy's tab, condition Layer range, Add.
+    model.initializeConditionManager(QVariant(0), QStringLiteral("Default"));
+    auto* manager = model.conditionManager().value<app::ConditionManager*>();
+    ASSERT_NE(manager, nullptr);
+    named(manager->propertyItems(), QStringLiteral("layerRangeCheck"))->setValue(true);
+    named(manager->propertyItems(), QStringLiteral("layerRange"))->setValue(QVector2D(each.bottom, each.top));
+    ASSERT_TRUE(model.addOverrideToSelectedStrategy(QStringLiteral("Default")));
+    app::CategoryPropertyItem& row = *model.container().back();
+    // The binding manager of the row: each value ticked and typed.
+    const QVariant tree = QVariant::fromValue(static_cast<QObject*>(row.comboTree()));
+    for (const auto& [path, value] : each.values) {
+        ASSERT_TRUE(model.addBinding(tree, QString::fromLatin1(path))) << path;
+        app::PropertyItem* item = rowItem(row, QString::fromLatin1(path));
+        ASSERT_NE(item, nullptr) << path;
+        if (auto* choices = qobject_cast<app::ChoicesPropertyItem*>(item)) {
+            const app::EnumInternalData* entry = choices->enumListModel()->itemByViewName(value.toString().toStdString());
+            ASSERT_NE(entry, nullptr) << value.toString().toStdString();
+            item->setProperty("currentIndex", entry->index);
+        } else {
+            item->setValue(value);
+        }
+    }
+
+    const Layers after = layersOf(slice(mStrategy));
+    ASSERT_EQ(after.size(), before.size());
+    int inside = 0;
+    int shown = 0;
+    std::string failures;
+    for (const auto& [z, layer] : after) {
+        const auto same = before.find(z);
+        ASSERT_NE(same, before.end()) << "no layer at " << z;
+        const float height = static_cast<float>(z) / 100.0f;
+        // A layer within a millimetre of the range may print differently (shells look ahead).
+        if (height < each.bottom - 1.2f || height > each.top + 1.2f) {
+            EXPECT_TRUE(sameLayer(layer, same->second)) << "outside the condition, the layer at " << height;
+        }
+        if (height > each.bottom + 0.25f && height < each.top - 0.05f) {
+            ++inside;
+            const std::string failure = each.check(layer, same->second);
+            if (failure.empty())
+                ++shown;
+            else
+                failures += " at " + std::to_string(height) + ": " + failure;
+        }
+    }
+    ASSERT_GT(inside, 3);
+    if (each.onSomeLayer) {
+        EXPECT_GT(shown, 0) << failures;
+    } else {
+        EXPECT_EQ(shown, inside) << failures;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfValue, OverrideValuesInSlice, ::testing::Range<std::size_t>(0, cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             std::string name = cases()[info.param].name;
+                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return name;
+                         });
+
+} // namespace
+} // namespace tarn::test

@@ -6,6 +6,7 @@
 
 #include <epoxy/gl.h>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "mesh/PrimitiveFactory.h"
 #include "render/engine/SceneTestSupport.h"
@@ -190,6 +191,47 @@ TEST_F(OutlineEdgesDraw, TheOutlineDrawsTheSilhouetteOnlyWhateverTheTriangleCoun
         // Seen along its normal: only the 4 n rim edges.
         EXPECT_EQ(primitivesOfFrame(), 2u * 4u * unsigned(n)) << 2 * n * n << " triangles";
         engine.destroyEntity(entity);
+    }
+}
+
+// Of a mesh's edges only those that may show reach the geometry stage: the outline is the one all
+// its edges draw, from every side, the mesh turned and seen edge-on included.
+TEST_F(OutlineEdgesDraw, TheLinesThatMayShowDrawTheOutlineAllEdgesDraw)
+{
+    // 20 480 faces: a large graph, drawn indexed.
+    const auto sphere = [] { return std::make_shared<GraphMesh<float>>(*PrimitiveFactory<float>::createIcoSphere(1.2f, 5)); };
+    struct Case {
+        const char* what;
+        std::shared_ptr<GraphMesh<float>> mesh;
+        glm::vec3 eye;
+    };
+    // Each mesh lives to the end: no later one takes an earlier one's address.
+    const Case cases[] = {
+        {"a sphere from a corner", sphere(), eye},
+        {"a sphere from below", sphere(), {0.5f, -12.0f, 1.0f}},
+        {"a sheet edge-on", sheet(8), {12.0f, 0.0f, 0.0f}},
+        {"a sheet from the front", sheet(8), {0.0f, 0.0f, 12.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Entity* camera = addCamera(c.eye, glm::vec3(0.0f), wholeView, true, 4.0f, 0, 1.0f, 101.0f);
+        Entity* entity = addOutlined(*c.mesh, selected());
+        entity->component<TransformComponent>()->rotation = glm::mat3(glm::rotate(glm::mat4(1.0f), 0.3f, glm::vec3(1.0f, 0.2f, 0.0f)));
+        auto* component = entity->component<RenderMeshComponent>();
+        ASSERT_TRUE(component->outlineGeometry);
+        const GLuint fewer = primitivesOfFrame();
+        const Picture kept = view->readColor();
+        // All edges again, with nothing left out.
+        resources().updateMesh(c.mesh.get());
+        ASSERT_TRUE(resources().prepareOutlineEdges(c.mesh.get()));
+        component->outlineGeometry.reset();
+        const GLuint all = primitivesOfFrame();
+        const Picture every = view->readColor();
+        EXPECT_EQ(fewer, all) << "the geometry stage's output";
+        EXPECT_TRUE(kept.pixels == every.pixels);
+        EXPECT_LT(kept.count(background), std::size_t(viewSize) * viewSize);
+        engine.destroyEntity(entity);
+        engine.destroyEntity(camera);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
 #include <gtest/gtest.h>
 
 #include "mesh/PrimitiveFactory.h"
@@ -182,6 +184,66 @@ TEST(OutlineEdgesTest, ALargeGraphsEdgesNameTheVerticesOfItsIndexedArrays)
             EXPECT_TRUE(faces.count({line.b, line.a, line.d})) << "the far face runs b, a, d";
     }
     EXPECT_EQ(boundary, 4u * n);
+}
+
+// The lines left out in a view are those whose faces clearly turn the same way: every line the
+// outline's geometry stage draws (its turns of opposite signs, or one of them zero) is kept, from
+// outside and from inside, in perspective and orthographic views, and most of a closed mesh's
+// lines are left out seen from outside.
+TEST(OutlineEdgesTest, TheLinesThatMayShowHoldEveryLineTheStageDraws)
+{
+    const auto graph = PrimitiveFactory<float>::createIcoSphere(1.0f, 4);
+    const GraphMesh<float> mesh(*graph);
+    const std::vector<unsigned int> lines = uints(mesh.outlineEdgeData());
+    const std::vector<glm::vec3> points = vec3s(mesh.outlineEdgePoints());
+    std::vector<float> flat;
+    for (const glm::vec3& p : points)
+        flat.insert(flat.end(), {p.x, p.y, p.z});
+    const std::vector<std::uint32_t> all(lines.begin(), lines.end());
+    struct View {
+        const char* what;
+        glm::dmat4 clip;
+        bool outside;
+    };
+    const glm::dmat4 perspective = glm::perspective(1.0, 1.3, 0.05, 50.0);
+    const glm::dmat4 orthographic = glm::ortho(-2.0, 2.0, -1.5, 1.5, 0.1, 50.0);
+    const View views[] = {
+        {"perspective, outside", perspective * glm::lookAt(glm::dvec3(2.5, 1.2, 3.0), glm::dvec3(0.0), glm::dvec3(0, 1, 0)), true},
+        {"orthographic, outside", orthographic * glm::lookAt(glm::dvec3(-3.0, 2.0, 1.0), glm::dvec3(0.0), glm::dvec3(0, 1, 0)), true},
+        {"close, the sphere beside the eye", perspective * glm::lookAt(glm::dvec3(1.05, 0.0, 0.0), glm::dvec3(1.05, 0.0, 5.0), glm::dvec3(0, 1, 0)), false},
+        {"inside", perspective * glm::lookAt(glm::dvec3(0.1, 0.2, 0.0), glm::dvec3(1.0, 0.0, 0.0), glm::dvec3(0, 1, 0)), false},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.what);
+        std::vector<std::uint32_t> kept;
+        outlineLinesThatMayShow(flat, all, view.clip, kept);
+        ASSERT_EQ(kept.size() % 4, 0u);
+        std::set<std::array<std::uint32_t, 4>> keptLines;
+        for (std::size_t i = 0; i < kept.size(); i += 4)
+            keptLines.insert({kept[i], kept[i + 1], kept[i + 2], kept[i + 3]});
+        // The stage's test in single precision, as it computes it.
+        const auto turn = [&](std::uint32_t p, std::uint32_t q, std::uint32_t r) {
+            const glm::mat4 clip(view.clip);
+            const glm::vec4 a = clip * glm::vec4(points[p], 1.0f);
+            const glm::vec4 b = clip * glm::vec4(points[q], 1.0f);
+            const glm::vec4 c = clip * glm::vec4(points[r], 1.0f);
+            const glm::vec3 p3(a.x, a.y, a.w);
+            return glm::dot(p3, glm::cross(glm::vec3(b.x, b.y, b.w) - p3, glm::vec3(c.x, c.y, c.w) - p3));
+        };
+        std::size_t drawn = 0;
+        for (std::size_t i = 0; i < all.size(); i += 4) {
+            const float near = turn(all[i + 1], all[i + 2], all[i]);
+            const float far = turn(all[i + 2], all[i + 1], all[i + 3]);
+            if ((near > 0.0f && far > 0.0f) || (near < 0.0f && far < 0.0f))
+                continue;
+            ++drawn;
+            EXPECT_TRUE(keptLines.count({all[i], all[i + 1], all[i + 2], all[i + 3]})) << "line " << i / 4;
+        }
+        if (view.outside) {
+            EXPECT_GT(drawn, 0u);
+            EXPECT_LT(keptLines.size(), all.size() / 4 / 4) << "most lines are left out";
+        }
+    }
 }
 
 // Only graphs have them: a plain mesh's arrays hold none, and neither does an empty graph's.

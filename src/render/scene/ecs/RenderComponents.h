@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -20,6 +21,13 @@ class RenderShaderResourceSet;
 class RenderTechnique;
 class RenderPass;
 struct CameraComponent;
+
+// A mesh's outline edges as the render thread reads them each frame: the points they name
+// (x, y, z each) and the lines, four indices each (OutlineEdges.h).
+struct OutlineEdgeGeometry {
+    std::vector<float> points;
+    std::vector<std::uint32_t> lines;
+};
 
 // The device copy of a render mesh: one buffer per array (null where the mesh has none) and the
 // draw range. A count of 0 draws nothing; it is what a released or invalid mesh shows.
@@ -41,6 +49,9 @@ struct RenderMeshComponent {
     // The edges were asked for since the arrays were uploaded (a mesh without edges is not asked
     // again).
     bool outlineEdgesAsked = false;
+    // The edges with their points, from which the outline pass writes the lines that may show
+    // into the front of the edge buffer before each draw.
+    std::shared_ptr<const OutlineEdgeGeometry> outlineGeometry;
     // The counts of the arrays on the device: indices (0 without), points.
     std::uint32_t indexTotal = 0;
     std::uint32_t pointTotal = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <exception>
 #include <typeinfo>
 
@@ -323,11 +324,20 @@ bool ResourceSystem::prepareOutlineEdges(const Mesh<float>* mesh)
     if (!TARN_ASSERT_TEXT(check.outlineEdgesAreValid(demangle(typeid(*mesh).name()).c_str()), "edges",
                           "the mesh is outlined by its triangles"))
         return false;
+    const std::vector<std::uint8_t> points = mesh->outlineEdgePoints();
+    if (points.size() != std::size_t(component->pointTotal) * 12)
+        return false;
+    auto geometry = std::make_shared<OutlineEdgeGeometry>();
+    geometry->points.resize(points.size() / 4);
+    std::memcpy(geometry->points.data(), points.data(), points.size());
+    geometry->lines.resize(edges.size() / 4);
+    std::memcpy(geometry->lines.data(), edges.data(), edges.size());
     begin();
     component->outlineEdgeBuffer = createBuffer(edges.data(), edges.size(), BufferUsage::Index);
     submit();
     if (component->outlineEdgeBuffer == nullptr)
         return false;
+    component->outlineGeometry = std::move(geometry);
     component->outlineEdgeIndexCount = static_cast<std::uint32_t>(edges.size() / 4);
     component->outlineEdgeSpan = component->indexTotal != 0 ? component->indexTotal : component->pointTotal;
     return true;
@@ -390,6 +400,7 @@ void ResourceSystem::releaseMeshBuffers(RenderMeshComponent* component)
     component->outlineEdgeIndexCount = 0;
     component->outlineEdgeSpan = 0;
     component->outlineEdgesAsked = false;
+    component->outlineGeometry.reset();
     component->indexTotal = 0;
     component->pointTotal = 0;
     component->firstIndex = 0;

@@ -340,6 +340,18 @@ std::vector<std::uint8_t> GraphMesh<T>::outlineEdgeData() const
 }
 
 template <typename T>
+std::vector<std::uint8_t> GraphMesh<T>::outlineEdgePoints() const
+{
+    const auto& graph = mStore->graph;
+    if (!drawnIndexed(graph))
+        return vertexData();
+    std::vector<std::uint8_t> bytes(graph.n_vertices() * 12);
+    if (!bytes.empty())
+        std::memcpy(bytes.data(), graph.points(), bytes.size());
+    return bytes;
+}
+
+template <typename T>
 MeshArrays GraphMesh<T>::renderArrays() const
 {
     return drawnIndexed(mStore->graph) ? indexedGraphArrays(mStore->graph) : graphArrays(mStore->graph);

@@ -49,6 +49,7 @@ public:
     // Every edge between live faces once, with the corners of both (OutlineEdges.h), numbered as
     // the points of renderArrays().
     std::vector<std::uint8_t> outlineEdgeData() const override;
+    std::vector<std::uint8_t> outlineEdgePoints() const override;
     // The flat arrays, or a large graph's indexed ones.
     MeshArrays renderArrays() const override;
     std::uint32_t indexCount() const override { return 0; }

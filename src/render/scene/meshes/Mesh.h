@@ -74,6 +74,8 @@ public:
     // The selection outline's edges for the arrays renderArrays() gives; none unless the mesh has
     // a graph.
     virtual std::vector<std::uint8_t> outlineEdgeData() const { return {}; }
+    // The positions of the points the outline edges name (those of renderArrays()).
+    virtual std::vector<std::uint8_t> outlineEdgePoints() const { return {}; }
     virtual std::uint32_t indexCount() const { return 0; }
     virtual std::uint32_t pointCount() const { return 0; }
     virtual MeshInfo info() const { return MeshInfo(); }

@@ -1,9 +1,12 @@
 #include "render/scene/meshes/OutlineEdges.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
 #include <utility>
+
+#include <glm/geometric.hpp>
 
 namespace tarn::_3d {
 
@@ -108,6 +111,45 @@ std::vector<std::uint8_t> outlineEdgeIndices(const MeshGraph<float>& graph, Outl
         std::memcpy(edges.data() + at, line.data(), sizeof(line));
     }
     return edges;
+}
+
+void outlineLinesThatMayShow(const std::vector<float>& points, const std::vector<std::uint32_t>& lines,
+                             const glm::dmat4& modelToClip, std::vector<std::uint32_t>& kept)
+{
+    // The clip x, y and w of every point.
+    const std::size_t count = points.size() / 3;
+    std::vector<glm::dvec3> clip(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const glm::dvec4 p = modelToClip * glm::dvec4(points[3 * i], points[3 * i + 1], points[3 * i + 2], 1.0);
+        clip[i] = glm::dvec3(p.x, p.y, p.w);
+    }
+    // The stage computes a . ((b - a) x (c - a)) in single precision: from positions that are
+    // off by a few units in their last place and with the rounding of each step, it errs by
+    // less than 16 such units of |a|^2 (|u| + |v|) (u and v the sides); a turn is clear when its
+    // value lies beyond that many times over, and beyond a thousandth of |a| |u| |v|.
+    const double unit = double(std::numeric_limits<float>::epsilon());
+    const auto clearTurn = [&](std::uint32_t p, std::uint32_t q, std::uint32_t r) {
+        const glm::dvec3& a = clip[p];
+        const glm::dvec3 u = clip[q] - a;
+        const glm::dvec3 v = clip[r] - a;
+        const double turn = glm::dot(a, glm::cross(u, v));
+        const double length = std::max({glm::length(a), glm::length(clip[q]), glm::length(clip[r])});
+        const double sides = glm::length(u) + glm::length(v);
+        const double margin = 1e-3 * length * glm::length(u) * glm::length(v) + 256.0 * unit * length * length * sides;
+        return turn > margin ? 1 : turn < -margin ? -1 : 0;
+    };
+    for (std::size_t i = 0; i + 3 < lines.size(); i += 4) {
+        const std::uint32_t c = lines[i];
+        const std::uint32_t a = lines[i + 1];
+        const std::uint32_t b = lines[i + 2];
+        const std::uint32_t d = lines[i + 3];
+        if (std::max({a, b, c, d}) >= count)
+            continue;
+        const int near = clearTurn(a, b, c);
+        if (near != 0 && near == clearTurn(b, a, d))
+            continue;
+        kept.insert(kept.end(), {c, a, b, d});
+    }
 }
 
 } // namespace tarn::_3d

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
 #include "mesh/MeshGraph.h"
 
 namespace tarn::_3d {
@@ -25,5 +27,15 @@ enum class OutlineCorners {
 // The indices are packed little-endian, as the mesh's other arrays.
 std::vector<std::uint8_t> outlineEdgeIndices(const MeshGraph<float>& graph,
                                              OutlineCorners corners = OutlineCorners::FacePoints);
+
+// Of the lines [c, a, b, d] (four indices each) into the points (x, y, z each), those the outline's
+// geometry stage may draw seen through the matrix (model to clip coordinates): the stage draws a
+// line unless both faces turn the same way, their turns being the signs of det(p.xyw, q.xyw,
+// r.xyw) of the clip positions (a, b, c) and (b, a, d), which it computes as
+// p . ((q - p) x (r - p)). A line is left out only where both turns
+// clearly have one sign, by a margin far beyond the stage's rounding, so that the stage draws
+// from the rest exactly what it draws from them all. Appended to kept, four indices a line.
+void outlineLinesThatMayShow(const std::vector<float>& points, const std::vector<std::uint32_t>& lines,
+                             const glm::dmat4& modelToClip, std::vector<std::uint32_t>& kept);
 
 } // namespace tarn::_3d

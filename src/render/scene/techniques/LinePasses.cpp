@@ -1,8 +1,12 @@
 #include "render/scene/techniques/LinePasses.h"
 
+#include <glm/mat4x4.hpp>
+
 #include "render/device/RenderCommandList.h"
+#include "render/scene/ecs/Components.h"
 #include "render/scene/ecs/ECSEngine.h"
 #include "render/scene/ecs/RenderComponents.h"
+#include "render/scene/meshes/OutlineEdges.h"
 #include "render/scene/techniques/PassStates.h"
 
 namespace tarn::_3d {
@@ -249,12 +253,27 @@ void OutlinePass::render(RenderCommandList* list, const RenderBatchKey& key, con
         for (Entity* entity : withEdges) {
             const auto* mesh = entity->component<RenderMeshComponent>();
             updateEntity(list, key, entity);
+            std::uint32_t lines = mesh->outlineEdgeIndexCount;
+            if (mesh->outlineGeometry) {
+                // Only the lines that may show in this view reach the geometry stage: written
+                // into the front of the edge buffer, for this draw.
+                const auto* transform = entity->component<TransformComponent>();
+                const glm::mat4 model = transform != nullptr ? composeModelMatrix(*transform) : glm::mat4(1.0f);
+                const glm::mat4 viewProjection = key.camera != nullptr ? key.camera->viewProjection : glm::mat4(1.0f);
+                mMayShow.clear();
+                outlineLinesThatMayShow(mesh->outlineGeometry->points, mesh->outlineGeometry->lines,
+                                        glm::dmat4(viewProjection * model), mMayShow);
+                lines = static_cast<std::uint32_t>(mMayShow.size());
+                if (lines == 0)
+                    continue;
+                list->updateBuffer({mesh->outlineEdgeBuffer, 0, mMayShow.size() * sizeof(std::uint32_t), mMayShow.data()});
+            }
             RenderBuffer* const buffers[4] = {mesh->vertexBuffer, mesh->normalBuffer, mesh->colourBuffer,
                                               mesh->texcrdBuffer};
             const std::int64_t offsets[4] = {0, 0, 0, 0};
             list->bindVertexBuffers({0, 4, buffers, offsets});
             list->bindIndexBuffer({mesh->outlineEdgeBuffer, 1, 0});
-            const RenderDrawIndexedArgs args{mesh->outlineEdgeIndexCount, 1, 0, 0, 0};
+            const RenderDrawIndexedArgs args{lines, 1, 0, 0, 0};
             list->drawIndexed({0, 0, 1, &args});
         }
     if (!withoutEdges.empty())
@@ -267,10 +286,13 @@ ShaderSource OutlinePass::geometryShader() const
     // coordinates, as the rasteriser finds it, also for corners behind the eye. An edge is drawn
     // unless both faces turn the same way; one without area (the missing face of a boundary
     // edge, a face seen edge-on) draws it.
+    // The determinant is taken as a . ((q - p) x (r - p)) of the (x, y, w) rows: the same value,
+    // computed from the face's sides, so that its sign holds also for a face small in the view
+    // (outlineLinesThatMayShow leaves out lines by the same value).
     return WideLinePass::wideLineGeometryShaderHeader()
            + "layout (lines_adjacency) in;\n"
              "layout (triangle_strip, max_vertices = 4) out;\n"
-             "float turn(vec4 p, vec4 q, vec4 r) { return determinant(mat3(p.xyw, q.xyw, r.xyw)); }\n"
+             "float turn(vec4 p, vec4 q, vec4 r) { vec3 a = p.xyw; return dot(a, cross(q.xyw - a, r.xyw - a)); }\n"
              "void main() {\n"
              "    vec4 a = gl_in[1].gl_Position;\n"
              "    vec4 b = gl_in[2].gl_Position;\n"

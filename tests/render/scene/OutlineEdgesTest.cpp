@@ -221,27 +221,37 @@ TEST(OutlineEdgesTest, TheLinesThatMayShowHoldEveryLineTheStageDraws)
         std::set<std::array<std::uint32_t, 4>> keptLines;
         for (std::size_t i = 0; i < kept.size(); i += 4)
             keptLines.insert({kept[i], kept[i + 1], kept[i + 2], kept[i + 3]});
-        // The stage's test in single precision, as it computes it.
+        // The stage's test as it computes it: the model positions through the single-precision
+        // matrix, in double precision, long double here.
+        const glm::mat4 single(view.clip);
         const auto turn = [&](std::uint32_t p, std::uint32_t q, std::uint32_t r) {
-            const glm::mat4 clip(view.clip);
-            const glm::vec4 a = clip * glm::vec4(points[p], 1.0f);
-            const glm::vec4 b = clip * glm::vec4(points[q], 1.0f);
-            const glm::vec4 c = clip * glm::vec4(points[r], 1.0f);
-            const glm::vec3 p3(a.x, a.y, a.w);
-            return glm::dot(p3, glm::cross(glm::vec3(b.x, b.y, b.w) - p3, glm::vec3(c.x, c.y, c.w) - p3));
+            const auto clip = [&](std::uint32_t i) {
+                std::array<long double, 3> xyw{};
+                const int rows[3] = {0, 1, 3};
+                for (int k = 0; k < 3; ++k)
+                    xyw[k] = (long double)single[0][rows[k]] * points[i].x + (long double)single[1][rows[k]] * points[i].y
+                             + (long double)single[2][rows[k]] * points[i].z + (long double)single[3][rows[k]];
+                return xyw;
+            };
+            const auto a = clip(p);
+            const auto b = clip(q);
+            const auto c = clip(r);
+            const long double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const long double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            return a[0] * (u[1] * v[2] - u[2] * v[1]) + a[1] * (u[2] * v[0] - u[0] * v[2]) + a[2] * (u[0] * v[1] - u[1] * v[0]);
         };
         std::size_t drawn = 0;
         for (std::size_t i = 0; i < all.size(); i += 4) {
-            const float near = turn(all[i + 1], all[i + 2], all[i]);
-            const float far = turn(all[i + 2], all[i + 1], all[i + 3]);
-            if ((near > 0.0f && far > 0.0f) || (near < 0.0f && far < 0.0f))
+            const long double near = turn(all[i + 1], all[i + 2], all[i]);
+            const long double far = turn(all[i + 2], all[i + 1], all[i + 3]);
+            if ((near > 0 && far > 0) || (near < 0 && far < 0))
                 continue;
             ++drawn;
             EXPECT_TRUE(keptLines.count({all[i], all[i + 1], all[i + 2], all[i + 3]})) << "line " << i / 4;
         }
         if (view.outside) {
             EXPECT_GT(drawn, 0u);
-            EXPECT_LT(keptLines.size(), all.size() / 4 / 4) << "most lines are left out";
+            EXPECT_LT(keptLines.size(), 2 * drawn) << "hardly a line more than the stage draws";
         }
     }
 }

@@ -123,19 +123,18 @@ void outlineLinesThatMayShow(const std::vector<float>& points, const std::vector
         const glm::dvec4 p = modelToClip * glm::dvec4(points[3 * i], points[3 * i + 1], points[3 * i + 2], 1.0);
         clip[i] = glm::dvec3(p.x, p.y, p.w);
     }
-    // The stage computes a . ((b - a) x (c - a)) in single precision: from positions that are
-    // off by a few units in their last place and with the rounding of each step, it errs by
-    // less than 16 such units of |a|^2 (|u| + |v|) (u and v the sides); a turn is clear when its
-    // value lies beyond that many times over, and beyond a thousandth of |a| |u| |v|.
-    const double unit = double(std::numeric_limits<float>::epsilon());
+    // The stage computes a . ((b - a) x (c - a)) in double precision from the same positions and
+    // matrix: its value differs from this one by the rounding of a few double steps, below a
+    // billionth of |a| (|a| (|u| + |v|) + |u| |v|) (u and v the sides) by far; a turn is clear
+    // beyond that.
     const auto clearTurn = [&](std::uint32_t p, std::uint32_t q, std::uint32_t r) {
         const glm::dvec3& a = clip[p];
         const glm::dvec3 u = clip[q] - a;
         const glm::dvec3 v = clip[r] - a;
         const double turn = glm::dot(a, glm::cross(u, v));
         const double length = std::max({glm::length(a), glm::length(clip[q]), glm::length(clip[r])});
-        const double sides = glm::length(u) + glm::length(v);
-        const double margin = 1e-3 * length * glm::length(u) * glm::length(v) + 256.0 * unit * length * length * sides;
+        const double margin
+            = 1e-9 * length * (length * (glm::length(u) + glm::length(v)) + glm::length(u) * glm::length(v));
         return turn > margin ? 1 : turn < -margin ? -1 : 0;
     };
     for (std::size_t i = 0; i + 3 < lines.size(); i += 4) {

@@ -31,7 +31,7 @@ std::vector<std::uint8_t> outlineEdgeIndices(const MeshGraph<float>& graph,
 // Of the lines [c, a, b, d] (four indices each) into the points (x, y, z each), those the outline's
 // geometry stage may draw seen through the matrix (model to clip coordinates): the stage draws a
 // line unless both faces turn the same way, their turns being the signs of det(p.xyw, q.xyw,
-// r.xyw) of the clip positions (a, b, c) and (b, a, d), which it computes as
+// r.xyw) of the clip positions (a, b, c) and (b, a, d), which it computes in double precision as
 // p . ((q - p) x (r - p)). A line is left out only where both turns
 // clearly have one sign, by a margin far beyond the stage's rounding, so that the stage draws
 // from the rest exactly what it draws from them all. Appended to kept, four indices a line.

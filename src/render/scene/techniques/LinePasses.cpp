@@ -280,27 +280,43 @@ void OutlinePass::render(RenderCommandList* list, const RenderBatchKey& key, con
         mTriangleEdges.render(list, key, withoutEdges);
 }
 
+ShaderSource OutlinePass::vertexShader() const
+{
+    return "void main() {\n"
+           "    ModelPosition = in_Position;\n"
+           "    gl_Position = ModelViewProjectionMatrix * vec4(in_Position, 1.0);\n"
+           "}\n";
+}
+
+ShaderInterface OutlinePass::vertexShaderOutputs() const
+{
+    return {"vec3 ModelPosition"};
+}
+
 ShaderSource OutlinePass::geometryShader() const
 {
     // A face's turn in the view is the sign of the determinant of its corners' (x, y, w) clip
     // coordinates, as the rasteriser finds it, also for corners behind the eye. An edge is drawn
     // unless both faces turn the same way; one without area (the missing face of a boundary
     // edge, a face seen edge-on) draws it.
-    // The determinant is taken as a . ((q - p) x (r - p)) of the (x, y, w) rows: the same value,
-    // computed from the face's sides, so that its sign holds also for a face small in the view
-    // (outlineLinesThatMayShow leaves out lines by the same value).
+    // The turn is computed in double precision from the corners' model positions and the model's
+    // matrix, as p . ((q - p) x (r - p)): its sign holds also for a face small in the view, and
+    // outlineLinesThatMayShow leaves out lines by the same value.
     return WideLinePass::wideLineGeometryShaderHeader()
            + "layout (lines_adjacency) in;\n"
              "layout (triangle_strip, max_vertices = 4) out;\n"
-             "float turn(vec4 p, vec4 q, vec4 r) { vec3 a = p.xyw; return dot(a, cross(q.xyw - a, r.xyw - a)); }\n"
+             "dvec3 clipXyw(vec3 p) { dvec4 c = dmat4(ModelViewProjectionMatrix) * dvec4(p, 1.0); return c.xyw; }\n"
+             "double turn(dvec3 p, dvec3 q, dvec3 r) { return dot(p, cross(q - p, r - p)); }\n"
              "void main() {\n"
-             "    vec4 a = gl_in[1].gl_Position;\n"
-             "    vec4 b = gl_in[2].gl_Position;\n"
-             "    float near = turn(a, b, gl_in[0].gl_Position);\n"
-             "    float far = turn(b, a, gl_in[3].gl_Position);\n"
+             "    dvec3 c = clipXyw(ModelPosition[0]);\n"
+             "    dvec3 a = clipXyw(ModelPosition[1]);\n"
+             "    dvec3 b = clipXyw(ModelPosition[2]);\n"
+             "    dvec3 d = clipXyw(ModelPosition[3]);\n"
+             "    double near = turn(a, b, c);\n"
+             "    double far = turn(b, a, d);\n"
              "    if ((near > 0.0 && far > 0.0) || (near < 0.0 && far < 0.0))\n"
              "        return;\n"
-             "    drawLine(a, b);\n"
+             "    drawLine(gl_in[1].gl_Position, gl_in[2].gl_Position);\n"
              "}\n";
 }
 

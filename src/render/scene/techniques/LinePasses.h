@@ -102,6 +102,8 @@ public:
     void init(RenderDevice* device) override;
     void render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities) override;
     bool drawsOutlineEdges() const override { return true; }
+    ShaderSource vertexShader() const override;
+    ShaderInterface vertexShaderOutputs() const override;
     ShaderSource geometryShader() const override;
     RenderPipelineVertexInputAssemblyStateDesc pipelineVertexInputAssemblyStateDesc() const override;
 

@@ -3,7 +3,9 @@
 // with a message; the one click that follows must act, and the window has the keyboard again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QApplication>
@@ -82,31 +84,53 @@ protected:
     int mMessages = 0;
 };
 
-// The next modal file dialog is answered as a person does: Escape, or the path typed and Return.
-// Whether a dialog came.
+// The next modal file dialog is answered as a person does: Escape, or the path typed and, once the
+// dialog holds it, Return; again while it stays open (a dialog that has just come may clear the name
+// or not take the key yet, and would then wait for ever). Whether a dialog came.
 struct DialogAnswer {
     QString path;
-    bool came = false;
+    // Shared with the answering timer, which may outlive the answer.
+    std::shared_ptr<bool> shown = std::make_shared<bool>(false);
+
+    bool came() const { return *shown; }
 };
 
-void answerNextDialog(DialogAnswer& answer)
+void answerNextDialog(const DialogAnswer& answer)
 {
     auto* timer = new QTimer;
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, &answer] {
+    // A dialog that never takes the answer is closed after ten seconds, so the test fails instead of
+    // waiting in the dialog's loop.
+    constexpr int giveUpTicks = 500;
+    const auto answerTick = [timer, path = answer.path, shown = answer.shown, ticks = 0]() mutable {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible())
+        if (dialog == nullptr || !dialog->isVisible()) {
+            // Answered and closed.
+            if (*shown) {
+                timer->stop();
+                timer->deleteLater();
+            }
             return;
-        timer->stop();
-        timer->deleteLater();
-        answer.came = true;
-        if (answer.path.isEmpty()) {
+        }
+        *shown = true;
+        if (path.isEmpty() || ++ticks > giveUpTicks) {
             QTest::keyClick(dialog, Qt::Key_Escape);
             return;
         }
-        dialog->selectFile(answer.path);
+        // Typed until the dialog holds it (a Save dialog may add the type's suffix): a dialog still
+        // reading its folder may clear the name.
+        const QString typed = QFileInfo(path).absoluteFilePath();
+        const QStringList held = dialog->selectedFiles();
+        const bool holds = std::any_of(held.begin(), held.end(), [&](const QString& file) {
+            return QFileInfo(file).absoluteFilePath().startsWith(typed);
+        });
+        if (!holds) {
+            dialog->selectFile(path);
+            return;
+        }
         QTest::keyClick(dialog, Qt::Key_Return);
-    });
+    };
+    QObject::connect(timer, &QTimer::timeout, timer, answerTick);
     timer->start();
 }
 
@@ -135,7 +159,7 @@ TEST_F(ProgramWindowFirstClick, TheFirstClickAfterTheOpenDialogActs)
         DialogAnswer again;
         answerNextDialog(again);
         windowtest::clickItem(view(), QStringLiteral("appMenu.openButton"));
-        return waitUntil([&] { return again.came; }, 10000);
+        return waitUntil([&] { return again.came(); }, 10000);
     };
     const Case cases[] = {
         {"escape", QString(), pageClickActs},
@@ -149,7 +173,7 @@ TEST_F(ProgramWindowFirstClick, TheFirstClickAfterTheOpenDialogActs)
         DialogAnswer answer{c.chosen};
         answerNextDialog(answer);
         windowtest::clickItem(view(), QStringLiteral("appMenu.openButton"));
-        ASSERT_TRUE(waitUntil([&] { return answer.came; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return answer.came(); }, 10000));
         EXPECT_FALSE(windowtest::itemVisible(view(), QStringLiteral("popupMenuPanel"))) << "the dialog alone";
         ASSERT_TRUE(waitUntil([&] { return nothingRuns(); }, 60000));
         if (c.chosen == badModel)
@@ -174,7 +198,7 @@ TEST_F(ProgramWindowFirstClick, SaveAsGivesATypedNameTheProjectsSuffix)
     DialogAnswer answer{typed};
     answerNextDialog(answer);
     windowtest::clickItem(view(), QStringLiteral("appMenu.saveButton"));
-    ASSERT_TRUE(waitUntil([&] { return answer.came; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return answer.came(); }, 10000));
     const QString expected = typed + QStringLiteral(".mlp");
     ASSERT_TRUE(waitUntil([&] { return nothingRuns() && QFileInfo::exists(expected); }, 60000));
     EXPECT_FALSE(QFileInfo::exists(typed));
@@ -194,7 +218,7 @@ TEST_F(ProgramWindowFirstClick, TheFirstClickAfterTheSettingsPackErrorActs)
     DialogAnswer answer{pack};
     answerNextDialog(answer);
     windowtest::clickItem(view(), QStringLiteral("settingsImport_printer"));
-    ASSERT_TRUE(waitUntil([&] { return answer.came && mMessages == 1 && nothingRuns(); }));
+    ASSERT_TRUE(waitUntil([&] { return answer.came() && mMessages == 1 && nothingRuns(); }));
     test::windowtest::waitFrames(scene());
     QQuickItem* dialog = view().findQmlItem(QStringLiteral("settingsDialog"), nullptr);
     ASSERT_NE(dialog, nullptr);

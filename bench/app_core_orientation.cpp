@@ -25,28 +25,26 @@
 
 namespace {
 
-using namespace tarn;
-
 void BM_OrientationCalculateBenchy(benchmark::State& state)
 {
-    app::TarnApplication& application = app::TarnApplication::instance();
-    app::ApplicationServices& services = application.services();
+    tarn::app::TarnApplication& application = tarn::app::TarnApplication::instance();
+    tarn::app::ApplicationServices& services = application.services();
     standInForProgressPopup(application.asyncTaskManager().progressBar());
-    const std::unique_ptr<MeshGraph<float>> benchy = bench::loadSharedModel("3DBenchy.3mf");
+    const std::unique_ptr<tarn::MeshGraph<float>> benchy = tarn::bench::loadSharedModel("3DBenchy.3mf");
     double stall = 0.0;
     double faces = 0.0;
     for (auto _ : state) {
         services.designProject().clear();
-        auto* object = new app::ProjectObject();
+        auto* object = new tarn::app::ProjectObject();
         object->setName("Benchy");
-        auto mesh = std::make_shared<_3d::GraphMesh<float>>(*benchy);
+        auto mesh = std::make_shared<tarn::_3d::GraphMesh<float>>(*benchy);
         mesh->writableGraph()->update_normals();
         object->setMesh(mesh);
-        services.designProject().addObjects(app::ProjectObjectSet{object}, &services.designProject());
+        services.designProject().addObjects(tarn::app::ProjectObjectSet{object}, &services.designProject());
         services.designProject().setSelectedObject(object);
         services.undoEngine().closePendingOperationGroup();
         faces = double(mesh->graph()->n_faces());
-        app::OrientationTool tool(application, "Prepare.OrientationTool", nullptr);
+        tarn::app::OrientationTool tool(application, "Prepare.OrientationTool", nullptr);
         tool.createPropertyItems();
         QCoreApplication::processEvents();
 

@@ -17,21 +17,20 @@
 
 namespace {
 
-using namespace tarn;
-
-app::PresentationValue number(float value)
+tarn::app::PresentationValue number(float value)
 {
-    return std::make_shared<TarnConstValue<float>>(value);
+    return std::make_shared<tarn::TarnConstValue<float>>(value);
 }
 
-app::SlicerParameterDictionary numericDictionary(int rows)
+tarn::app::SlicerParameterDictionary numericDictionary(int rows)
 {
-    app::SlicerParameterDictionary dictionary;
+    tarn::app::SlicerParameterDictionary dictionary;
     for (int index = 0; index < rows; ++index) {
         const std::string path = "section" + std::to_string(index % 40) + ".group" + std::to_string(index % 7) +
                                  ".parameter" + std::to_string(index);
-        auto entry = std::make_shared<app::NumericBindingPresentationData>();
-        entry->object = std::make_shared<TarnValue<slicer::SlicerParameters<float>>>(nullptr, path, "BaseParameters");
+        auto entry = std::make_shared<tarn::app::NumericBindingPresentationData>();
+        entry->object
+            = std::make_shared<tarn::TarnValue<tarn::slicer::SlicerParameters<float>>>(nullptr, path, "BaseParameters");
         entry->viewName = "Parameter " + std::to_string(index);
         entry->toolTip = "What parameter " + std::to_string(index) + " changes in the print.";
         entry->defaultValue = number(1.5f);
@@ -46,10 +45,10 @@ app::SlicerParameterDictionary numericDictionary(int rows)
 
 void BM_ReadNumericCsv(benchmark::State& state)
 {
-    const app::SlicerParameterDictionary dictionary = numericDictionary(static_cast<int>(state.range(0)));
+    const tarn::app::SlicerParameterDictionary dictionary = numericDictionary(static_cast<int>(state.range(0)));
     QTemporaryDir folder;
-    const std::string path = folder.path().toStdString() + "/" + app::CSVDictionaryCreator::NumericFile;
-    const app::CSVDictionaryCreator creator(dictionary);
+    const std::string path = folder.path().toStdString() + "/" + tarn::app::CSVDictionaryCreator::NumericFile;
+    const tarn::app::CSVDictionaryCreator creator(dictionary);
     if (!creator.saveNumericBindingDictionary(path)) {
         state.SkipWithError("the CSV file could not be written");
         return;

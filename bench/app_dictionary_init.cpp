@@ -13,25 +13,23 @@
 
 namespace {
 
-using namespace tarn;
-
-slicer::SlicerParameters<float> factoryParameters()
+tarn::slicer::SlicerParameters<float> factoryParameters()
 {
-    app::seedPolygonTypeTable();
-    slicer::installPrinterModelTypes();
-    app::installApplicationValueTypes();
-    slicer::installAreaProcessingTypes();
-    slicer::registerContourRules();
-    app::SlicerDefaultSetup setup;
-    app::SlicerDefaultSetup::Handler handler;
+    tarn::app::seedPolygonTypeTable();
+    tarn::slicer::installPrinterModelTypes();
+    tarn::app::installApplicationValueTypes();
+    tarn::slicer::installAreaProcessingTypes();
+    tarn::slicer::registerContourRules();
+    tarn::app::SlicerDefaultSetup setup;
+    tarn::app::SlicerDefaultSetup::Handler handler;
     setup.apply(handler);
     return handler.baseParameters();
 }
 
 void BM_InitFromThePackedFile(benchmark::State& state)
 {
-    slicer::SlicerParameters<float> parameters = factoryParameters();
-    app::SlicerParameterDictionary dictionary;
+    tarn::slicer::SlicerParameters<float> parameters = factoryParameters();
+    tarn::app::SlicerParameterDictionary dictionary;
     for (auto _ : state) {
         dictionary.init(parameters);
         benchmark::DoNotOptimize(dictionary);

@@ -25,14 +25,14 @@
 
 namespace {
 
-using namespace tarn;
-using app::BindingPresentationData;
-using app::SlicerParameterDictionary;
+using tarn::app::BindingPresentationData;
+using tarn::app::SlicerParameterDictionary;
 
 constexpr int entryCount = 3000;
 
 std::shared_ptr<BindingPresentationData> newEntry(int index)
 {
+    using namespace tarn;
     switch (index % 8) {
     case 0: return std::make_shared<app::TreeBindingPresentationData>();
     case 1: {
@@ -66,6 +66,7 @@ std::shared_ptr<BindingPresentationData> newEntry(int index)
 // round and round, so every tag appears about equally often.
 const nlohmann::json& generatedDocument()
 {
+    using namespace tarn;
     static const nlohmann::json document = [] {
         app::installApplicationValueTypes();
         slicer::installAreaProcessingTypes();

@@ -42,8 +42,6 @@
 
 namespace {
 
-using namespace tarn;
-
 std::string modelPath = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
 
 int runs = 5;
@@ -71,19 +69,19 @@ double medianOf(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-app::ProjectObject* importedObject()
+tarn::app::ProjectObject* importedObject()
 {
-    app::ProjectObject* found = nullptr;
-    app::TarnApplication::instance().services().designProject().for_each_child(
-        [&found](app::ProjectObject* child) { found = child; });
+    tarn::app::ProjectObject* found = nullptr;
+    tarn::app::TarnApplication::instance().services().designProject().for_each_child(
+        [&found](tarn::app::ProjectObject* child) { found = child; });
     return found;
 }
 
 void importJob(benchmark::State& state)
 {
-    app::TarnApplication& application = app::TarnApplication::instance();
+    tarn::app::TarnApplication& application = tarn::app::TarnApplication::instance();
     // Any question is answered at once, as a user who has seen it before would.
-    QObject::connect(&application.messagePopup(), &app::ModalPopupBase::showPopupChanged, &application,
+    QObject::connect(&application.messagePopup(), &tarn::app::ModalPopupBase::showPopupChanged, &application,
                      [&application](bool shown) {
                          if (shown)
                              QTimer::singleShot(0, &application, [&application] {
@@ -107,8 +105,8 @@ void importJob(benchmark::State& state)
             {
                 const double cpu = processSeconds();
                 const auto start = std::chrono::steady_clock::now();
-                TopologyRepair soup;
-                if (!ModelFileImport::read(soup, modelPath)) {
+                tarn::TopologyRepair soup;
+                if (!tarn::ModelFileImport::read(soup, modelPath)) {
                     state.SkipWithError("the model cannot be read");
                     return;
                 }

@@ -83,7 +83,6 @@
 
 namespace {
 
-using namespace tarn;
 using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start, Clock::time_point end = Clock::now())
@@ -265,25 +264,25 @@ private:
 
 // The program, started once with the model on its command line, and what the benchmarks share.
 struct Session {
-    std::unique_ptr<app::StartedProgram> program;
+    std::unique_ptr<tarn::app::StartedProgram> program;
     std::unique_ptr<FrameWatch> frames;
     std::vector<double> clickDelays;
     double firstModelFrameMs = 0.0;
 
-    app::TarnApplication& application() { return program->application(); }
-    app::ApplicationView& view() { return *application().view(); }
-    _3d::GraphicsLayer& layer() { return *view().sceneLayer(); }
-    app::CameraHandler& camera() { return application().sceneHandler().cameraHandler(); }
+    tarn::app::TarnApplication& application() { return program->application(); }
+    tarn::app::ApplicationView& view() { return *application().view(); }
+    tarn::_3d::GraphicsLayer& layer() { return *view().sceneLayer(); }
+    tarn::app::CameraHandler& camera() { return application().sceneHandler().cameraHandler(); }
 
     QPoint windowPoint(const glm::vec3& world)
     {
         const glm::vec3 screen = camera().camera().project(world, camera().mainViewport().rect().vector());
         return QPoint(int(std::lround(screen.x)), view().height() - 1 - int(std::lround(screen.y)));
     }
-    app::ProjectObject* model()
+    tarn::app::ProjectObject* model()
     {
-        app::ProjectObject* found = nullptr;
-        application().services().designProject().for_each_child([&found](app::ProjectObject* object) {
+        tarn::app::ProjectObject* found = nullptr;
+        application().services().designProject().for_each_child([&found](tarn::app::ProjectObject* object) {
             if (found == nullptr)
                 found = object;
         });
@@ -327,7 +326,7 @@ Session& session()
         auto* made = new Session();
         gSession = made;
         const QString model = QStringLiteral(TARN_SHARED_MODELS_DIR "/3DBenchy.3mf");
-        made->program = std::make_unique<app::StartedProgram>(QStringList{model});
+        made->program = std::make_unique<tarn::app::StartedProgram>(QStringList{model});
         made->frames = std::make_unique<FrameWatch>(made->view());
         const auto start = Clock::now();
         // Clicks go on from the window's showing until a second after the model's first frame.
@@ -361,9 +360,9 @@ void clickDuringImport(benchmark::State& state)
 
 void showDesignPage(Session& s)
 {
-    if (s.application().activePage() != app::PageType::Design) {
-        s.application().setActivePage(app::PageType::Design);
-        waitFor([&] { return s.application().activePage() == app::PageType::Design; });
+    if (s.application().activePage() != tarn::app::PageType::Design) {
+        s.application().setActivePage(tarn::app::PageType::Design);
+        waitFor([&] { return s.application().activePage() == tarn::app::PageType::Design; });
     }
     s.nextFrame();
     s.quiet();
@@ -371,7 +370,8 @@ void showDesignPage(Session& s)
 
 glm::vec3 modelCentre(Session& s)
 {
-    const auto box = s.model()->absoluteBoundingBox(_3d::Model<float>::UseMeshBox | _3d::Model<float>::IncludeChildren);
+    const auto box = s.model()->absoluteBoundingBox(
+        tarn::_3d::Model<float>::UseMeshBox | tarn::_3d::Model<float>::IncludeChildren);
     return (box.min + box.max) * 0.5f;
 }
 
@@ -379,7 +379,8 @@ glm::vec3 modelCentre(Session& s)
 // box the view may look through the cabin's door onto the bed).
 glm::vec3 hullPoint(Session& s)
 {
-    const auto box = s.model()->absoluteBoundingBox(_3d::Model<float>::UseMeshBox | _3d::Model<float>::IncludeChildren);
+    const auto box = s.model()->absoluteBoundingBox(
+        tarn::_3d::Model<float>::UseMeshBox | tarn::_3d::Model<float>::IncludeChildren);
     glm::vec3 point = (box.min + box.max) * 0.5f;
     point.y = box.min.y + 0.2f * (box.max.y - box.min.y);
     return point;
@@ -438,14 +439,15 @@ void selection(benchmark::State& state)
     showDesignPage(s);
     const QPoint onModel = s.windowPoint(hullPoint(s));
     // Empty bed: beside the model, inside the view.
-    const auto box = s.model()->absoluteBoundingBox(_3d::Model<float>::UseMeshBox | _3d::Model<float>::IncludeChildren);
+    const auto box = s.model()->absoluteBoundingBox(
+        tarn::_3d::Model<float>::UseMeshBox | tarn::_3d::Model<float>::IncludeChildren);
     const QPoint onBed = s.windowPoint(glm::vec3(box.max.x + 60.0f, 0.0f, (box.min.z + box.max.z) * 0.5f));
     std::vector<double> latencies;
     std::vector<double> frameCounts;
     const std::size_t uploadsBefore = s.layer().uploadCounts().meshes.load();
     for (auto _ : state) {
         for (int click = 0; click < 20; ++click) {
-            app::ProjectObject* object = s.model();
+            tarn::app::ProjectObject* object = s.model();
             const bool select = !object->selected();
             const QPoint at = select ? onModel : onBed;
             // The pointer comes to the place first, as a person's does; its hover is drawn.
@@ -457,7 +459,11 @@ void selection(benchmark::State& state)
             const auto start = Clock::now();
             QTest::mouseRelease(&s.view(), Qt::LeftButton, Qt::NoModifier, at);
             if (!waitFor([&] { return object->selected() == select; }, 10000)) {
-                app::RibbonToolButton* tool = s.application().qmlModels().pageNavModel().ribbon(app::PageType::Design)->findCurrentActiveToolItem();
+                tarn::app::RibbonToolButton* tool = s.application()
+                                                        .qmlModels()
+                                                        .pageNavModel()
+                                                        .ribbon(tarn::app::PageType::Design)
+                                                        ->findCurrentActiveToolItem();
                 std::fprintf(stderr, "click %d (%s, %d %d) did not %s the model (selection paused %d, tool %s)\n", click,
                              select ? "on the model" : "on the bed", at.x(), at.y(), select ? "select" : "deselect",
                              int(s.application().selectionHandler().paused()),
@@ -486,12 +492,12 @@ void selection(benchmark::State& state)
 // The tool buttons the page's ribbon shows whose tools have a panel (not the one-shot commands, which
 // may open a dialog),
 // by object name, in the window's order.
-void collectToolButtons(QQuickItem& item, app::RibbonModel& ribbon, std::vector<QString>& names)
+void collectToolButtons(QQuickItem& item, tarn::app::RibbonModel& ribbon, std::vector<QString>& names)
 {
     const QVariant entry = item.property("item");
-    if (auto* button = qobject_cast<app::RibbonToolButton*>(entry.value<QObject*>());
+    if (auto* button = qobject_cast<tarn::app::RibbonToolButton*>(entry.value<QObject*>());
         button != nullptr && item.isVisible() && !item.objectName().isEmpty() && button->toolPropertiesModel() != nullptr
-        && dynamic_cast<app::EventTool*>(button->tool()) == nullptr
+        && dynamic_cast<tarn::app::EventTool*>(button->tool()) == nullptr
         && ribbon.findToolButtonByToolItemName(button->ribbonItem().name()) == button
         && std::find(names.begin(), names.end(), item.objectName()) == names.end())
         names.push_back(item.objectName());
@@ -499,10 +505,10 @@ void collectToolButtons(QQuickItem& item, app::RibbonModel& ribbon, std::vector<
         collectToolButtons(*child, ribbon, names);
 }
 
-std::vector<QString> toolButtonNames(Session& s, app::PageType::Type page)
+std::vector<QString> toolButtonNames(Session& s, tarn::app::PageType::Type page)
 {
     std::vector<QString> names;
-    app::RibbonModel* ribbon = s.application().qmlModels().pageNavModel().ribbon(page);
+    tarn::app::RibbonModel* ribbon = s.application().qmlModels().pageNavModel().ribbon(page);
     QQuickItem* bar = s.view().findQmlItem(QStringLiteral("ribbonBar"), nullptr);
     if (ribbon != nullptr && bar != nullptr)
         collectToolButtons(*bar, *ribbon, names);
@@ -521,14 +527,14 @@ void toolPanels(benchmark::State& state)
     Clock::time_point shownAt;
     const std::size_t uploadsBefore = s.layer().uploadCounts().meshes.load();
     for (auto _ : state) {
-        for (const app::PageType::Type page : {app::PageType::Design, app::PageType::Prepare}) {
+        for (const tarn::app::PageType::Type page : {tarn::app::PageType::Design, tarn::app::PageType::Prepare}) {
             s.application().setActivePage(page);
             waitFor([&] { return s.application().activePage() == page; });
             // The model selected, as a person selects it before a tool.
             s.model()->setSelected(true);
             s.nextFrame();
             s.quiet();
-            app::RibbonModel* ribbon = s.application().qmlModels().pageNavModel().ribbon(page);
+            tarn::app::RibbonModel* ribbon = s.application().qmlModels().pageNavModel().ribbon(page);
             // One panel serves every tool: found once, since a search of the window's items on every
             // turn of the wait below took the GUI thread from the program it measures.
             QQuickItem* panel = s.view().findQmlItem(QStringLiteral("toolPanel"), nullptr);
@@ -551,7 +557,7 @@ void toolPanels(benchmark::State& state)
                 const auto start = Clock::now();
                 shownMark = -1;
                 QTest::mouseClick(&s.view(), Qt::LeftButton, Qt::NoModifier, at);
-                app::RibbonToolButton* active = nullptr;
+                tarn::app::RibbonToolButton* active = nullptr;
                 const auto shown = [&] {
                     active = ribbon->findCurrentActiveToolItem();
                     return active != nullptr && active->objectName() == name && panel != nullptr && panel->isVisible();
@@ -573,7 +579,7 @@ void toolPanels(benchmark::State& state)
                 frameCounts.push_back(double(s.frames->framesBetween(start, end)));
                 state.counters[(name + "Ms").toStdString()] = ms;
                 s.quiet(300);
-                ribbon->stopActiveTool(app::ToolApplyMode::Cancel);
+                ribbon->stopActiveTool(tarn::app::ToolApplyMode::Cancel);
                 s.quiet(300);
             }
         }
@@ -723,21 +729,21 @@ void memory(benchmark::State& state)
         s.quiet();
         state.counters["selectedMiB"] = residentMiB();
         // The Move tool moves the model 10 mm along X, as its field does.
-        app::RibbonModel* ribbon = s.application().qmlModels().pageNavModel().ribbon(app::PageType::Design);
+        tarn::app::RibbonModel* ribbon = s.application().qmlModels().pageNavModel().ribbon(tarn::app::PageType::Design);
         ribbon->setToolItemActive(QStringLiteral("Move"), true);
         s.quiet();
-        app::ProjectObject* object = s.model();
+        tarn::app::ProjectObject* object = s.model();
         object->transform().setTranslation(object->transform().translation() + glm::vec3(10.0f, 0.0f, 0.0f));
-        ribbon->stopActiveTool(app::ToolApplyMode::Apply);
+        ribbon->stopActiveTool(tarn::app::ToolApplyMode::Apply);
         s.quiet();
         state.counters["movedMiB"] = residentMiB();
-        s.application().setActivePage(app::PageType::Prepare);
-        waitFor([&] { return s.application().activePage() == app::PageType::Prepare; });
+        s.application().setActivePage(tarn::app::PageType::Prepare);
+        waitFor([&] { return s.application().activePage() == tarn::app::PageType::Prepare; });
         s.quiet();
         s.application().slice(false);
-        app::AsyncTaskManager& tasks = s.application().asyncTaskManager();
-        waitFor([&] { return tasks.findTask(app::TarnApplication::SliceTaskName) == nullptr; }, 600000);
-        waitFor([&] { return s.application().activePage() == app::PageType::GCode; }, 20000);
+        tarn::app::AsyncTaskManager& tasks = s.application().asyncTaskManager();
+        waitFor([&] { return tasks.findTask(tarn::app::TarnApplication::SliceTaskName) == nullptr; }, 600000);
+        waitFor([&] { return s.application().activePage() == tarn::app::PageType::GCode; }, 20000);
         s.quiet(1000);
         state.counters["slicedMiB"] = residentMiB();
     }

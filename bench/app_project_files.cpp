@@ -38,7 +38,6 @@
 
 namespace {
 
-using namespace tarn::app;
 using tarn::MeshGraph;
 using tarn::_3d::GraphMesh;
 using Clock = std::chrono::steady_clock;
@@ -80,19 +79,19 @@ const MeshGraph<float>& benchyGraph()
 struct ProjectBench {
     explicit ProjectBench(int copies)
     {
-        QObject::connect(&tasks.progressBar(), &AsyncTaskProgressBar::showProgressChanged, &tasks.progressBar(),
-                         [this](bool shown) {
-                             if (shown)
-                                 tasks.progressBar().onPopupBecameVisible();
-                         });
-        QObject::connect(&loader, &ProjectLoader::projectLoaded, &loader, [this](bool result, bool) {
+        QObject::connect(&tasks.progressBar(), &tarn::app::AsyncTaskProgressBar::showProgressChanged,
+            &tasks.progressBar(), [this](bool shown) {
+                if (shown)
+                    tasks.progressBar().onPopupBecameVisible();
+            });
+        QObject::connect(&loader, &tarn::app::ProjectLoader::projectLoaded, &loader, [this](bool result, bool) {
             loaded = true;
             loadResult = result;
         });
         services.prepareProject().createDefaultObjects();
-        PrinterObject* second = services.prepareProject().createNewTray(false, false, false);
+        tarn::app::PrinterObject* second = services.prepareProject().createNewTray(false, false, false);
         for (int i = 0; i < copies; ++i) {
-            auto* object = new ProjectObject();
+            auto* object = new tarn::app::ProjectObject();
             object->setName("3DBenchy " + std::to_string(i + 1));
             object->setMesh(std::make_shared<GraphMesh<float>>(benchyGraph()));
             object->transform().setTranslation(glm::vec3(float(i) * 70.0f, 0.0f, 0.0f));
@@ -117,9 +116,9 @@ struct ProjectBench {
         return loadResult;
     }
 
-    ApplicationServices services;
-    AsyncTaskManager tasks;
-    ProjectLoader loader{services, tasks};
+    tarn::app::ApplicationServices services;
+    tarn::app::AsyncTaskManager tasks;
+    tarn::app::ProjectLoader loader{services, tasks};
     bool loaded = false;
     bool loadResult = false;
     double faces = 0.0;

@@ -47,8 +47,6 @@
 
 namespace {
 
-using namespace tarn;
-using namespace tarn::slicer::endtoend;
 using Clock = std::chrono::steady_clock;
 
 std::string gcodePath;
@@ -146,8 +144,10 @@ std::string readAll(const std::string& path)
 }
 
 // The import's worker half: the text into a built tree.
-std::unique_ptr<slicer::GCodeParser> parse(const std::string& text, const slicer::FdmPrinter<float>& printer)
+std::unique_ptr<tarn::slicer::GCodeParser> parse(
+    const std::string& text, const tarn::slicer::FdmPrinter<float>& printer)
 {
+    using namespace tarn;
     auto parser = std::make_unique<slicer::GCodeParser>();
     parser->parse(text);
     slicer::PrinterCommands& commands = parser->commands;
@@ -160,6 +160,8 @@ std::unique_ptr<slicer::GCodeParser> parse(const std::string& text, const slicer
 
 void gcodePage(benchmark::State& state)
 {
+    using namespace tarn;
+    using namespace tarn::slicer::endtoend;
     installSlicingTypes();
     const slicer::FdmPrinter<float> printer = endToEndPrinter();
     std::unique_ptr<ScratchFolderForBench> folder;

@@ -25,8 +25,6 @@
 
 namespace {
 
-using namespace tarn::app;
-
 constexpr int objectCount = 1000;
 constexpr int trayCount = 4;
 
@@ -62,16 +60,18 @@ void closeStep()
     QCoreApplication::processEvents();
 }
 
-ProjectObject* makeObject(const std::string& name, const std::shared_ptr<tarn::_3d::GraphMesh<float>>& mesh)
+tarn::app::ProjectObject* makeObject(const std::string& name, const std::shared_ptr<tarn::_3d::GraphMesh<float>>& mesh)
 {
+    using namespace tarn::app;
     auto* object = new ProjectObject();
     object->setName(name);
     object->setMesh(mesh);
     return object;
 }
 
-std::size_t referenceCount(const PrepareProject& prepare)
+std::size_t referenceCount(const tarn::app::PrepareProject& prepare)
 {
+    using namespace tarn::app;
     std::size_t count = 0;
     prepare.for_each([&](ProjectObject* object) {
         count += object->objectType() == ProjectObjectType::Reference ? 1 : 0;
@@ -83,6 +83,7 @@ enum class Step { Add, UndoAdd, Move, UndoMove, Delete, UndoDelete };
 
 void runStep(benchmark::State& state, Step measured)
 {
+    using namespace tarn::app;
     ensureApplication();
     const auto printer = trayPrinter();
     std::size_t references = 0;

@@ -37,10 +37,9 @@
 
 namespace {
 
-using namespace tarn;
-using app::ProjectObject;
-using app::ProjectObjectSet;
-using Graph = MeshGraph<float>;
+using tarn::app::ProjectObject;
+using tarn::app::ProjectObjectSet;
+using Graph = tarn::MeshGraph<float>;
 using Clock = std::chrono::steady_clock;
 
 constexpr int rounds = 10;
@@ -70,6 +69,7 @@ double heapMegabytes()
 
 const Graph& benchy()
 {
+    using namespace tarn;
     static const std::unique_ptr<Graph> graph = [] {
         auto loaded = bench::loadSharedModel("3DBenchy.3mf");
         loaded->request_face_normals();
@@ -82,16 +82,16 @@ const Graph& benchy()
 
 // Counts the announcements that end an undo or redo.
 struct Announcements {
-    void onMesh(_3d::Mesh<float>*) { ++meshes; }
-    void onProject(app::ProjectBase&, ProjectObject&, ProjectObject*, ProjectObject*) { ++projects; }
-    void onModel(_3d::Model<float>*) { ++projects; }
+    void onMesh(tarn::_3d::Mesh<float>*) { ++meshes; }
+    void onProject(tarn::app::ProjectBase&, ProjectObject&, ProjectObject*, ProjectObject*) { ++projects; }
+    void onModel(tarn::_3d::Model<float>*) { ++projects; }
     int meshes = 0;
     int projects = 0;
 };
 
 // Times undo and redo of the top step, rounds times over; the slowest and the mean of each.
 template <typename Check>
-void timeRounds(benchmark::State& state, app::UndoEngine& engine, Check announced)
+void timeRounds(benchmark::State& state, tarn::app::UndoEngine& engine, Check announced)
 {
     std::vector<double> undo;
     std::vector<double> redo;
@@ -121,6 +121,7 @@ void timeRounds(benchmark::State& state, app::UndoEngine& engine, Check announce
 
 void BM_MeshChangeOfTheWholeModel(benchmark::State& state)
 {
+    using namespace tarn;
     ensureApplication();
     benchy();
     for (auto _ : state) {
@@ -181,8 +182,9 @@ BENCHMARK(BM_MeshChangeOfTheWholeModel)->Iterations(1)->Unit(benchmark::kMillise
 enum class CopyStep { Arrange, Delete };
 
 // A printer whose bed takes the twenty copies side by side.
-slicer::FdmPrinter<float> largePrinter()
+tarn::slicer::FdmPrinter<float> largePrinter()
 {
+    using namespace tarn;
     slicer::FdmPrinter<float> printer(1);
     printer.setId("Bench printer");
     printer.buildVolume.size = {400.0f, 400.0f, 300.0f};
@@ -197,6 +199,7 @@ slicer::FdmPrinter<float> largePrinter()
 
 void BM_TwentyCopiesOnATray(benchmark::State& state)
 {
+    using namespace tarn;
     const auto measured = static_cast<CopyStep>(state.range(0));
     ensureApplication();
     benchy();

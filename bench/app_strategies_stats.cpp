@@ -21,8 +21,6 @@
 
 namespace {
 
-using namespace tarn;
-
 // What the summary reads, made once: the factory strategy, its dictionary, the catalogue printer
 // as the active one and a project with its tray.
 struct Sources {
@@ -33,24 +31,24 @@ struct Sources {
         static char* argv[] = {name, nullptr};
         if (QCoreApplication::instance() == nullptr)
             new QCoreApplication(argc, argv);
-        slicer::endtoend::installSlicingTypes();
-        strategy.paramsHandler = slicer::endtoend::strategy();
-        slicer::SlicerParameters<float> parameters = strategy.paramsHandler.baseParameters();
+        tarn::slicer::endtoend::installSlicingTypes();
+        strategy.paramsHandler = tarn::slicer::endtoend::strategy();
+        tarn::slicer::SlicerParameters<float> parameters = strategy.paramsHandler.baseParameters();
         dictionary.init(parameters);
-        const std::string printer = slicer::endtoend::endToEndPrinterName;
-        settings.printers.addSetting(printer, slicer::endtoend::cataloguePrinter(printer),
-                                     app::SettingImportOptions::Replace);
+        const std::string printer = tarn::slicer::endtoend::endToEndPrinterName;
+        settings.printers.addSetting(printer, tarn::slicer::endtoend::cataloguePrinter(printer),
+                                     tarn::app::SettingImportOptions::Replace);
         settings.printers.setActSetting(printer);
         services.projectHandler().newProject("Statistics");
         services.setWorkingStrategy(&strategy);
         strategy.easyParamsMap["Easy"];
     }
 
-    app::SlicerSettingParams strategy;
-    app::SlicerParameterDictionary dictionary;
-    app::AppSettings settings;
-    app::ApplicationServices services;
-    app::StrategyStatsSources view() { return {&settings, &services.prepareProject(), &strategy, &dictionary}; }
+    tarn::app::SlicerSettingParams strategy;
+    tarn::app::SlicerParameterDictionary dictionary;
+    tarn::app::AppSettings settings;
+    tarn::app::ApplicationServices services;
+    tarn::app::StrategyStatsSources view() { return {&settings, &services.prepareProject(), &strategy, &dictionary}; }
 };
 
 Sources& sources()
@@ -62,18 +60,18 @@ Sources& sources()
 void BM_StrategyStatistics(benchmark::State& state, const std::string& strategy)
 {
     Sources& inputs = sources();
-    const app::StrategyStatsSources view = inputs.view();
+    const tarn::app::StrategyStatsSources view = inputs.view();
     const std::set<std::string> named = inputs.strategy.paramsHandler.overrides().strategies();
     if (strategy != "Easy" && named.count(strategy) == 0) {
         state.SkipWithError("the factory setting has no strategy of this name");
         return;
     }
-    const app::SequenceId::StrategyType type =
-        strategy == "Easy" ? app::SequenceId::StrategyType::Easy : app::SequenceId::StrategyType::Expert;
+    const tarn::app::SequenceId::StrategyType type =
+        strategy == "Easy" ? tarn::app::SequenceId::StrategyType::Easy : tarn::app::SequenceId::StrategyType::Expert;
     std::size_t groups = 0;
     for (auto _ : state) {
-        const DynamicArray<std::string> fragments =
-            app::StrategyParamsStats::stats(strategy, type, false, view);
+        const tarn::DynamicArray<std::string> fragments =
+            tarn::app::StrategyParamsStats::stats(strategy, type, false, view);
         groups = fragments.size();
         benchmark::DoNotOptimize(fragments);
     }

@@ -31,13 +31,12 @@
 
 namespace {
 
-using namespace tarn;
-
 constexpr int holeCorners = 2000;
 
 // A band around a circle of unit edges: the circle is the hole.
-std::shared_ptr<_3d::GraphMesh<float>> circularHole()
+std::shared_ptr<tarn::_3d::GraphMesh<float>> circularHole()
 {
+    using namespace tarn;
     MeshGraph<float> graph;
     const float radius = float(holeCorners / (2.0 * std::numbers::pi));
     std::vector<VertexHandle> inner, outer;
@@ -60,6 +59,7 @@ std::shared_ptr<_3d::GraphMesh<float>> circularHole()
 
 void BM_ContourFillerApply(benchmark::State& state)
 {
+    using namespace tarn;
     app::TarnApplication& application = app::TarnApplication::instance();
     app::ApplicationServices& services = application.services();
     standInForProgressPopup(application.asyncTaskManager().progressBar());

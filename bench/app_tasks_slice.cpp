@@ -57,8 +57,6 @@
 
 namespace {
 
-using namespace tarn;
-
 std::string side = "task";
 std::string modelPath = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
 std::string gcodePath;
@@ -106,6 +104,7 @@ void waitFor(Condition condition)
 
 void sliceJob(benchmark::State& state)
 {
+    using namespace tarn;
     app::TarnApplication& application = app::TarnApplication::instance();
     application.newProject("Default Project");
     app::PrepareProject& prepare = application.services().prepareProject();

@@ -22,7 +22,6 @@
 
 namespace {
 
-using namespace tarn::app;
 using tarn::_3d::GraphMesh;
 
 constexpr int smallObjectCount = 50;
@@ -50,10 +49,10 @@ tarn::slicer::FdmPrinter<float> printer()
     return printer;
 }
 
-ProjectObject* addObject(PrinterObject& tray, const std::string& name, std::shared_ptr<GraphMesh<float>> mesh,
-                         const glm::vec3& position)
+tarn::app::ProjectObject* addObject(tarn::app::PrinterObject& tray, const std::string& name,
+    std::shared_ptr<GraphMesh<float>> mesh, const glm::vec3& position)
 {
-    auto* object = new ProjectObject();
+    auto* object = new tarn::app::ProjectObject();
     object->setName(name);
     object->setRole("Contour");
     object->setMesh(std::move(mesh));
@@ -62,20 +61,20 @@ ProjectObject* addObject(PrinterObject& tray, const std::string& name, std::shar
     return object;
 }
 
-std::unique_ptr<PrinterObject> benchyTray()
+std::unique_ptr<tarn::app::PrinterObject> benchyTray()
 {
     static std::shared_ptr<GraphMesh<float>> benchy =
         std::make_shared<GraphMesh<float>>(std::move(*tarn::bench::loadSharedModel("3DBenchy.3mf")));
-    auto tray = std::make_unique<PrinterObject>();
+    auto tray = std::make_unique<tarn::app::PrinterObject>();
     tray->updateDisplay(printer());
     addObject(*tray, "3DBenchy", benchy, {0.0f, 0.0f, 0.0f});
     return tray;
 }
 
 // 50 objects of their own meshes, sizes 6 to 24, all standing at the tray's centre.
-std::unique_ptr<PrinterObject> smallObjectsTray()
+std::unique_ptr<tarn::app::PrinterObject> smallObjectsTray()
 {
-    auto tray = std::make_unique<PrinterObject>();
+    auto tray = std::make_unique<tarn::app::PrinterObject>();
     tray->updateDisplay(printer());
     for (int i = 0; i < smallObjectCount; ++i) {
         const float size = 6.0f + float(i % 10) * 2.0f;
@@ -86,15 +85,15 @@ std::unique_ptr<PrinterObject> smallObjectsTray()
     return tray;
 }
 
-std::size_t facesOf(const TraySnapshot& snapshot)
+std::size_t facesOf(const tarn::app::TraySnapshot& snapshot)
 {
     std::size_t faces = 0;
-    for (const TrayObjectSnapshot& object : snapshot.objects())
+    for (const tarn::app::TrayObjectSnapshot& object : snapshot.objects())
         faces += object.mesh ? object.mesh->n_faces() : 0;
     return faces;
 }
 
-std::size_t recordsOf(const TraySliceInput& input)
+std::size_t recordsOf(const tarn::app::TraySliceInput& input)
 {
     std::size_t records = 0;
     for (const auto& [name, list] : input.meshes)
@@ -102,27 +101,27 @@ std::size_t recordsOf(const TraySliceInput& input)
     return records;
 }
 
-void snapshot(benchmark::State& state, std::unique_ptr<PrinterObject> (*makeTray)())
+void snapshot(benchmark::State& state, std::unique_ptr<tarn::app::PrinterObject> (*makeTray)())
 {
     ensureApplication();
-    const std::unique_ptr<PrinterObject> tray = makeTray();
+    const std::unique_ptr<tarn::app::PrinterObject> tray = makeTray();
     std::size_t faces = 0;
     for (auto _ : state) {
-        const auto taken = TraySnapshot::take(*tray, 1, "Fine");
+        const auto taken = tarn::app::TraySnapshot::take(*tray, 1, "Fine");
         faces = facesOf(*taken);
         benchmark::DoNotOptimize(taken.get());
     }
     state.counters["faces copied"] = double(faces);
 }
 
-void build(benchmark::State& state, std::unique_ptr<PrinterObject> (*makeTray)())
+void build(benchmark::State& state, std::unique_ptr<tarn::app::PrinterObject> (*makeTray)())
 {
     ensureApplication();
-    const std::unique_ptr<PrinterObject> tray = makeTray();
-    const auto taken = TraySnapshot::take(*tray, 1, "Fine");
+    const std::unique_ptr<tarn::app::PrinterObject> tray = makeTray();
+    const auto taken = tarn::app::TraySnapshot::take(*tray, 1, "Fine");
     std::size_t records = 0;
     for (auto _ : state) {
-        TraySliceInput input = TraySliceInput::build(taken);
+        tarn::app::TraySliceInput input = tarn::app::TraySliceInput::build(taken);
         records = recordsOf(input);
         benchmark::DoNotOptimize(input.meshes.size());
     }
@@ -154,11 +153,11 @@ void BM_SmallObjectsRecordsWorker(benchmark::State& state)
 void BM_PackFiftyObjects(benchmark::State& state)
 {
     ensureApplication();
-    const std::unique_ptr<PrinterObject> tray = smallObjectsTray();
+    const std::unique_ptr<tarn::app::PrinterObject> tray = smallObjectsTray();
     for (auto _ : state)
         tray->packChildren();
-    const auto packable = PackingUtils::packableObjectsOf(*tray);
-    const auto box = PackingUtils::absoluteAABB(packable);
+    const auto packable = tarn::app::PackingUtils::packableObjectsOf(*tray);
+    const auto box = tarn::app::PackingUtils::absoluteAABB(packable);
     state.counters["objects"] = double(packable.size());
     state.counters["group width"] = double(box.max.x - box.min.x);
     state.counters["group depth"] = double(box.max.z - box.min.z);

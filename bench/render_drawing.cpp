@@ -67,8 +67,6 @@
 
 namespace {
 
-using namespace tarn::_3d;
-
 // The calling thread's CPU time: the engine's own share is measured on its one thread, so that
 // other processes taking the core in between do not count.
 struct ThreadCpuClock {
@@ -76,7 +74,7 @@ struct ThreadCpuClock {
     using rep = duration::rep;
     using period = duration::period;
     using time_point = std::chrono::time_point<ThreadCpuClock>;
-    static constexpr bool is_steady = true;
+    [[maybe_unused]] static constexpr bool is_steady = true;
 
     static time_point now()
     {
@@ -93,15 +91,15 @@ const glm::vec4 clearColour(0.98f, 0.98f, 0.98f, 1.0f);
 
 // The GL device, timing the submissions on the thread's CPU clock: what lies outside them is the
 // engine's own work.
-class TimedDevice : public GLRenderDevice {
+class TimedDevice : public tarn::_3d::GLRenderDevice {
 public:
-    void submit(RenderCommandList* list) override
+    void submit(tarn::_3d::RenderCommandList* list) override
     {
         const auto start = ThreadCpuClock::now();
         GLRenderDevice::submit(list);
         mSubmitted += ThreadCpuClock::now() - start;
     }
-    void submit(RenderCommandList* list, RenderFence* fence) override
+    void submit(tarn::_3d::RenderCommandList* list, tarn::_3d::RenderFence* fence) override
     {
         const auto start = ThreadCpuClock::now();
         GLRenderDevice::submit(list, fence);
@@ -119,15 +117,15 @@ private:
 };
 
 // The tool paths as the G-code preview uploads them: one 32-byte state per point.
-class SegmentMesh : public Mesh<float> {
+class SegmentMesh : public tarn::_3d::Mesh<float> {
 public:
     std::vector<std::uint8_t> vertexData() const override { return slice(0, 12); }
     std::vector<std::uint8_t> texcrdData() const override { return slice(12, 16); }
     std::uint32_t pointCount() const override { return static_cast<std::uint32_t>(states.size()); }
-    MeshInfo info() const override
+    tarn::_3d::MeshInfo info() const override
     {
-        MeshInfo meshInfo(false, false, true, false);
-        meshInfo.descriptor = std::make_unique<WideTexCoordVertexDescriptor>();
+        tarn::_3d::MeshInfo meshInfo(false, false, true, false);
+        meshInfo.descriptor = std::make_unique<tarn::_3d::WideTexCoordVertexDescriptor>();
         return meshInfo;
     }
     tarn::AABBox3T<float> computeAABB() const override { return {}; }
@@ -230,12 +228,12 @@ GLSession& session()
 
 // One model as the scene shows it.
 struct Shown {
-    Entity* entity = nullptr;
-    std::shared_ptr<RenderTechnique> technique;
-    const Mesh<float>* mesh = nullptr;
-    RenderPass* pass = nullptr;
+    tarn::_3d::Entity* entity = nullptr;
+    std::shared_ptr<tarn::_3d::RenderTechnique> technique;
+    const tarn::_3d::Mesh<float>* mesh = nullptr;
+    tarn::_3d::RenderPass* pass = nullptr;
     std::size_t passIndex = 0;
-    std::vector<RenderCachedImage> textures;
+    std::vector<tarn::_3d::RenderCachedImage> textures;
 };
 
 // A scene of the engine on the session's device, with the view's framebuffer.
@@ -243,7 +241,7 @@ class Scene {
 public:
     Scene()
     {
-        RenderDevice& device = *session().device;
+        tarn::_3d::RenderDevice& device = *session().device;
         mList.reset(device.createCommandList());
         mResources.init(&device, mList.get());
         mEngine.addSystem(&mResources);
@@ -251,41 +249,42 @@ public:
         mEngine.addSystem(&mRenderer);
         mRenderer.init(&device, mList.get(), frameWidth, frameHeight);
         mRenderer.resize(frameWidth, frameHeight);
-        RenderImageDesc image;
-        image.format = RenderImageFormatEnum::R8G8B8A8Unorm;
-        image.defaultAspectMask = RenderImageAspectFlagsEnum::ColorBit;
+        tarn::_3d::RenderImageDesc image;
+        image.format = tarn::_3d::RenderImageFormatEnum::R8G8B8A8Unorm;
+        image.defaultAspectMask = tarn::_3d::RenderImageAspectFlagsEnum::ColorBit;
         image.extent = {frameWidth, frameHeight, {1}};
-        image.usage = RenderImageUsageFlagsEnum::ColorAttachmentBit | RenderImageUsageFlagsEnum::TransferSrcBit
-                      | RenderImageUsageFlagsEnum::TransferDstBit;
+        image.usage = tarn::_3d::RenderImageUsageFlagsEnum::ColorAttachmentBit
+            | tarn::_3d::RenderImageUsageFlagsEnum::TransferSrcBit
+            | tarn::_3d::RenderImageUsageFlagsEnum::TransferDstBit;
         mViewImage.reset(device.createImage(image));
-        RenderFramebufferDesc framebuffer;
+        tarn::_3d::RenderFramebufferDesc framebuffer;
         framebuffer.extent = {frameWidth, frameHeight, {1}};
         framebuffer.colorAttachments = {mViewImage.get()};
         mView.reset(device.createFramebuffer(framebuffer));
         mRenderer.setDefaultFramebuffer(viewFramebuffer());
 
-        mMatcap = std::make_unique<BitmapImage>(
+        mMatcap = std::make_unique<tarn::_3d::BitmapImage>(
             tarn::DynamicArray<glm::vec4>{glm::vec4(1.0f), glm::vec4(0.9f), glm::vec4(0.8f), glm::vec4(1.0f)}, 2, 2, 1);
         tarn::DynamicArray<glm::vec4> ramp;
         for (int i = 0; i < 12; ++i)
             ramp.push_back({0.2f + 0.06f * static_cast<float>(i), 0.8f - 0.05f * static_cast<float>(i), 0.4f, 1.0f});
-        mRamp = std::make_unique<BitmapImage>(ramp, 12, 1, 1);
+        mRamp = std::make_unique<tarn::_3d::BitmapImage>(ramp, 12, 1, 1);
         mRamp->setSamplerName("ColorSampler");
 
         mCamera = mEngine.createEntity();
-        auto* camera = mCamera->add<CameraComponent>();
+        auto* camera = mCamera->add<tarn::_3d::CameraComponent>();
         camera->viewport = {0.0f, 0.0f, static_cast<float>(frameWidth), static_cast<float>(frameHeight), 0.0f, 1.0f};
-        mCamera->add<TransformComponent>()->scale = glm::vec3(1.0f);
-        auto* projection = mCamera->add<ProjectionComponent>();
+        mCamera->add<tarn::_3d::TransformComponent>()->scale = glm::vec3(1.0f);
+        auto* projection = mCamera->add<tarn::_3d::ProjectionComponent>();
         projection->fieldOfView = 0.7854f;
         projection->nearPlane = 1.0f;
         projection->farPlane = 2000.0f;
-        mCamera->add<WorldComponent>();
+        mCamera->add<tarn::_3d::WorldComponent>();
     }
 
     ~Scene()
     {
-        for (Entity* entity : std::vector<Entity*>(mEngine.entities()))
+        for (tarn::_3d::Entity* entity : std::vector<tarn::_3d::Entity*>(mEngine.entities()))
             mEngine.destroyEntity(entity);
         mShown.clear();
         mView.reset();
@@ -296,26 +295,26 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     // Shows the mesh with the technique (drawn by its pass k) at the translation.
-    void show(const Mesh<float>& mesh, std::shared_ptr<RenderTechnique> technique, std::size_t k, glm::vec3 translation,
-              float radius, bool colourTable)
+    void show(const tarn::_3d::Mesh<float>& mesh, std::shared_ptr<tarn::_3d::RenderTechnique> technique, std::size_t k,
+        glm::vec3 translation, float radius, bool colourTable)
     {
         auto shown = std::make_unique<Shown>();
         shown->technique = std::move(technique);
         shown->mesh = &mesh;
         shown->passIndex = k;
         shown->pass = shown->technique->passes()[k].first.get();
-        Entity* entity = mEngine.createEntity();
-        auto* transform = entity->add<TransformComponent>();
+        tarn::_3d::Entity* entity = mEngine.createEntity();
+        auto* transform = entity->add<tarn::_3d::TransformComponent>();
         transform->scale = glm::vec3(1.0f);
         transform->translation = translation;
         entity->add(mResources.createMesh(&mesh));
         entity->add(mResources.createTechnique(shown->technique.get()));
         entity->add(mResources.createParams(&shown->technique->params()));
-        auto* sphere = entity->add<BoundingSphereComponent>();
+        auto* sphere = entity->add<tarn::_3d::BoundingSphereComponent>();
         sphere->center = translation;
         sphere->radius = radius;
-        entity->add<ViewComponent>();
-        entity->add<WorldComponent>();
+        entity->add<tarn::_3d::ViewComponent>();
+        entity->add<tarn::_3d::WorldComponent>();
         shown->textures.push_back(mResources.createImage(mMatcap.get()));
         if (colourTable)
             shown->textures.push_back(mResources.createImage(mRamp.get()));
@@ -345,7 +344,7 @@ public:
         const glm::vec3 from = eye();
         const glm::vec3 back = glm::normalize(from - mTarget);
         const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), back));
-        auto* transform = mCamera->component<TransformComponent>();
+        auto* transform = mCamera->component<tarn::_3d::TransformComponent>();
         transform->rotation = glm::mat3(right, glm::cross(back, right), back);
         transform->translation = from;
     }
@@ -354,8 +353,8 @@ public:
     void nudgeModels(float amount)
     {
         for (const auto& shown : mShown) {
-            shown->entity->component<TransformComponent>()->translation.y = amount;
-            shown->entity->component<BoundingSphereComponent>()->center.y = amount;
+            shown->entity->component<tarn::_3d::TransformComponent>()->translation.y = amount;
+            shown->entity->component<tarn::_3d::BoundingSphereComponent>()->center.y = amount;
         }
     }
 
@@ -374,8 +373,8 @@ public:
         glFinish();
     }
 
-    unsigned viewFramebuffer() const { return resource_cast<GLRenderFramebufferPtr>(mView.get())->glId; }
-    unsigned viewImage() const { return resource_cast<GLRenderImagePtr>(mViewImage.get())->glId; }
+    unsigned viewFramebuffer() const { return resource_cast<tarn::_3d::GLRenderFramebufferPtr>(mView.get())->glId; }
+    unsigned viewImage() const { return resource_cast<tarn::_3d::GLRenderImagePtr>(mViewImage.get())->glId; }
 
     // Pixels of the view (read through the framebuffer of the current context) that are not the
     // clear colour.
@@ -394,23 +393,23 @@ public:
         return covered;
     }
 
-    ResourceSystem& resources() { return mResources; }
-    RenderSystem& renderer() { return mRenderer; }
+    tarn::_3d::ResourceSystem& resources() { return mResources; }
+    tarn::_3d::RenderSystem& renderer() { return mRenderer; }
     const std::vector<std::unique_ptr<Shown>>& shown() const { return mShown; }
     const glm::vec3& target() const { return mTarget; }
 
 private:
     // Destroyed in reverse: the systems release their device copies before the list goes.
-    std::unique_ptr<RenderCommandList> mList;
-    ECSEngine mEngine;
-    ResourceSystem mResources;
-    CameraSystem mCameras;
-    RenderSystem mRenderer;
-    RenderHandle<RenderImage> mViewImage;
-    RenderHandle<RenderFramebuffer> mView;
-    std::unique_ptr<BitmapImage> mMatcap;
-    std::unique_ptr<BitmapImage> mRamp;
-    Entity* mCamera = nullptr;
+    std::unique_ptr<tarn::_3d::RenderCommandList> mList;
+    tarn::_3d::ECSEngine mEngine;
+    tarn::_3d::ResourceSystem mResources;
+    tarn::_3d::CameraSystem mCameras;
+    tarn::_3d::RenderSystem mRenderer;
+    tarn::_3d::RenderHandle<tarn::_3d::RenderImage> mViewImage;
+    tarn::_3d::RenderHandle<tarn::_3d::RenderFramebuffer> mView;
+    std::unique_ptr<tarn::_3d::BitmapImage> mMatcap;
+    std::unique_ptr<tarn::_3d::BitmapImage> mRamp;
+    tarn::_3d::Entity* mCamera = nullptr;
     std::vector<std::unique_ptr<Shown>> mShown;
     glm::vec3 mTarget{0.0f};
     float mDistance = 100.0f;
@@ -418,13 +417,13 @@ private:
     float mAngle = 0.6f;
 };
 
-GLuint compileProgram(const RenderPass& pass)
+GLuint compileProgram(const tarn::_3d::RenderPass& pass)
 {
     const GLuint program = glCreateProgram();
     std::vector<GLuint> shaders;
-    for (const PassShaderStage& stage : pass.pipelineStageDescriptors()) {
-        const GLenum kind = stage.stage == RenderShaderStageFlagsEnum::VertexBit     ? GL_VERTEX_SHADER
-                            : stage.stage == RenderShaderStageFlagsEnum::GeometryBit ? GL_GEOMETRY_SHADER
+    for (const tarn::_3d::PassShaderStage& stage : pass.pipelineStageDescriptors()) {
+        const GLenum kind = stage.stage == tarn::_3d::RenderShaderStageFlagsEnum::VertexBit     ? GL_VERTEX_SHADER
+                            : stage.stage == tarn::_3d::RenderShaderStageFlagsEnum::GeometryBit ? GL_GEOMETRY_SHADER
                                                                                      : GL_FRAGMENT_SHADER;
         const GLuint shader = glCreateShader(kind);
         const char* text = stage.text.c_str();
@@ -455,9 +454,9 @@ GLuint compileProgram(const RenderPass& pass)
     return program;
 }
 
-GLuint glBufferOf(RenderBuffer* buffer)
+GLuint glBufferOf(tarn::_3d::RenderBuffer* buffer)
 {
-    return buffer != nullptr ? resource_cast<GLRenderBufferPtr>(buffer)->glId : 0;
+    return buffer != nullptr ? resource_cast<tarn::_3d::GLRenderBufferPtr>(buffer)->glId : 0;
 }
 
 // The same frame in raw GL: the engine's compiled GLSL linked once more, its vertex buffers,
@@ -472,7 +471,7 @@ public:
         glGenFramebuffers(1, &mView);
         glBindFramebuffer(GL_FRAMEBUFFER, mView);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.viewImage(), 0);
-        const GLsizei samples = static_cast<GLsizei>(RenderSystem::sampleCount());
+        const GLsizei samples = static_cast<GLsizei>(tarn::_3d::RenderSystem::sampleCount());
         glGenTextures(1, &mColour);
         glGenTextures(1, &mDepth);
         glGenTextures(1, &mResolvedDepth);
@@ -502,7 +501,7 @@ public:
 
         glGenBuffers(1, &mCameraBlock);
         glBindBuffer(GL_UNIFORM_BUFFER, mCameraBlock);
-        glBufferData(GL_UNIFORM_BUFFER, RenderSystemBase::cameraBlockSize, nullptr, GL_DYNAMIC_DRAW);
+        glBufferData(GL_UNIFORM_BUFFER, tarn::_3d::RenderSystemBase::cameraBlockSize, nullptr, GL_DYNAMIC_DRAW);
         for (const auto& shown : scene.shown()) {
             Draw draw;
             draw.shown = shown.get();
@@ -511,16 +510,17 @@ public:
             draw.program = mPrograms[shown->pass];
             glGenBuffers(1, &draw.modelBlock);
             glBindBuffer(GL_UNIFORM_BUFFER, draw.modelBlock);
-            glBufferData(GL_UNIFORM_BUFFER, DefaultRenderPass::modelUniformsBlockSize, nullptr, GL_DYNAMIC_DRAW);
-            const auto* mesh = shown->entity->component<RenderMeshComponent>();
-            const auto* params = shown->entity->component<RenderParamsComponent>();
+            glBufferData(
+                GL_UNIFORM_BUFFER, tarn::_3d::DefaultRenderPass::modelUniformsBlockSize, nullptr, GL_DYNAMIC_DRAW);
+            const auto* mesh = shown->entity->component<tarn::_3d::RenderMeshComponent>();
+            const auto* params = shown->entity->component<tarn::_3d::RenderParamsComponent>();
             draw.material = glBufferOf(params->passes[shown->passIndex].first);
             draw.materialSize = params->passes[shown->passIndex].first->size();
             draw.first = mesh->vertexOffset;
             draw.count = mesh->count;
             glGenVertexArrays(1, &draw.vertexArray);
             glBindVertexArray(draw.vertexArray);
-            const MeshInfo info = shown->pass->meshInfo();
+            const tarn::_3d::MeshInfo info = shown->pass->meshInfo();
             GLuint location = 0;
             glBindBuffer(GL_ARRAY_BUFFER, glBufferOf(mesh->vertexBuffer));
             glEnableVertexAttribArray(location);
@@ -537,20 +537,20 @@ public:
             }
             glBindVertexArray(0);
             draw.topology = shown->pass->pipelineVertexInputAssemblyStateDesc().topology
-                                    == RenderPrimitiveTopologyEnum::LineStrip
+                                    == tarn::_3d::RenderPrimitiveTopologyEnum::LineStrip
                                 ? GL_LINE_STRIP
                                 : GL_TRIANGLES;
             const auto cull = shown->pass->pipelineRasterizationStateDesc().cullMode;
-            draw.cullBack = cull == RenderCullModeFlagsEnum::BackBit;
+            draw.cullBack = cull == tarn::_3d::RenderCullModeFlagsEnum::BackBit;
             draw.lessOrEqual = shown->pass->pipelineDepthStencilStateDesc().depthCompareOp
-                               == RenderCompareOpEnum::LessOrEqual;
+                               == tarn::_3d::RenderCompareOpEnum::LessOrEqual;
             draw.stencil = shown->pass->pipelineDepthStencilStateDesc().stencilTestEnable;
             for (std::size_t t = 0; t < shown->textures.size(); ++t) {
-                const auto* image = resource_cast<GLRenderImagePtr>(shown->textures[t].image);
-                draw.textures.push_back({image->glId, resource_cast<GLRenderSamplerPtr>(shown->textures[t].sampler)->glId,
-                                         static_cast<GLenum>(shown->textures[t].name == "ColorSampler" ? GL_TEXTURE_1D
-                                                                                                     : GL_TEXTURE_2D),
-                                         shown->textures[t].name == "ColorSampler" ? 1u : 0u});
+                const auto* image = resource_cast<tarn::_3d::GLRenderImagePtr>(shown->textures[t].image);
+                draw.textures.push_back(
+                    {image->glId, resource_cast<tarn::_3d::GLRenderSamplerPtr>(shown->textures[t].sampler)->glId,
+                        static_cast<GLenum>(shown->textures[t].name == "ColorSampler" ? GL_TEXTURE_1D : GL_TEXTURE_2D),
+                        shown->textures[t].name == "ColorSampler" ? 1u : 0u});
             }
             mDraws.push_back(draw);
         }
@@ -584,15 +584,15 @@ public:
     {
         // The camera of the engine's frame at the same angle.
         const glm::vec3 eye = mScene.eye();
-        CameraComponent camera;
+        tarn::_3d::CameraComponent camera;
         camera.view = glm::lookAt(eye, mScene.target(), glm::vec3(0.0f, 1.0f, 0.0f));
         camera.inverseView = glm::inverse(camera.view);
         camera.projection = glm::perspective(0.7854f, static_cast<float>(frameWidth) / frameHeight, 1.0f, 2000.0f);
         camera.viewProjection = camera.projection * camera.view;
         camera.position = eye;
         camera.viewport = {0.0f, 0.0f, static_cast<float>(frameWidth), static_cast<float>(frameHeight), 0.0f, 1.0f};
-        std::byte block[RenderSystemBase::cameraBlockSize];
-        RenderSystemBase::writeCameraBlock(camera, 0, block);
+        std::byte block[tarn::_3d::RenderSystemBase::cameraBlockSize];
+        tarn::_3d::RenderSystemBase::writeCameraBlock(camera, 0, block);
         glBindBuffer(GL_UNIFORM_BUFFER, mCameraBlock);
         glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(block), block);
 
@@ -609,7 +609,7 @@ public:
         glBindBufferBase(GL_UNIFORM_BUFFER, 0, mCameraBlock);
         for (const Draw& draw : mDraws) {
             // The per-model block, as the passes write it for every entity.
-            const auto* transform = draw.shown->entity->component<TransformComponent>();
+            const auto* transform = draw.shown->entity->component<tarn::_3d::TransformComponent>();
             const glm::mat4 model = composeModelMatrix(*transform);
             const glm::mat4 modelView = camera.view * model;
             const glm::mat4 modelViewProjection = camera.viewProjection * model;
@@ -687,7 +687,7 @@ private:
     };
 
     Scene& mScene;
-    std::map<const RenderPass*, GLuint> mPrograms;
+    std::map<const tarn::_3d::RenderPass*, GLuint> mPrograms;
     std::vector<Draw> mDraws;
     GLuint mColour = 0;
     GLuint mDepth = 0;
@@ -701,10 +701,10 @@ private:
 // The scenes, made once per process on first use.
 enum class SceneKind { Benchy, TwentyCopies, TwentyMoving, ToolPathCapsules, ToolPathPrisms };
 
-const GraphMesh<float>& benchyMesh()
+const tarn::_3d::GraphMesh<float>& benchyMesh()
 {
-    static const std::unique_ptr<GraphMesh<float>> mesh = [] {
-        auto made = std::make_unique<GraphMesh<float>>(*tarn::bench::loadSharedModel("3DBenchy.3mf"));
+    static const std::unique_ptr<tarn::_3d::GraphMesh<float>> mesh = [] {
+        auto made = std::make_unique<tarn::_3d::GraphMesh<float>>(*tarn::bench::loadSharedModel("3DBenchy.3mf"));
         made->writableGraph()->request_vertex_normals();
         made->updateNormals();
         return made;
@@ -722,16 +722,17 @@ std::unique_ptr<Scene> makeScene(SceneKind kind)
 {
     auto scene = std::make_unique<Scene>();
     if (kind == SceneKind::Benchy || kind == SceneKind::TwentyCopies || kind == SceneKind::TwentyMoving) {
-        const GraphMesh<float>& mesh = benchyMesh();
+        const tarn::_3d::GraphMesh<float>& mesh = benchyMesh();
         const tarn::BSphere3T<float> sphere = mesh.computeBS();
         const int columns = kind == SceneKind::Benchy ? 1 : 5;
         const int rows = kind == SceneKind::Benchy ? 1 : 4;
         const float spacing = 70.0f;
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
-                std::shared_ptr<ModelTechnique> look = createModelTechnique();
+                std::shared_ptr<tarn::_3d::ModelTechnique> look = tarn::_3d::createModelTechnique();
                 const float hue = static_cast<float>(r * columns + c) / 20.0f;
-                look->set<ModelPass>("Color", tarn::Any(glm::vec4(0.3f + 0.7f * hue, 0.6f, 1.0f - 0.7f * hue, 1.0f)));
+                look->set<tarn::_3d::ModelPass>(
+                    "Color", tarn::Any(glm::vec4(0.3f + 0.7f * hue, 0.6f, 1.0f - 0.7f * hue, 1.0f)));
                 const glm::vec3 place((static_cast<float>(c) - 0.5f * static_cast<float>(columns - 1)) * spacing, 0.0f,
                                       (static_cast<float>(r) - 0.5f * static_cast<float>(rows - 1)) * spacing);
                 scene->show(mesh, look, 0, place - sphere.center + glm::vec3(0.0f, sphere.center.y, 0.0f),
@@ -743,7 +744,7 @@ std::unique_ptr<Scene> makeScene(SceneKind kind)
         else
             scene->aim({0.0f, 0.0f, 0.0f}, 360.0f, 200.0f);
     } else {
-        std::shared_ptr<GCodeTechnique> look = createGCodeTechnique();
+        std::shared_ptr<tarn::_3d::GCodeTechnique> look = tarn::_3d::createGCodeTechnique();
         const bool capsules = kind == SceneKind::ToolPathCapsules;
         setHighQualityRender(*look, capsules);
         scene->show(toolPaths(), look, capsules ? 0 : 1, glm::vec3(0.0f), 60.0f, true);
@@ -757,12 +758,13 @@ std::unique_ptr<Scene> makeScene(SceneKind kind)
 void followCamera(Scene& scene, bool fromBaseline)
 {
     for (const auto& shown : scene.shown()) {
-        if (dynamic_cast<GCodeTechnique*>(shown->technique.get()) == nullptr)
+        if (dynamic_cast<tarn::_3d::GCodeTechnique*>(shown->technique.get()) == nullptr)
             continue;
         if (fromBaseline)
             session().useEngineContext();
         const glm::mat4 view = glm::lookAt(scene.eye(), scene.target(), glm::vec3(0.0f, 1.0f, 0.0f));
-        shown->technique->set<GCodePass>("WorldUp", tarn::Any(glm::normalize(glm::mat3(view) * glm::vec3(0, 1, 0))));
+        shown->technique->set<tarn::_3d::GCodePass>(
+            "WorldUp", tarn::Any(glm::normalize(glm::mat3(view) * glm::vec3(0, 1, 0))));
         scene.resources().updateParams(&shown->technique->params());
         if (fromBaseline) {
             glFinish();
@@ -897,7 +899,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     // The passes outlive the scenes: their device objects go while the context is current.
-    DefaultRenderPass::releaseEveryPassDeviceObjects();
+    tarn::_3d::DefaultRenderPass::releaseEveryPassDeviceObjects();
     benchmark::Shutdown();
     return 0;
 }

@@ -64,8 +64,7 @@
 
 namespace {
 
-using namespace tarn::_3d;
-using ViewModel = Model<float>;
+using ViewModel = tarn::_3d::Model<float>;
 
 constexpr int viewWidth = 1280;
 constexpr int viewHeight = 1024;
@@ -101,17 +100,17 @@ int framesPerScene()
 }
 
 // 3DBenchy with vertex normals, as the engine benchmark draws it.
-std::unique_ptr<GraphMesh<float>> makeBenchyMesh()
+std::unique_ptr<tarn::_3d::GraphMesh<float>> makeBenchyMesh()
 {
-    auto mesh = std::make_unique<GraphMesh<float>>(*tarn::bench::loadSharedModel("3DBenchy.3mf"));
+    auto mesh = std::make_unique<tarn::_3d::GraphMesh<float>>(*tarn::bench::loadSharedModel("3DBenchy.3mf"));
     mesh->writableGraph()->request_vertex_normals();
     mesh->updateNormals();
     return mesh;
 }
 
-const GraphMesh<float>& benchyMesh()
+const tarn::_3d::GraphMesh<float>& benchyMesh()
 {
-    static const std::unique_ptr<GraphMesh<float>> mesh = makeBenchyMesh();
+    static const std::unique_ptr<tarn::_3d::GraphMesh<float>> mesh = makeBenchyMesh();
     return *mesh;
 }
 
@@ -122,13 +121,13 @@ public:
     {
         mView = std::make_unique<QQuickView>();
         mView->resize(viewWidth, viewHeight);
-        mLayer = new GraphicsLayer(mView->contentItem());
+        mLayer = new tarn::_3d::GraphicsLayer(mView->contentItem());
         mLayer->setSize(QSizeF(viewWidth, viewHeight));
         mCamera.setViewport(&mLayer->defaultViewport());
         mCamera.setFieldOfView(0.7854f);
         mCamera.setNearPlane(1.0f);
         mCamera.setFarPlane(2000.0f);
-        mMatcap = std::make_shared<BitmapImage>(
+        mMatcap = std::make_shared<tarn::_3d::BitmapImage>(
             tarn::DynamicArray<glm::vec4>{glm::vec4(1.0f), glm::vec4(0.9f), glm::vec4(0.8f), glm::vec4(1.0f)}, 2, 2, 1);
         mSwaps.resize(1 << 16);
 
@@ -196,9 +195,9 @@ public:
         mView.reset();
     }
 
-    GraphicsLayer& layer() { return *mLayer; }
-    Camera<float>& camera() { return mCamera; }
-    const std::shared_ptr<Image>& matcap() const { return mMatcap; }
+    tarn::_3d::GraphicsLayer& layer() { return *mLayer; }
+    tarn::_3d::Camera<float>& camera() { return mCamera; }
+    const std::shared_ptr<tarn::_3d::Image>& matcap() const { return mMatcap; }
     QQuickView& view() { return *mView; }
 
     std::size_t swaps() const { return mSwapCount.load(std::memory_order_acquire); }
@@ -272,9 +271,9 @@ public:
 
 private:
     std::unique_ptr<QQuickView> mView;
-    GraphicsLayer* mLayer = nullptr;
-    Camera<float> mCamera;
-    std::shared_ptr<Image> mMatcap;
+    tarn::_3d::GraphicsLayer* mLayer = nullptr;
+    tarn::_3d::Camera<float> mCamera;
+    std::shared_ptr<tarn::_3d::Image> mMatcap;
     std::function<void()> mAdvance;
     std::vector<std::int64_t> mSwaps;
     std::atomic<std::size_t> mSwapCount{0};
@@ -307,7 +306,7 @@ class ViewScene {
 public:
     // Without models only the camera is placed.
     explicit ViewScene(SceneKind kind, bool withModels = true)
-        : mMesh(std::make_shared<GraphMesh<float>>(benchyMesh()))
+        : mMesh(std::make_shared<tarn::_3d::GraphMesh<float>>(benchyMesh()))
     {
         const tarn::BSphere3T<float> sphere = mMesh->computeBS();
         const int columns = !withModels ? 0 : kind == SceneKind::Benchy ? 1 : 5;
@@ -317,10 +316,11 @@ public:
             for (int c = 0; c < columns; ++c) {
                 auto model = std::make_unique<ViewModel>(mMesh, session().matcap());
                 const float hue = float(r * columns + c) / 20.0f;
-                auto technique = std::dynamic_pointer_cast<ModelTechnique>(model->technique());
+                auto technique = std::dynamic_pointer_cast<tarn::_3d::ModelTechnique>(model->technique());
                 if (!technique)
                     std::abort();
-                technique->set<ModelPass>("Color", tarn::Any(glm::vec4(0.3f + 0.7f * hue, 0.6f, 1.0f - 0.7f * hue, 1.0f)));
+                technique->set<tarn::_3d::ModelPass>(
+                    "Color", tarn::Any(glm::vec4(0.3f + 0.7f * hue, 0.6f, 1.0f - 0.7f * hue, 1.0f)));
                 const glm::vec3 place((float(c) - 0.5f * float(columns - 1)) * spacing, 0.0f,
                                       (float(r) - 0.5f * float(rows - 1)) * spacing);
                 const glm::vec3 translation = place - sphere.center + glm::vec3(0.0f, sphere.center.y, 0.0f);
@@ -356,7 +356,7 @@ public:
     void placeCamera()
     {
         const glm::vec3 eye = mTarget + glm::vec3(mDistance * std::sin(mAngle), mHeight, mDistance * std::cos(mAngle));
-        Camera<float>& camera = session().camera();
+        tarn::_3d::Camera<float>& camera = session().camera();
         camera.setPosition(eye);
         camera.look(glm::normalize(mTarget - eye), glm::vec3(0.0f, 1.0f, 0.0f));
     }
@@ -374,7 +374,7 @@ public:
     }
 
 private:
-    std::shared_ptr<GraphMesh<float>> mMesh;
+    std::shared_ptr<tarn::_3d::GraphMesh<float>> mMesh;
     std::vector<std::unique_ptr<ViewModel>> mModels;
     std::vector<glm::vec3> mPlaces;
     glm::vec3 mTarget{0.0f};
@@ -441,7 +441,7 @@ void BM_FirstFrame(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         // A mesh the view has never seen: its upload is part of the first frame.
-        auto mesh = std::make_shared<GraphMesh<float>>(benchyMesh());
+        auto mesh = std::make_shared<tarn::_3d::GraphMesh<float>>(benchyMesh());
         auto model = std::make_unique<ViewModel>(mesh, view.matcap());
         model->transform().setTranslation(-mesh->computeBS().center + glm::vec3(0.0f, mesh->computeBS().center.y, 0.0f));
         view.waitFrames(2);

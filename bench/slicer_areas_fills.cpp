@@ -27,12 +27,11 @@
 
 namespace {
 
-using namespace tarn::slicer;
 using Graph = tarn::MeshGraph<float>;
-using Printer = FdmPrinter<float>;
-using Pipeline = SlicerImpl<Printer>;
-using Handler = SlicerParamsHandler<Printer>;
-using Poly = Polygon2D<float>;
+using Printer = tarn::slicer::FdmPrinter<float>;
+using Pipeline = tarn::slicer::SlicerImpl<Printer>;
+using Handler = tarn::slicer::SlicerParamsHandler<Printer>;
+using Poly = tarn::slicer::Polygon2D<float>;
 
 const Graph& benchy()
 {
@@ -44,12 +43,13 @@ const Graph& benchy()
 struct LayerInput {
     std::shared_ptr<Poly> outline;
     std::shared_ptr<Poly> inner;
-    HeightRange<float> range;
+    tarn::slicer::HeightRange<float> range;
     int index = 0;
 };
 
 std::shared_ptr<Poly> inset(Poly& tree, float distance)
 {
+    using namespace tarn::slicer;
     OffseterBase<float> settings;
     settings.offset = distance;
     SimpleOffseter<float> offseter(settings, &tree);
@@ -60,6 +60,7 @@ std::shared_ptr<Poly> inset(Poly& tree, float distance)
 
 const std::vector<LayerInput>& layers()
 {
+    using namespace tarn::slicer;
     static const std::vector<LayerInput> inputs = [] {
         installAreaProcessingTypes();
         Handler handler;
@@ -88,8 +89,9 @@ const std::vector<LayerInput>& layers()
     return inputs;
 }
 
-void fillPattern(benchmark::State& state, FillType type)
+void fillPattern(benchmark::State& state, tarn::slicer::FillType type)
 {
+    using namespace tarn::slicer;
     const auto& inputs = layers();
     FillParameters<float> parameters;
     parameters.fill = type;
@@ -123,6 +125,7 @@ void fillPattern(benchmark::State& state, FillType type)
 template <typename P>
 void processWalls(benchmark::State& state)
 {
+    using namespace tarn::slicer;
     const auto& inputs = layers();
     const P processor;
     for (auto _ : state) {
@@ -158,6 +161,7 @@ void processWalls(benchmark::State& state)
 
 void fillStage(benchmark::State& state)
 {
+    using namespace tarn::slicer;
     const auto& inputs = layers();
     Handler handler;
     auto& parameters = handler.baseParameters();
@@ -190,6 +194,7 @@ void fillStage(benchmark::State& state)
 
 void endToEnd(benchmark::State& state)
 {
+    using namespace tarn::slicer;
     tarn::slicer::endtoend::installSlicingTypes();
     const Handler handler = tarn::slicer::endtoend::strategy();
     std::size_t layerCount = 0;
@@ -227,14 +232,14 @@ void endToEnd(benchmark::State& state)
 } // namespace
 
 BENCHMARK(endToEnd)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(fillPattern, lines, FillType::Lines)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fillPattern, grid, FillType::Grid)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fillPattern, honeycomb, FillType::HoneyComb)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fillPattern, gyroid, FillType::Gyroid)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fillPattern, concentric, FillType::Concentric)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(processWalls, GapAreaProcessor<float>)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(processWalls, WipeAreaProcessor<float>)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(processWalls, EntryAreaProcessor<float>)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fillPattern, lines, tarn::slicer::FillType::Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fillPattern, grid, tarn::slicer::FillType::Grid)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fillPattern, honeycomb, tarn::slicer::FillType::HoneyComb)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fillPattern, gyroid, tarn::slicer::FillType::Gyroid)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fillPattern, concentric, tarn::slicer::FillType::Concentric)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(processWalls, tarn::slicer::GapAreaProcessor<float>)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(processWalls, tarn::slicer::WipeAreaProcessor<float>)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(processWalls, tarn::slicer::EntryAreaProcessor<float>)->Unit(benchmark::kMillisecond);
 BENCHMARK(fillStage)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -45,9 +45,6 @@
 
 namespace {
 
-using namespace tarn::slicer;
-using namespace tarn::slicer::endtoend;
-
 // Set from the command line before the benchmarks run.
 bool peerSettings = false;
 std::string keptGCode;
@@ -59,8 +56,9 @@ long threads = 0;
 
 // The world matrices of the copies: the model scaled about its centre, stood on the bed, and moved
 // to its cell of the grid (world x across, world z along the bed; y up).
-std::vector<glm::mat4> placements(const Graph& model)
+std::vector<glm::mat4> placements(const tarn::slicer::endtoend::Graph& model)
 {
+    using namespace tarn::slicer::endtoend;
     const glm::mat4 scaled = glm::scale(glm::mat4(1.0f), glm::vec3(scale));
     const WorldBox box = worldBox(model, scaled);
     const glm::vec3 centre = (box.min + box.max) * 0.5f;
@@ -82,23 +80,9 @@ std::vector<glm::mat4> placements(const Graph& model)
 // The copies on the bed, turned back to z up (the import turned z-up files y-up), as one binary STL.
 bool exportStl(const std::string& path)
 {
+    using namespace tarn::slicer::endtoend;
     std::unique_ptr<Graph> model = loadModel(modelPath);
-    Graph placed;
-    for (const glm::mat4& placement : placements(*model)) {
-        std::vector<tarn::VertexHandle> added;
-        added.reserve(model->n_vertices());
-        for (auto vertex : model->vertices()) {
-            const glm::vec3 p(placement * glm::vec4(model->point(vertex), 1.0f));
-            added.push_back(placed.add_vertex(glm::vec3(p.x, -p.z, p.y)));
-        }
-        for (auto face : model->faces()) {
-            std::vector<tarn::VertexHandle> corners;
-            for (auto vertex : model->fv_range(face))
-                corners.push_back(added[static_cast<std::size_t>(vertex.idx())]);
-            placed.add_face(corners);
-        }
-    }
-    return tarn::MeshGraphSave<float>::save(placed, path);
+    return tarn::MeshGraphSave<float>::save(*placedCopiesZUp(*model, placements(*model)), path);
 }
 
 // The CPU time of the calling thread so far (user and system): on the slicing thread, the serial
@@ -137,6 +121,7 @@ struct ScratchFolder {
 
 void endToEnd(benchmark::State& state)
 {
+    using namespace tarn::slicer::endtoend;
     installSlicingTypes();
     // The factory strategy's named strategies by index: Default, Draft, Fine.
     const char* const strategies[] = {"Default", "Draft", "Fine"};

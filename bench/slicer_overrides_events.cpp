@@ -17,11 +17,8 @@
 
 namespace {
 
-using namespace tarn;
-using namespace tarn::slicer;
-
-using Printer = FdmPrinter<float>;
-using Parameters = SlicerParameters<float>;
+using Printer = tarn::slicer::FdmPrinter<float>;
+using Parameters = tarn::slicer::SlicerParameters<float>;
 
 // A contour rule in its stored form, as long as a real one.
 std::string storedRule(int index)
@@ -34,14 +31,17 @@ std::string storedRule(int index)
              R"({"SubtractContourOperator":{"count":2}},{"PushContourOperator":{"count":1}}],"ew":0.45,"type":"Perimeter"})";
 }
 
-TarnBinding constant(const std::string& path, float value)
+tarn::TarnBinding constant(const std::string& path, float value)
 {
+    using namespace tarn;
     return TarnBinding::createValued<Parameters, float>(value, path);
 }
 
 
-SlicerParamsHandler<Printer> strategyHandler()
+tarn::slicer::SlicerParamsHandler<Printer> strategyHandler()
 {
+    using namespace tarn;
+    using namespace tarn::slicer;
     SlicerParamsHandler<Printer> handler;
     Parameters& base = handler.baseParameters();
     for (int i = 0; i < 20; ++i)
@@ -85,15 +85,18 @@ SlicerParamsHandler<Printer> strategyHandler()
 struct Setup {
     Setup()
     {
-        app::installApplicationValueTypes();
-        registerContourRules();
+        tarn::app::installApplicationValueTypes();
+        tarn::slicer::registerContourRules();
         slicer.setParams(strategyHandler());
-        slicer.emitChangeSequence(SequenceId("Bench-Fine", 0, "Contour"));
+        slicer.emitChangeSequence(tarn::slicer::SequenceId("Bench-Fine", 0, "Contour"));
         slicer.emitChangeLayer({0.0f, 0.2f}, 0);
     }
-    Slicer<Printer> slicer;
-    const std::vector<PolyId> areas{PolyId("Bench-Perimeter", PolyId::OuterContour), PolyId("Bench-Loop", PolyId::Contour),
-                                    PolyId("Bench-Infill", PolyId::Contour), PolyId("Bench-Top", PolyId::Contour)};
+    tarn::slicer::Slicer<Printer> slicer;
+    const std::vector<tarn::slicer::PolyId> areas {
+        tarn::slicer::PolyId("Bench-Perimeter", tarn::slicer::PolyId::OuterContour),
+        tarn::slicer::PolyId("Bench-Loop", tarn::slicer::PolyId::Contour),
+        tarn::slicer::PolyId("Bench-Infill", tarn::slicer::PolyId::Contour),
+        tarn::slicer::PolyId("Bench-Top", tarn::slicer::PolyId::Contour)};
 };
 
 void BM_LayerEvent(benchmark::State& state)

@@ -35,13 +35,12 @@
 
 namespace {
 
-using namespace tarn::slicer;
 using Graph = tarn::MeshGraph<float>;
-using Printer = FdmPrinter<float>;
-using Pipeline = SlicerImpl<Printer>;
-using Handler = SlicerParamsHandler<Printer>;
-using Poly = Polygon2D<float>;
-using Path = Path2D<float>;
+using Printer = tarn::slicer::FdmPrinter<float>;
+using Pipeline = tarn::slicer::SlicerImpl<Printer>;
+using Handler = tarn::slicer::SlicerParamsHandler<Printer>;
+using Poly = tarn::slicer::Polygon2D<float>;
+using Path = tarn::slicer::Path2D<float>;
 
 const tarn::DynamicArray<std::string> islandTypes{"Bottom", "Middle", "Top"};
 
@@ -58,12 +57,12 @@ std::vector<Path> fillLines(const Poly& outline, float spacing)
     std::vector<Path> result;
     if (raw.empty())
         return result;
-    JointGraph<float> graph(&outline);
+    tarn::slicer::JointGraph<float> graph(&outline);
     for (Path* piece : graph.clipPaths(raw)) {
         std::unique_ptr<Path> owned(piece);
         if (!owned->isValid())
             continue;
-        owned->requestProperties(PathPropType::Width | PathPropType::SegmentWidth);
+        owned->requestProperties(tarn::slicer::PathPropType::Width | tarn::slicer::PathPropType::SegmentWidth);
         for (int i = 0; i < static_cast<int>(owned->size()); ++i)
             owned->width(i) = 0.4f;
         owned->calculateSegmentWidths();
@@ -82,27 +81,28 @@ struct FilledBenchy {
         face.baseLayerThickness = 0.2f;
         face.maxIterationCount = 0;
         pipeline.setParams(handler);
-        pipeline.sliceMeshes()["Benchy"].push_back(SliceMesh<float>(model.get(), glm::mat4(1.0f), "Benchy", 1, "Contour"));
+        pipeline.sliceMeshes()["Benchy"].push_back(
+            tarn::slicer::SliceMesh<float>(model.get(), glm::mat4(1.0f), "Benchy", 1, "Contour"));
         pipeline.slice(false, false);
         for (const auto& [range, layer] : pipeline.layers().allLayers()) {
             std::vector<std::shared_ptr<Poly>> outlines;
             for (auto& entry : layer->allContours())
-                entry.forEachGeneration([&](float, Contour<float>& contour) {
+                entry.forEachGeneration([&](float, tarn::slicer::Contour<float>& contour) {
                     if (contour.hasUsablePolygon())
                         outlines.push_back(contour.polygon);
                 });
             for (std::size_t k = 0; k < outlines.size(); ++k) {
-                Area<float> area;
+                tarn::slicer::Area<float> area;
                 area.polygon = outlines[k];
                 area.thickness = layer->thickness();
-                const PolyId fill("Fill" + std::to_string(k), PolyId::Contour);
+                const tarn::slicer::PolyId fill("Fill" + std::to_string(k), tarn::slicer::PolyId::Contour);
                 layer->addArea(area, fill, 0.0f);
-                Area<float>* stored = layer->findAreas(fill)->find(0.0f);
+                tarn::slicer::Area<float>* stored = layer->findAreas(fill)->find(0.0f);
                 for (Poly* child : stored->polygon->children)
                     if (child->isContour)
                         pristine.push_back({stored, child, fillLines(*child, 0.8f)});
                 if (k == 0)
-                    layer->addArea(area, PolyId("Avoid", PolyId::Contour), 0.0f);
+                    layer->addArea(area, tarn::slicer::PolyId("Avoid", tarn::slicer::PolyId::Contour), 0.0f);
             }
         }
     }
@@ -118,7 +118,7 @@ struct FilledBenchy {
     }
 
     struct Pristine {
-        Area<float>* area;
+        tarn::slicer::Area<float>* area;
         Poly* outline;
         std::vector<Path> paths;
     };
@@ -133,14 +133,14 @@ FilledBenchy& benchy()
     return filled;
 }
 
-Handler strategyHandler(CollisionEvaderStrategy evader)
+Handler strategyHandler(tarn::slicer::CollisionEvaderStrategy evader)
 {
     Handler handler;
-    SlicerParameters<float>& p = handler.baseParameters();
+    tarn::slicer::SlicerParameters<float>& p = handler.baseParameters();
     p.layerParams.islandContourTypes = islandTypes;
-    p.islandParameters.drawOrder = DrawingOrder::Optimizable;
-    p.areaParameters.drawOrder = DrawingOrder::Optimizable;
-    p.pathParams.drawOrder = DrawingOrder::Optimizable;
+    p.islandParameters.drawOrder = tarn::slicer::DrawingOrder::Optimizable;
+    p.areaParameters.drawOrder = tarn::slicer::DrawingOrder::Optimizable;
+    p.pathParams.drawOrder = tarn::slicer::DrawingOrder::Optimizable;
     p.islandParameters.warmupLength = 2.0f;
     p.travelParameters.avoidance.avoidPerimeters = evader;
     p.travelParameters.avoidance.avoidHoles = evader;
@@ -148,7 +148,7 @@ Handler strategyHandler(CollisionEvaderStrategy evader)
 }
 
 // Whether every path begins where the one before ended; the travel length on the way.
-bool travelsJoin(std::map<float, OptimizationLayer>& layers, double& length)
+bool travelsJoin(std::map<float, tarn::slicer::OptimizationLayer>& layers, double& length)
 {
     const Path* previous = nullptr;
     for (auto& [top, layer] : layers) {
@@ -167,7 +167,7 @@ bool travelsJoin(std::map<float, OptimizationLayer>& layers, double& length)
     return true;
 }
 
-void travelStage(benchmark::State& state, CollisionEvaderStrategy evader)
+void travelStage(benchmark::State& state, tarn::slicer::CollisionEvaderStrategy evader)
 {
     FilledBenchy& filled = benchy();
     Pipeline pipeline;
@@ -196,22 +196,22 @@ void travelStage(benchmark::State& state, CollisionEvaderStrategy evader)
 
 void BM_TravelStageStraight(benchmark::State& state)
 {
-    travelStage(state, CollisionEvaderStrategy::Straight);
+    travelStage(state, tarn::slicer::CollisionEvaderStrategy::Straight);
 }
 BENCHMARK(BM_TravelStageStraight)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TravelStageContourFollower(benchmark::State& state)
 {
-    travelStage(state, CollisionEvaderStrategy::ContourFollower);
+    travelStage(state, tarn::slicer::CollisionEvaderStrategy::ContourFollower);
 }
 BENCHMARK(BM_TravelStageContourFollower)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The leaves of an element tree in drawing order.
-void leavesInOrder(const OptimizableElementBase<float>& element, std::vector<const Path*>& out)
+void leavesInOrder(const tarn::slicer::OptimizableElementBase<float>& element, std::vector<const Path*>& out)
 {
-    for (const OptimizableElementBase<float>* child : element.children()) {
-        if (child->type() == ElementKind::Path) {
-            if (const Path* path = static_cast<const PathLeaf*>(child)->data())
+    for (const tarn::slicer::OptimizableElementBase<float>* child : element.children()) {
+        if (child->type() == tarn::slicer::ElementKind::Path) {
+            if (const Path* path = static_cast<const tarn::slicer::PathLeaf*>(child)->data())
                 out.push_back(path);
         } else {
             leavesInOrder(*child, out);
@@ -219,7 +219,7 @@ void leavesInOrder(const OptimizableElementBase<float>& element, std::vector<con
     }
 }
 
-double treeTravel(const OptimizableElementBase<float>& root)
+double treeTravel(const tarn::slicer::OptimizableElementBase<float>& root)
 {
     std::vector<const Path*> leaves;
     leavesInOrder(root, leaves);
@@ -267,8 +267,8 @@ void BM_TravelPhases(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     FilledBenchy& filled = benchy();
     Pipeline pipeline;
-    Handler handler = strategyHandler(CollisionEvaderStrategy::ContourFollower);
-    SlicerParameters<float>& params = handler.baseParameters();
+    Handler handler = strategyHandler(tarn::slicer::CollisionEvaderStrategy::ContourFollower);
+    tarn::slicer::SlicerParameters<float>& params = handler.baseParameters();
     double greedyMs = 0, koptMs = 0, warmupMs = 0, evasionMs = 0, travel = 0;
     std::size_t layers = 0;
     bool koptNeverLonger = true;
@@ -279,14 +279,14 @@ void BM_TravelPhases(benchmark::State& state)
         greedyMs = koptMs = warmupMs = evasionMs = travel = 0;
         koptTravels.clear();
         layers = pipeline.optimizationLayers().size();
-        int head = HeadId::MultiHead;
+        int head = tarn::slicer::HeadId::MultiHead;
         tarn::DynamicArray<glm::vec2> positions;
         glm::vec2 last(NAN, NAN);
         state.ResumeTiming();
         for (auto& [top, layer] : pipeline.optimizationLayers()) {
             const auto t0 = Clock::now();
-            PathOptimizerHandler<float> optimizer(params, head, positions, false);
-            std::unique_ptr<FigureTree> tree(layer.generateFigureTree(true));
+            tarn::slicer::PathOptimizerHandler<float> optimizer(params, head, positions, false);
+            std::unique_ptr<tarn::slicer::FigureTree> tree(layer.generateFigureTree(true));
             for (auto it = tree->begin(); it != tree->end(); ++it) {
                 if (it->area == nullptr || it->poly == nullptr)
                     continue;
@@ -309,15 +309,16 @@ void BM_TravelPhases(benchmark::State& state)
             optimizer.prependWarmup();
             layer.toolPaths = optimizer.toolPaths();
             const auto t5 = Clock::now();
-            const auto avoid = layer.getAreas(PolyId("Avoid", PolyId::Contour));
-            Area<float> avoidArea;
+            const auto avoid = layer.getAreas(tarn::slicer::PolyId("Avoid", tarn::slicer::PolyId::Contour));
+            tarn::slicer::Area<float> avoidArea;
             if (!avoid.empty())
                 avoidArea.polygon = std::make_shared<Poly>(*avoid[0]->polygon);
             for (const auto& [path, figure] : layer.toolPaths) {
                 const auto& islands = figure.area->islandMap();
                 const auto found = islands.find(figure.poly);
                 std::unique_ptr<Poly> region(found != islands.end() && found->second ? new Poly(*found->second) : nullptr);
-                CollisionEvasionHandler<float> evasion(params.travelParameters.avoidance, avoidArea, region.get());
+                tarn::slicer::CollisionEvasionHandler<float> evasion(
+                    params.travelParameters.avoidance, avoidArea, region.get());
                 path->open();
                 const glm::vec2 end = path->lastPos();
                 if (!std::isnan(last.x))

@@ -18,23 +18,23 @@
 
 namespace {
 
-using namespace tarn::slicer;
-
 constexpr int layers = 500;
 constexpr int areasPerLayer = 8;
 constexpr int movesPerArea = 250;
 constexpr std::int64_t moves = std::int64_t(layers) * areasPerLayer * movesPerArea;
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
-const FdmPrinter<float>& benchPrinter()
+const tarn::slicer::FdmPrinter<float>& benchPrinter()
 {
+    using namespace tarn::slicer;
     static const FdmPrinter<float> printer(1);
     return printer;
 }
 
 // Every area starts with a travel (X, Y, F), then zigzags with moves of X, Y and E.
-std::unique_ptr<PrinterCommands> buildTree()
+std::unique_ptr<tarn::slicer::PrinterCommands> buildTree()
 {
+    using namespace tarn::slicer;
     CommandFactory factory;
     auto root = std::make_unique<PrinterCommands>(PrinterCommandId::RootNode);
     float e = 0.0f;
@@ -62,8 +62,9 @@ std::unique_ptr<PrinterCommands> buildTree()
     return root;
 }
 
-PrinterCommands& sharedTree()
+tarn::slicer::PrinterCommands& sharedTree()
 {
+    using namespace tarn::slicer;
     static const std::unique_ptr<PrinterCommands> tree = buildTree();
     return *tree;
 }
@@ -76,6 +77,7 @@ void countMoves(benchmark::State& state)
 
 void BM_BuildThroughFactory(benchmark::State& state)
 {
+    using namespace tarn::slicer;
     double bytesPerMove = 0.0;
     for (auto _ : state) {
         const std::size_t before = mallinfo2().uordblks;
@@ -94,6 +96,7 @@ BENCHMARK(BM_BuildThroughFactory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CleanUnnecessaryParams(benchmark::State& state)
 {
+    using namespace tarn::slicer;
     PrinterCommands& tree = sharedTree();
     for (auto _ : state)
         tree.cleanUnnecessaryParams(&benchPrinter());
@@ -106,6 +109,7 @@ BENCHMARK(BM_CleanUnnecessaryParams)->Unit(benchmark::kMillisecond)->Iterations(
 
 void BM_SimpleStatistics(benchmark::State& state)
 {
+    using namespace tarn::slicer;
     const PrinterCommands& tree = sharedTree();
     double total = 0.0;
     for (auto _ : state) {
@@ -120,6 +124,7 @@ BENCHMARK(BM_SimpleStatistics)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_AdvancedStatistics(benchmark::State& state)
 {
+    using namespace tarn::slicer;
     const PrinterCommands& tree = sharedTree();
     double total = 0.0;
     for (auto _ : state) {
@@ -135,6 +140,7 @@ BENCHMARK(BM_AdvancedStatistics)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CheckPoints(benchmark::State& state)
 {
+    using namespace tarn::slicer;
     const PrinterCommands& tree = sharedTree();
     std::size_t count = 0;
     for (auto _ : state) {

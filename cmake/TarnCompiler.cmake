@@ -15,6 +15,12 @@ if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
   set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
+# clang refuses a precompiled header that records other modification times of its headers than the
+# files have now, as one from the compiler cache has once a system header was installed again: it
+# records none (the headers' sizes are still compared).
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+endif()
 
 if(TARN_SANITIZE)
   # Undefined behaviour is fatal, leaks are reported by LeakSanitizer at exit.

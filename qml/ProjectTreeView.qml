@@ -177,6 +177,7 @@ Rectangle {
         color: panel.theme.projectTreeSelected
         Text {
             id: badgeText
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             readonly property int count: panel.treeModel ? Math.max(1, panel.treeModel.countSelected()) : 1
             text: count + (count === 1 ? " item" : " items")

@@ -123,6 +123,7 @@ Item {
         Text {
             id: label
             objectName: row.objectName + ".name"
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             visible: !(row.item && row.item.rename)
             text: row.item ? row.item.displayName : ""

@@ -38,29 +38,42 @@ Item {
     // The part of the 3D view between the ribbon and the status line, left of the Prepare panel.
     readonly property rect freeViewRect: Qt.rect(0, ribbonBar.y + ribbonBar.height, splitView.viewAreaWidth,
                                                 Math.max(0, statusLine.y - ribbonBar.y - ribbonBar.height))
-    // The colouring combo and the project tree at the left of the 3D view, where they show.
-    readonly property rect leftColumnRect: {
-        var shown = [coloringCombo, projectTree].filter(function(item) {
-            return item.visible && item.width > 0 && item.height > 0
+    // The panels that stand in the 3D view, in window coordinates: the colouring combo, the tool
+    // panel and the project tree at the left, the view cube at the right, and the G-code page's
+    // panels and sliders on that page.
+    readonly property var coveredRects: {
+        var rects = []
+        var panels = [coloringCombo, toolPanel, projectTree, viewCubeArea]
+        panels.forEach(function(item) {
+            if (item.visible && item.width > 0 && item.height > 0)
+                rects.push(Qt.rect(item.x, item.y, item.width, item.height))
         })
-        if (shown.length === 0)
-            return Qt.rect(0, 0, 0, 0)
-        var left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity
-        shown.forEach(function(item) {
-            left = Math.min(left, item.x)
-            top = Math.min(top, item.y)
-            right = Math.max(right, item.x + item.width)
-            bottom = Math.max(bottom, item.y + item.height)
-        })
-        return Qt.rect(left, top, right - left, bottom - top)
+        if (gcodePage !== null && gcodePageLoader.visible)
+            gcodePage.coveredRects.forEach(function(rect) {
+                rects.push(Qt.rect(gcodePageLoader.x + rect.x, gcodePageLoader.y + rect.y, rect.width, rect.height))
+            })
+        return rects
     }
-    // The home view frames the bed in the 3D view's part beside the left column.
+    // Where a panel that floats over the 3D view beside the Prepare panel may stand (the strategy
+    // summary): below the view cube, above the status line, and right of the middle of the part
+    // the home view frames, where the print stands.
+    readonly property rect floatingRoom: {
+        var free = cameraHandler && cameraHandler.freeViewRect.width > 0 ? cameraHandler.freeViewRect : freeViewRect
+        var gap = Math.round(theme.floatingPanelGap * uiScale)
+        var left = free.x + free.width * (0.5 + theme.printMiddleShare)
+        var top = viewCubeArea.y + viewCubeArea.height + gap
+        var right = splitView.viewAreaWidth
+        var bottom = statusLine.y - gap
+        return Qt.rect(left, top, Math.max(0, right - left), Math.max(0, bottom - top))
+    }
+    // A fit (the home view, "Fit selection", a page's first view) frames into the part of the 3D
+    // view beside them.
     function sendFreeViewRect() {
         if (cameraHandler)
-            cameraHandler.setFreeViewRectBeside(freeViewRect, leftColumnRect, leftColumnMargin)
+            cameraHandler.setFreeViewRectBesidePanels(freeViewRect, coveredRects, leftColumnMargin)
     }
     onFreeViewRectChanged: sendFreeViewRect()
-    onLeftColumnRectChanged: sendFreeViewRect()
+    onCoveredRectsChanged: sendFreeViewRect()
     Component.onCompleted: {
         sendFreeViewRect()
         if (page === 2)
@@ -91,6 +104,7 @@ Item {
         anchors.fill: parent
         // The 3D view keeps room for the project tree's rows beside the Prepare panel.
         minimumViewWidth: Math.round(root.theme.minimumViewWidth * root.uiScale)
+        floatingRoom: root.floatingRoom
         page: root.page
         sceneLayer: graphicsLayer
     }
@@ -179,6 +193,8 @@ Item {
         // Below the colouring combo of the Prepare page.
         anchors.topMargin: Math.round((root.page === 1 ? 40 : 8) * root.uiScale)
         maximumHeight: Math.max(0, statusLine.y - y - 8)
+        // Never wider than the 3D view beside the Prepare panel.
+        maximumWidth: Math.max(0, splitView.viewAreaWidth - 2 * anchors.margins)
     }
 
     // The head's panel follows the head over the G-code page's panels, inside the 3D view.
@@ -214,6 +230,7 @@ Item {
         color: root.theme.titleBar
         Text {
             objectName: "statusLineProjectName"
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter

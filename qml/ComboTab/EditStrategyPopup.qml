@@ -56,6 +56,7 @@ Rectangle {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: modelData.viewName
                         color: popup.theme.popupText
                         font.pixelSize: 12

@@ -46,6 +46,7 @@ Rectangle {
                         color: modelData.strategyColor
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: modelData.viewName
                         color: popup.theme.popupText
                         font.pixelSize: 12

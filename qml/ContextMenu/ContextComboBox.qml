@@ -51,6 +51,7 @@ Item {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.left: parent.left
         anchors.leftMargin: 8
         anchors.verticalCenter: parent.verticalCenter
@@ -73,6 +74,7 @@ Item {
         border.color: list.visible ? combo.theme.paramFieldFocus : combo.theme.paramFieldBorder
         Text {
             objectName: field.objectName + ".value"
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.leftMargin: 6
             anchors.right: swatch.left
@@ -151,6 +153,7 @@ Item {
                     color: rowArea.containsMouse ? combo.theme.popupHover : "transparent"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.left: parent.left
                     anchors.leftMargin: 8
                     anchors.right: rowSwatch.left

@@ -104,6 +104,7 @@ Item {
                     }
                     Text {
                         id: buttonText
+                        textFormat: Text.PlainText
                         visible: row.isButton
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter

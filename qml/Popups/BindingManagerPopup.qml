@@ -60,6 +60,7 @@ Popup {
             spacing: Math.round(6 * popup.uiScale)
             Text {
                 objectName: "bindingManagerTitle"
+                textFormat: Text.PlainText
                 text: qsTr("Parameter binding manager")
                 font.pixelSize: Math.round(15 * popup.uiScale)
                 font.bold: true
@@ -67,6 +68,7 @@ Popup {
             }
             Text {
                 objectName: "bindingManagerCategory"
+                textFormat: Text.PlainText
                 text: popup.category ? popup.category.viewName : ""
                 font.pixelSize: Math.round(13 * popup.uiScale)
                 color: popup.theme.paramText
@@ -148,6 +150,7 @@ Popup {
                     spacing: Math.round(4 * popup.uiScale)
                     Text {
                         objectName: "bindingManagerArrow_" + index
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.round(14 * popup.uiScale)
                         text: row.node && row.node.hasChild ? (row.node.expanded ? "\u25BE" : "\u25B8") : ""
@@ -170,6 +173,7 @@ Popup {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.node ? row.node.displayName : ""
                         font.pixelSize: Math.round(12 * popup.uiScale)

@@ -27,6 +27,7 @@ Popup {
         spacing: Math.round(6 * popup.uiScale)
         Text {
             objectName: "dictionaryEditorTitle"
+            textFormat: Text.PlainText
             text: popup.title
             font.pixelSize: Math.round(14 * popup.uiScale)
             font.bold: true

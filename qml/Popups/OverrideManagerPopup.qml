@@ -46,6 +46,7 @@ Popup {
         spacing: Math.round(8 * popup.uiScale)
         Text {
             objectName: "overrideManagerTitle"
+            textFormat: Text.PlainText
             text: qsTr("Override manager")
             font.pixelSize: Math.round(15 * popup.uiScale)
             font.bold: true
@@ -76,14 +77,32 @@ Popup {
                             onToggled: rowItem.value = checked
                         }
                     }
+                    // The editor, and beside it the unit of a number (the layer range in mm).
                     Component {
                         id: editorCell
-                        PropertyControl {
-                            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                            width: parent ? parent.width : 0
-                            propertyItem: rowItem
-                            uiScale: popup.uiScale
-                            theme: popup.theme
+                        Item {
+                            readonly property string unit: rowItem && rowItem.postfix !== undefined ? rowItem.postfix
+                                                                                                    : ""
+                            PropertyControl {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - unitText.width
+                                propertyItem: rowItem
+                                uiScale: popup.uiScale
+                                theme: popup.theme
+                            }
+                            Text {
+                                id: unitText
+                                objectName: "overrideCondition_" + rowItem.name + "_unit"
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: parent.unit !== ""
+                                width: visible ? Math.round(36 * popup.uiScale) : 0
+                                leftPadding: Math.round(4 * popup.uiScale)
+                                textFormat: Text.RichText
+                                text: parent.unit
+                                font.pixelSize: Math.round(popup.theme.paramFontSize * popup.uiScale)
+                                color: rowItem && rowItem.enabled ? popup.theme.paramText : popup.theme.paramTextDisabled
+                            }
                         }
                     }
                 }

@@ -17,6 +17,7 @@ Item {
 
     Text {
         id: caption
+        textFormat: Text.PlainText
         anchors.verticalCenter: parent.verticalCenter
         width: Math.round(parent.width * row.theme.paramLabelShare)
         text: row.label

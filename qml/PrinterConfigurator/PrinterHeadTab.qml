@@ -46,6 +46,8 @@ Item {
             }
         }
         Text {
+            objectName: tab.objectName + ".text"
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: tab.tabData ? tab.tabData.viewName : ""
             font.pixelSize: 12

@@ -17,6 +17,7 @@ Rectangle {
 
     Text {
         id: title
+        textFormat: Text.PlainText
         x: Math.round(10 * column.uiScale)
         y: Math.round(8 * column.uiScale)
         text: "Available settings"
@@ -47,6 +48,7 @@ Rectangle {
             color: selectedRole ? column.theme.accent : rowArea.containsMouse ? column.theme.treeRowHover
                                                                                : column.theme.treeRow
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 x: Math.round(8 * column.uiScale)
                 width: parent.width - 2 * x

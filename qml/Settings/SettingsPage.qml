@@ -50,6 +50,7 @@ Item {
 
             Text {
                 objectName: "settingsEditedName_" + page.pageKey
+                textFormat: Text.PlainText
                 text: page.pageModel ? (page.pageModel.canHaveMultipleSets ? page.pageModel.editedSettingName
                                                                            : page.pageModel.pageName) : ""
                 font.pixelSize: Math.round(15 * page.uiScale)
@@ -69,6 +70,7 @@ Item {
                 height: Math.max(overridesTitleText.implicitHeight, addOverride.height)
                 Text {
                     id: overridesTitleText
+                    textFormat: Text.PlainText
                     anchors.bottom: parent.bottom
                     topPadding: Math.round(8 * page.uiScale)
                     text: page.overridesTitle

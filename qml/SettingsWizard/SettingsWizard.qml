@@ -32,7 +32,7 @@ Rectangle {
     onVisibleChanged: if (!visible && model) model.onClosed()
     Keys.onEscapePressed: if (model) model.onCancelPressed()
 
-    MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: wheel.accepted = true }
+    ModalBackdrop {}
 
     function pageSource(type) {
         switch (type) {
@@ -81,6 +81,7 @@ Rectangle {
             color: wizard.theme.titleBar
             Text {
                 objectName: "settingsWizardTitle"
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: wizard.model ? wizard.model.title : ""
                 color: wizard.theme.titleText
@@ -101,6 +102,7 @@ Rectangle {
                 delegate: Row {
                     spacing: 4
                     Text {
+                        textFormat: Text.PlainText
                         visible: index > 0
                         text: "\u2192"
                         color: wizard.theme.mutedText
@@ -108,6 +110,7 @@ Rectangle {
                     }
                     Text {
                         objectName: "settingsWizardPageTitle" + index
+                        textFormat: Text.PlainText
                         width: Math.min(implicitWidth, 160)
                         elide: Text.ElideMiddle
                         text: modelData ? modelData.pageName : ""

@@ -45,6 +45,7 @@ Rectangle {
 
     Text {
         id: title
+        textFormat: Text.PlainText
         x: 8
         y: 6
         text: list.pageModel ? list.pageModel.listName : ""
@@ -106,6 +107,8 @@ Rectangle {
                         height: list.rowHeight
                         color: list.theme.treeRow
                         Text {
+                            objectName: "wizardManufacturerText_" + (group.node ? group.node.displayName : "")
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             x: 6
                             text: (group.node && group.node.expanded ? "\u25be " : "\u25b8 ") + (group.node ? group.node.displayName : "")
@@ -127,6 +130,8 @@ Rectangle {
                             color: entry.selected ? list.theme.accent : rowArea.containsMouse ? list.theme.treeRowHover
                                                                                                : list.theme.treeRow
                             Text {
+                                objectName: "wizardTemplateText_" + entry.displayName
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 x: 22
                                 width: parent.width - 28

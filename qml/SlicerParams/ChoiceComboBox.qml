@@ -41,6 +41,7 @@ ComboBox {
         }
         Text {
             objectName: combo.objectName + ".text"
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             width: combo.width - combo.indicator.width - Math.round(30 * combo.uiScale)
             elide: Text.ElideRight
@@ -64,6 +65,7 @@ ComboBox {
         contentItem: Row {
             spacing: Math.round(6 * combo.uiScale)
             Text {
+                textFormat: Text.PlainText
                 width: Math.round(12 * combo.uiScale)
                 anchors.verticalCenter: parent.verticalCenter
                 text: combo.currentIndex === index ? "\u2713" : ""
@@ -79,6 +81,7 @@ ComboBox {
                 color: colorRole
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: displayRole
                 font.pixelSize: combo.font.pixelSize

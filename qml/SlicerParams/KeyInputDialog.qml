@@ -68,6 +68,7 @@ Popup {
             spacing: 10
             Text {
                 objectName: dialog.objectName + ".title"
+                textFormat: Text.PlainText
                 text: qsTr("Input key assignment")
                 font.pixelSize: 14
                 font.bold: true
@@ -75,6 +76,7 @@ Popup {
             }
             Text {
                 objectName: dialog.objectName + ".dialogText"
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: dialog.propertyItem ? dialog.propertyItem.dialogText + " " + dialog.propertyItem.keyViewName : ""
@@ -83,6 +85,7 @@ Popup {
             }
             Text {
                 objectName: dialog.objectName + ".keyText"
+                textFormat: Text.PlainText
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: dialog.propertyItem ? dialog.propertyItem.formattedKeyText : ""
@@ -92,6 +95,7 @@ Popup {
             }
             Text {
                 objectName: dialog.objectName + ".errorText"
+                textFormat: Text.PlainText
                 width: parent.width
                 visible: text !== ""
                 wrapMode: Text.Wrap

@@ -15,6 +15,8 @@ Item {
     property var dictModel: []
     property real uiScale: 1
     property Theme theme: Theme {}
+    // The label's width; below 0, the theme's share of the row.
+    property real labelWidth: -1
     readonly property int type: propertyItem ? propertyItem.type : PropertyItemTypes.None
     readonly property bool wide: type === PropertyItemTypes.Action || type === PropertyItemTypes.VerticalSpacer
     readonly property bool hasUnit: propertyItem !== null && propertyItem.postfix !== ""
@@ -62,8 +64,9 @@ Item {
     Text {
         id: label
         objectName: row.objectName + ".label"
+        textFormat: Text.PlainText
         visible: !row.wide
-        width: Math.round(row.width * row.theme.paramLabelShare)
+        width: row.labelWidth >= 0 ? Math.min(row.labelWidth, row.width) : Math.round(row.width * row.theme.paramLabelShare)
         height: row.height
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
@@ -134,6 +137,8 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.round(22 * row.uiScale)
         height: width
+        // The glyph takes the whole button.
+        padding: 0
         // A read-only item offers no reset.
         // A key input item has its own Reset, which gives the action its default keys.
         visible: row.propertyItem !== null && row.propertyItem.resetAllowed && !row.wide

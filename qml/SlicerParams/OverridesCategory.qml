@@ -40,6 +40,7 @@ Column {
             spacing: Math.round(8 * category.uiScale)
             Text {
                 objectName: category.objectName + "_arrow"
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: category.item && category.item.isOpen ? "\u25BE" : "\u25B8"
                 font.pixelSize: 13
@@ -56,6 +57,7 @@ Column {
             }
             Text {
                 objectName: category.objectName + "_name"
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: category.item ? category.item.viewName : ""
                 font.pixelSize: 13

@@ -12,6 +12,8 @@ Column {
     // The list that is told which item the pointer is over (when it asks to be): the outermost
     // list, whose categories hand it down to their own lists.
     property var hoverModel: model
+    // The width of the rows' label column; below 0, the theme's share of each row.
+    property real labelWidth: -1
 
     spacing: Math.round(4 * uiScale)
 
@@ -55,6 +57,7 @@ Column {
                     width: list.width
                     item: row.rowItem
                     hoverModel: list.hoverModel
+                    labelWidth: list.labelWidth
                     uiScale: list.uiScale
                     theme: list.theme
                 }
@@ -81,6 +84,7 @@ Column {
                     width: list.width
                     propertyItem: row.rowItem
                     dictModel: row.rowDictionary
+                    labelWidth: list.labelWidth
                     uiScale: list.uiScale
                     theme: list.theme
                 }

@@ -27,6 +27,7 @@ Item {
                                                                   : control.theme.paramFieldBorder
         Text {
             objectName: control.objectName + ".text"
+            textFormat: Text.PlainText
             anchors.fill: parent
             anchors.leftMargin: 6
             anchors.rightMargin: 6

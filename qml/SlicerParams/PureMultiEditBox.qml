@@ -14,6 +14,7 @@ ScrollView {
     TextArea {
         id: area
         objectName: view.objectName + ".area"
+        textFormat: TextEdit.PlainText
         enabled: view.propertyItem !== null && view.propertyItem.enabled
         wrapMode: view.propertyItem && view.propertyItem.useWordWrap ? TextEdit.Wrap : TextEdit.NoWrap
         font.pixelSize: Math.round(view.theme.paramFontSize * view.uiScale)

@@ -41,6 +41,8 @@ Item {
                                                                   : picker.theme.paramFieldDisabled
         border.color: picker.picking ? picker.theme.paramFieldFocus : picker.theme.paramFieldBorder
         Text {
+            objectName: picker.objectName + ".text"
+            textFormat: Text.PlainText
             anchors.fill: parent
             anchors.leftMargin: Math.round(4 * picker.uiScale)
             verticalAlignment: Text.AlignVCenter

@@ -4,11 +4,14 @@ import "../components"
 
 // The number field of a numeric item (one component of it for ranges and vectors). It shows the
 // item's display text; its validator lets only the texts of numbers through (a point is the
-// decimal separator), and a refused key shows why below the field. Enter, leaving the field, the
-// arrow keys (Shift for the large step), Page Up and Down, the wheel and the two step buttons hand
-// the number to the item, never the locale's reading of it; an input that the item had to limit,
-// or a text that is no number, shakes the field and shows the stored value again. A read-only item
-// (not enabled or not editable) disables the field.
+// decimal separator), and a refused key shows why below the field. Enter and leaving the field hand
+// the typed number to the item, never the locale's reading of it: a number outside the item's range
+// is refused, the field says which numbers it takes and shows the stored value again. The arrow
+// keys (Shift for the large step), Page Up and Down, the wheel (only while the field has the
+// keyboard focus: otherwise it scrolls what holds the field) and the two step buttons step the
+// value, never past a limit; a step the limit stops shakes the field and names the range. A stored
+// value outside the range is kept, framed red. A read-only item (not enabled or not editable)
+// disables the field.
 Item {
     id: spin
     property var propertyItem: null
@@ -29,9 +32,13 @@ Item {
     function shownText() {
         return propertyItem ? String(propertyItem.displayValue(componentIndex)) : ""
     }
+    // Whether the stored value lies outside the item's range (stored so before the range held).
+    property bool outside: false
     function refresh() {
         edited = false
         field.text = shownText()
+        outside = propertyItem !== null && propertyItem.outsideRange !== undefined
+                  && propertyItem.outsideRange(componentIndex)
     }
     // The typed text as a number: the words of the open ends, otherwise JavaScript's reading
     // (a point, an optional exponent); NaN for anything else.
@@ -60,10 +67,17 @@ Item {
             refuse()
             return
         }
-        if (propertyItem.validateAndUpdateFromDisplayValue(number, componentIndex))
+        if (propertyItem.takeTypedDisplayValue(number, componentIndex)) {
+            showRangeNote()
             refuse()
-        else
+        } else {
             refresh()
+        }
+    }
+    // The item's note on the input it refused or limited, beside the field.
+    function showRangeNote() {
+        if (propertyItem.rangeNote !== "")
+            showHint(propertyItem.rangeNote)
     }
     function step(delta) {
         if (!propertyItem || !editable)
@@ -73,10 +87,12 @@ Item {
             number = parseNumber(shownText())
         if (isNaN(number))
             number = 0
-        if (propertyItem.validateAndUpdateFromDisplayValue(number + delta, componentIndex))
+        if (propertyItem.validateAndUpdateFromDisplayValue(number + delta, componentIndex)) {
+            showRangeNote()
             refuse()
-        else
+        } else {
             refresh()
+        }
     }
     function showHint(text) {
         hint = text
@@ -120,13 +136,17 @@ Item {
         theme: spin.theme
         enabled: spin.editable
         readOnly: !spin.editable
-        refused: spin.hint !== ""
+        refused: spin.hint !== "" || spin.outside
         validator: spin.propertyItem ? spin.propertyItem.validator : null
         transform: Translate { id: shakeOffset }
         onTextEdited: spin.edited = true
         onActiveFocusChanged: {
-            if (activeFocus)
+            if (activeFocus) {
                 selectAll()
+                // A stored value outside the range says which numbers the field takes.
+                if (spin.outside)
+                    spin.showHint(spin.propertyItem.rangeText(spin.componentIndex))
+            }
             else if (spin.edited)
                 spin.commit()
         }
@@ -165,11 +185,14 @@ Item {
                 break
             }
         }
+        // The wheel steps the number only while the field has the keyboard; otherwise it goes on
+        // to the list or panel around the field, which scrolls.
         MouseArea {
+            objectName: spin.objectName + ".wheelArea"
             anchors.fill: parent
             acceptedButtons: Qt.NoButton
             onWheel: {
-                if (!spin.editable) {
+                if (!spin.editable || !field.activeFocus) {
                     wheel.accepted = false
                     return
                 }
@@ -199,6 +222,7 @@ Item {
                 // A glyph rather than a canvas: a canvas per row keeps its painter's image after the
                 // window goes, and the settings pages hold hundreds of these buttons.
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: modelData > 0 ? "\u25B2" : "\u25BC"
                     font.pixelSize: Math.round(7 * spin.uiScale)
@@ -236,6 +260,7 @@ Item {
         }
         contentItem: Text {
             objectName: spin.objectName + ".hintText"
+            textFormat: Text.PlainText
             text: spin.hint
             color: spin.theme.paramRefused
             font.pixelSize: Math.round(11 * spin.uiScale)

@@ -21,6 +21,7 @@ Column {
         Repeater {
             model: editor.table ? editor.table.columnCount() : 0
             delegate: Text {
+                textFormat: Text.PlainText
                 width: editor.cellWidth
                 text: editor.table.headerData(index, Qt.Horizontal)
                 font.pixelSize: 12
@@ -36,6 +37,7 @@ Column {
             readonly property int rowIndex: index
             spacing: Math.round(6 * editor.uiScale)
             Text {
+                textFormat: Text.PlainText
                 width: editor.headerWidth
                 anchors.verticalCenter: parent.verticalCenter
                 text: editor.table.headerData(tableRow.rowIndex, Qt.Vertical)

@@ -13,6 +13,8 @@ Column {
     readonly property var rows: item ? item.propertyItemListModel : null
     // The list told of the hovered item (see PropertyItemList).
     property var hoverModel: null
+    // The label column's width of the rows (see PropertyItemList).
+    property real labelWidth: -1
 
     objectName: item ? "category_" + item.name : "category"
     spacing: Math.round(4 * uiScale)
@@ -37,6 +39,7 @@ Column {
             spacing: Math.round(8 * category.uiScale)
             Text {
                 objectName: category.objectName + "_arrow"
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: category.item && category.item.isOpen ? "\u25BE" : "\u25B8"
                 font.pixelSize: 13
@@ -51,6 +54,7 @@ Column {
                 onToggled: enableItem.value = checked
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: category.item ? category.item.viewName : ""
                 font.pixelSize: 13
@@ -72,6 +76,7 @@ Column {
             "model": Qt.binding(function() { return category.rows }),
             "uiScale": Qt.binding(function() { return category.uiScale }),
             "hoverModel": Qt.binding(function() { return category.hoverModel ? category.hoverModel : category.rows }),
+            "labelWidth": Qt.binding(function() { return category.labelWidth }),
             "theme": category.theme
         })
     }

@@ -15,6 +15,7 @@ InfoPopupFrame {
 
     Text {
         objectName: "aboutCopyright"
+        textFormat: Text.PlainText
         width: parent.width
         wrapMode: Text.Wrap
         text: aboutMenuModel ? aboutMenuModel.copyright : ""
@@ -23,6 +24,7 @@ InfoPopupFrame {
     }
     Text {
         objectName: "aboutVersion"
+        textFormat: Text.PlainText
         text: "Application version: " + (aboutMenuModel ? aboutMenuModel.appVersion : "")
         color: popup.theme.panelText
         font.pixelSize: 12

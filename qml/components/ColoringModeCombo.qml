@@ -20,6 +20,7 @@ Item {
         border.color: combo.theme.contextMenuBorder
         Text {
             objectName: "coloringModeCombo.text"
+            textFormat: Text.PlainText
             x: Math.round(6 * combo.uiScale)
             // It ends before the arrow.
             width: Math.max(0, parent.width - x - arrow.width - 2 * arrow.anchors.rightMargin)
@@ -66,6 +67,7 @@ Item {
                     height: combo.rowHeight
                     color: choiceArea.containsMouse ? combo.theme.contextMenuHover : "transparent"
                     Text {
+                        textFormat: Text.PlainText
                         x: Math.round(6 * combo.uiScale)
                         anchors.verticalCenter: parent.verticalCenter
                         text: displayRole

@@ -59,6 +59,7 @@ Item {
                 MouseArea { anchors.fill: parent; onClicked: row.node.increaseState2() }
             }
             Text {
+                textFormat: Text.PlainText
                 text: row.node ? row.node.displayName : ""
                 color: row.theme.panelText
                 font.pixelSize: Math.round(12 * row.uiScale)
@@ -82,6 +83,7 @@ Item {
         Drag.hotSpot.x: width / 2
         Drag.hotSpot.y: height / 2
         Text {
+            textFormat: Text.PlainText
             x: Math.round(row.theme.treeIndent * row.uiScale)
             anchors.verticalCenter: parent.verticalCenter
             text: row.node ? row.node.displayName : ""

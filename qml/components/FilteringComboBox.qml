@@ -54,6 +54,7 @@ Item {
     // The closed combo's text, elided in the middle when it is wider than the field.
     Text {
         objectName: "filteringComboElidedText"
+        textFormat: Text.PlainText
         anchors.fill: field
         leftPadding: field.leftPadding
         rightPadding: field.rightPadding

@@ -49,6 +49,7 @@ Item {
         Text {
             id: arrow
             objectName: "filteringTreeRowArrow"
+            textFormat: Text.PlainText
             width: Math.round(12 * treeRow.uiScale)
             anchors.verticalCenter: parent.verticalCenter
             text: treeRow.node && treeRow.node.hasChild ? (treeRow.node.expanded ? "\u25BE" : "\u25B8") : ""
@@ -60,6 +61,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: treeRow.node ? treeRow.node.displayName : ""
             color: treeRow.theme.panelText
@@ -67,6 +69,7 @@ Item {
         }
         Text {
             objectName: "filteringTreeRowCheck"
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             visible: treeRow.current
             text: "\u2713"

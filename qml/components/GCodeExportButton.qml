@@ -27,6 +27,7 @@ Item {
                : (exportArea.pressed ? button.theme.accentDark
                   : (exportArea.containsMouse ? Qt.lighter(button.theme.accent, 1.15) : button.theme.accent))
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             width: parent.width - 12
             horizontalAlignment: Text.AlignHCenter
@@ -56,6 +57,7 @@ Item {
         radius: 4
         color: arrowArea.pressed ? button.theme.accentDark : (arrowArea.containsMouse ? Qt.lighter(button.theme.accent, 1.15) : button.theme.accent)
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: popup.visible ? "\u25BC" : "\u25B2"
             color: button.theme.titleText
@@ -104,6 +106,7 @@ Item {
                     readonly property bool active: printerInterfaceModel && index === printerInterfaceModel.activeInterfaceIndex
                     color: entryArea.containsMouse ? button.theme.treeRowHover : (active ? button.theme.treeGroupRow : "transparent")
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         anchors.left: parent.left
                         anchors.leftMargin: 8
@@ -125,6 +128,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             visible: button.interfaces.length === 0
             anchors.centerIn: parent
             text: "No export target"

@@ -46,6 +46,7 @@ Rectangle {
             }
             Text {
                 objectName: "gcodePauseIndexText"
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: panel.model ? panel.model.pauseIndexText : ""
                 color: panel.theme.gcodeValue

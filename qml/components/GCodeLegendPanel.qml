@@ -20,6 +20,7 @@ Rectangle {
         radius: 4
         color: panel.theme.gcodePanelHeader
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: panel.model ? panel.model.header : ""
             color: panel.theme.titleText
@@ -45,6 +46,7 @@ Rectangle {
             height: 18
             color: itemRole.color
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: itemRole.label
                 color: itemRole.labelColor

@@ -25,6 +25,23 @@ Item {
     readonly property int shortestStats: 60
     // While the export button's list is open nothing covers it.
     readonly property alias exportListOpen: exportButton.listOpen
+    // The rectangles its panels and sliders take while they show (the layer slider with the tag
+    // beside its handle), in the page's coordinates: a fit frames the print beside them.
+    readonly property var coveredRects: {
+        var rects = []
+        var add = function(item, tagRoom) {
+            if (item.visible && item.width > 0 && item.height > 0)
+                rects.push(Qt.rect(item.x - tagRoom, item.y, item.width + tagRoom, item.height))
+        }
+        add(textPanel, 0)
+        add(statsPanel, 0)
+        add(legendPanel, 0)
+        add(pausePanel, 0)
+        add(layerSlider, layerSlider.tagRoom)
+        add(positionSlider, 0)
+        add(exportButton, 0)
+        return rects
+    }
     readonly property bool pausesBesideViewCube: pausePanel.visible &&
         exportButton.y - 16 - pausePanel.implicitHeight - 8 - (topInset + 12) < shortestLayerSlider
 
@@ -49,6 +66,8 @@ Item {
         anchors.bottom: page.pausesBesideViewCube ? exportButton.top : pausePanel.top
         anchors.bottomMargin: page.pausesBesideViewCube ? 16 : 8
         markers: page.pauseModel && page.pauseModel.pauseRelPositions ? page.pauseModel.pauseRelPositions : []
+        // The room the value tag takes left of the handle.
+        readonly property int tagRoom: 48
     }
 
     readonly property QtObject pauseModel: page.handler ? page.handler.layerPauseModel : null
@@ -96,7 +115,7 @@ Item {
         visible: model !== null && model.visible
         anchors.top: layerSlider.top
         // Room for the layer slider's value tag beside its handle.
-        readonly property real rightEdge: layerSlider.x - 48
+        readonly property real rightEdge: layerSlider.x - layerSlider.tagRoom
         readonly property real legendRight: legendPanel.visible ? legendPanel.x + legendPanel.width + 16 : 0
         // Above the legend where the window is too narrow for them side by side; where the window
         // is too low for that as well, beside the legend, as wide as the room there (it scrolls).

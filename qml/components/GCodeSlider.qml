@@ -100,6 +100,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: "/ " + slider.maximum
                     color: slider.theme.titleText
                     font.pixelSize: 9

@@ -34,6 +34,7 @@ Rectangle {
                 model: panel.model ? panel.model.items : []
                 delegate: Text {
                     objectName: "gcodeStatsItem"
+                    textFormat: Text.PlainText
                     readonly property int kind: modelData.type
                     text: modelData.text
                     // Headers (0, 1) and wide labels (4) take the whole row.

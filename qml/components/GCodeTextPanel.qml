@@ -23,6 +23,7 @@ Rectangle {
     Text {
         id: header
         objectName: "gcodeTextHeader"
+        textFormat: Text.PlainText
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.margins: panel.margin

@@ -22,7 +22,7 @@ Rectangle {
     Keys.onReturnPressed: frame.closeRequested()
     Keys.onEnterPressed: frame.closeRequested()
 
-    MouseArea { anchors.fill: parent; onClicked: frame.closeRequested() }
+    ModalBackdrop { onClicked: frame.closeRequested() }
 
     Rectangle {
         id: box
@@ -48,6 +48,7 @@ Rectangle {
                     tint: frame.theme.accent
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: frame.title
                     font.pixelSize: 15

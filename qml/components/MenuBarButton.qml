@@ -35,6 +35,7 @@ Rectangle {
             size: control.iconSize
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             visible: text !== ""
             text: control.item ? control.item.viewName : ""

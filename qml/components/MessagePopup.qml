@@ -30,8 +30,7 @@ Rectangle {
     Keys.onReturnPressed: model.setReturnCode(defaultButton)
     Keys.onEnterPressed: model.setReturnCode(defaultButton)
 
-    MouseArea {
-        anchors.fill: parent
+    ModalBackdrop {
         onClicked: popup.model.setReturnCode(-1)
     }
 
@@ -70,6 +69,7 @@ Rectangle {
             Text {
                 id: titleText
                 objectName: "messagePopupTitle"
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: header.width - 34
                 elide: Text.ElideRight
@@ -156,6 +156,8 @@ Rectangle {
                                      : (buttonArea.containsMouse ? "#dde4ea" : "#e9eef2")
                     Text {
                         id: label
+                        objectName: "messagePopupButtonText" + index
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: modelData
                         font.pixelSize: 13

@@ -60,12 +60,24 @@ Rectangle {
         Repeater {
             model: editor.tabs
             delegate: Button {
+                id: tab
                 objectName: "overridesTab_" + modelData
                 text: modelData
                 checkable: true
                 checked: editor.selectedStrategy === modelData
                 font.pixelSize: Math.round(12 * editor.uiScale)
                 onClicked: editor.selectedStrategy = modelData
+                // A strategy's name shows as written, never as markup.
+                contentItem: Text {
+                    objectName: "overridesTabText_" + modelData
+                    text: tab.text
+                    textFormat: Text.PlainText
+                    font: tab.font
+                    color: tab.checked ? tab.palette.brightText : tab.palette.buttonText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
             }
         }
     }

@@ -53,6 +53,7 @@ Row {
             }
             Text {
                 id: caption
+                textFormat: Text.PlainText
                 anchors.centerIn: outline
                 text: tab.page ? tab.page.name : ""
                 color: tabs.theme.titleText

@@ -12,6 +12,7 @@ Rectangle {
     radius: round ? width / 2 : 3
     color: enabled ? (area.pressed ? Qt.darker(theme.gcodePauseButton, 1.3) : theme.gcodePauseButton) : theme.gcodeSliderDisabled
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: button.label
         color: button.theme.titleText

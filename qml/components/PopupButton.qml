@@ -13,6 +13,7 @@ Rectangle {
     color: primary ? (area.containsMouse ? theme.accentDark : theme.accent) : (area.containsMouse ? "#dde3e8" : "#e9edf0")
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: button.text
         color: button.primary ? "#ffffff" : button.theme.panelText

@@ -76,6 +76,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             visible: row.itemType === MenuItemType.MenuItem_LabelValueText
             anchors.verticalCenter: parent.verticalCenter
             text: row.item && row.item.value !== undefined ? row.item.value : ""

@@ -8,6 +8,8 @@ Rectangle {
     id: panel
     objectName: "preparePanel"
     property Theme theme: Theme {}
+    // Where the strategy summary may float over the 3D view (window coordinates).
+    property rect floatingRoom: Qt.rect(0, 0, 0, 0)
     color: theme.panel
     // Clicks and the wheel over the panel stay off the 3D view.
     MouseArea {
@@ -65,6 +67,7 @@ Rectangle {
                 // The room down to the panel's bottom (the scrolled area's own height, not its
                 // content's, which follows this panel): the overrides editor scrolls within it.
                 availableHeight: Math.max(0, content.height - strategyLoader.y - 8)
+                floatingRoom: panel.floatingRoom
                 theme: panel.theme
             }
         }

@@ -16,6 +16,8 @@ Item {
     property real restoreWidth: theme.preparePanelWidth
     // The narrowest the 3D view beside the panel gets while the window leaves room for it.
     property real minimumViewWidth: 0
+    // Where the Prepare panel's floating summary may stand over the 3D view (window coordinates).
+    property rect floatingRoom: Qt.rect(0, 0, 0, 0)
     readonly property bool handleActive: page === 1
     readonly property alias panelWidth: panel.width
     readonly property alias viewAreaWidth: sceneArea.width
@@ -64,6 +66,7 @@ Item {
 
     PreparePanel {
         id: panel
+        floatingRoom: split.floatingRoom
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom

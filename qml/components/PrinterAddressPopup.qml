@@ -18,7 +18,7 @@ Rectangle {
     Keys.onEscapePressed: model.setReturnCode(-1)
 
     // Clicks beside the box do not close it.
-    MouseArea { anchors.fill: parent }
+    ModalBackdrop {}
 
     Rectangle {
         anchors.centerIn: parent
@@ -37,12 +37,15 @@ Rectangle {
 
             Text {
                 objectName: "printerAddressPopupTitle"
+                textFormat: Text.PlainText
                 text: "EXPORT TO PRINTER"
                 font.pixelSize: 15
                 font.bold: true
                 color: "#2f2f2f"
             }
             Text {
+                objectName: "printerAddressTitle"
+                textFormat: Text.PlainText
                 width: parent.width
                 text: popup.model ? popup.model.title : ""
                 elide: Text.ElideRight
@@ -79,7 +82,7 @@ Rectangle {
                     radius: 4
                     opacity: popup.complete ? 1.0 : 0.45
                     color: okArea.containsMouse && popup.complete ? "#1f6f8b" : "#2f8fb0"
-                    Text { anchors.centerIn: parent; text: "OK"; font.pixelSize: 13; color: "white" }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "OK"; font.pixelSize: 13; color: "white" }
                     MouseArea {
                         id: okArea
                         anchors.fill: parent
@@ -94,7 +97,7 @@ Rectangle {
                     height: 32
                     radius: 4
                     color: cancelArea.containsMouse ? "#dde4ea" : "#e9eef2"
-                    Text { anchors.centerIn: parent; text: "Cancel"; font.pixelSize: 13; color: "#2f2f2f" }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "Cancel"; font.pixelSize: 13; color: "#2f2f2f" }
                     MouseArea {
                         id: cancelArea
                         anchors.fill: parent

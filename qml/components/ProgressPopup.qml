@@ -12,7 +12,7 @@ Rectangle {
     visible: model ? model.showProgress : false
     onVisibleChanged: if (visible && model) model.onPopupBecameVisible()
 
-    MouseArea { anchors.fill: parent }
+    ModalBackdrop {}
 
     Rectangle {
         anchors.centerIn: parent
@@ -28,7 +28,14 @@ Rectangle {
             y: 18
             width: parent.width - 40
             spacing: 10
-            Text { text: popup.model ? popup.model.title : ""; font.pixelSize: 15; font.bold: true; color: "#2f2f2f" }
+            Text {
+                objectName: "progressPopupTitle"
+                textFormat: Text.PlainText
+                text: popup.model ? popup.model.title : ""
+                font.pixelSize: 15
+                font.bold: true
+                color: "#2f2f2f"
+            }
             Text {
                 objectName: "progressPopupMessage"
                 width: parent.width
@@ -50,6 +57,7 @@ Rectangle {
                     color: "#2f8fb0"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: popup.model ? popup.model.progressMessage : ""
                     font.pixelSize: 10
@@ -64,7 +72,7 @@ Rectangle {
                 height: 28
                 radius: 4
                 color: cancelArea.containsMouse ? "#dde4ea" : "#e9eef2"
-                Text { anchors.centerIn: parent; text: popup.model ? popup.model.buttonText : ""; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: popup.model ? popup.model.buttonText : ""; font.pixelSize: 12 }
                 MouseArea { id: cancelArea; anchors.fill: parent; hoverEnabled: true; onClicked: popup.model.cancelTask() }
             }
         }

@@ -12,6 +12,7 @@ Column {
     width: parent ? parent.width : 300
 
     Text {
+        textFormat: Text.PlainText
         text: box.item ? box.item.viewName : ""
         font.pixelSize: 12
         color: "#3a444c"

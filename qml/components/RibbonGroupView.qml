@@ -51,6 +51,7 @@ Rectangle {
             spacing: 3
             MenuIcon { anchors.verticalCenter: parent.verticalCenter; source: "qrc:/svg/arrow.svg"; size: 10 }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: group.model ? group.model.viewCategory : ""
                 color: group.theme.mutedText

@@ -77,6 +77,7 @@ Rectangle {
                     playing: tooltip.visible
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: modelData.title
                     color: tooltip.theme.tooltipText

@@ -21,6 +21,7 @@ Rectangle {
     Text {
         id: label
         objectName: "selectionInfo.text"
+        textFormat: Text.PlainText
         x: panel.padding
         y: panel.padding
         text: panel.text

@@ -42,7 +42,7 @@ Rectangle {
     }
     onVisibleChanged: if (!visible && model && model.showDialog) model.onDialogClosed()
 
-    MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: wheel.accepted = true }
+    ModalBackdrop {}
 
     Rectangle {
         id: box
@@ -59,6 +59,7 @@ Rectangle {
             height: 36
             color: dialog.theme.titleBar
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: "SETTINGS"
                 color: dialog.theme.titleText
@@ -97,6 +98,7 @@ Rectangle {
                     color: dialog.currentTab === index ? dialog.theme.panel : "#e2e7eb"
                     Text {
                         id: tabText
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: modelData
                         font.pixelSize: 12

@@ -12,6 +12,7 @@ Rectangle {
     color: sliceArea.pressed ? theme.accentDark : (sliceArea.containsMouse ? Qt.lighter(theme.accent, 1.15) : theme.accent)
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: "SLICE"
         color: button.theme.titleText

@@ -14,6 +14,7 @@ Item {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.verticalCenter: parent.verticalCenter
         text: "Slicer setting" + ":"
         color: row.theme.panelText

@@ -29,6 +29,7 @@ Rectangle {
         radius: 3
         color: dragArea.containsMouse ? Qt.lighter(handle.theme.splitGrip, 1.2) : handle.theme.splitGrip
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: handle.collapsed ? "\u2039" : "\u203a"
             color: handle.theme.titleText

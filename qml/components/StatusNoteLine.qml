@@ -15,6 +15,7 @@ Row {
     Text {
         id: noteText
         objectName: "statusNoteText"
+        textFormat: Text.PlainText
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, Math.max(0, line.maximumWidth - openFolder.width - line.spacing))
         elide: Text.ElideMiddle
@@ -25,6 +26,7 @@ Row {
     Text {
         id: openFolder
         objectName: "statusNoteOpenFolder"
+        textFormat: Text.PlainText
         anchors.verticalCenter: parent.verticalCenter
         visible: line.note !== null && line.note.folder !== ""
         text: "Open folder"

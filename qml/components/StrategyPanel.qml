@@ -15,9 +15,8 @@ Item {
     // The summary shows while its toggle is on, it has a text and the pointer is over the panel (or
     // the summary).
     property bool statisticsShown: true
-    // The summary floats over the whole window: it stays hidden while the settings dialog, a wizard
-    // or a message covers it, and while the panel itself is hidden (another page shows), which
-    // leaves its hover as it was.
+    // The summary floats over the 3D view: it stays hidden while the settings dialog, a wizard or a
+    // message covers the window, and while the panel itself is hidden (another page shows).
     readonly property bool settingsDialogShown: typeof appSettingsDialog !== "undefined" && appSettingsDialog !== null
                                                 && appSettingsDialog.showDialog
     readonly property bool popupShown: (typeof settingsWizardModel !== "undefined" && settingsWizardModel !== null
@@ -25,24 +24,48 @@ Item {
                                        || (typeof messagePopupModel !== "undefined" && messagePopupModel !== null
                                            && messagePopupModel.showPopup)
     readonly property bool summaryVisible: statisticsShown && summary.statistics !== "" && pointerNear
-                                           && panel.visible && !settingsDialogShown && !popupShown
+                                           && panel.visible && !settingsDialogShown && !popupShown && summaryFits
+    // Where the summary may float over the 3D view (window coordinates): beside this panel, off the
+    // middle of the view where the print stands, below the view cube. Too narrow or too low for
+    // its lines, it does not show.
+    property rect floatingRoom: Qt.rect(0, 0, 0, 0)
+    readonly property real summaryRight: floatingRoom.x + floatingRoom.width - theme.floatingPanelGap
+    readonly property real summaryRoomWidth: Math.max(0, summaryRight - floatingRoom.x)
+    readonly property bool summaryFits: summaryRoomWidth >= theme.strategySummaryMinimumWidth
+                                        && floatingRoom.height >= theme.strategySummaryMinimumHeight
     // Whether the pointer is over the panel, or over the shown summary or the gap between the two:
-    // the summary stays while the pointer goes onto it, so that it can be scrolled. Updated once a
-    // move of the pointer has reached every handler (it leaves the panel before it enters the
-    // summary).
+    // the summary stays while the pointer goes onto it, so that it can be scrolled. Read from where
+    // the pointer is over the window, so that it holds whatever item takes the pointer's hover
+    // (a button of the panel with its tooltip, a modal backdrop over it).
+    readonly property point pointer: typeof pointerWatch !== "undefined" && pointerWatch !== null
+                                     ? pointerWatch.position : Qt.point(-1, -1)
     property bool pointerNear: false
+    onPointerChanged: updatePointerNear()
+    onVisibleChanged: updatePointerNear()
+    // Whether the window point lies on the item where it shows (inside every clipping ancestor).
+    function shownAt(item, point) {
+        for (var each = item; each !== null; each = each.parent) {
+            if (each !== item && !each.clip)
+                continue
+            var local = each.mapFromItem(null, point.x, point.y)
+            if (local.x < 0 || local.y < 0 || local.x >= each.width || local.y >= each.height)
+                return false
+        }
+        return true
+    }
     function updatePointerNear() {
-        pointerNear = hover.hovered || (summary.visible && (summary.hovered || summaryReachHover.containsMouse))
+        if (typeof pointerWatch === "undefined" || pointerWatch === null || !pointerWatch.inside || !panel.visible) {
+            pointerNear = false
+            return
+        }
+        pointerNear = shownAt(panel, pointer) || (summary.visible && (shownAt(summary, pointer)
+                                                                      || shownAt(summaryReach, pointer)))
     }
     // The height the panel may take (0: as much as its content wants); the overrides editor fills
     // what the rest leaves of it.
     property real availableHeight: 0
     implicitHeight: title.y + title.height + 8 + content.height
 
-    HoverHandler {
-        id: hover
-        onHoveredChanged: Qt.callLater(panel.updatePointerNear)
-    }
     // The summary is kept current while this panel exists.
     Component.onCompleted: if (slicerStrategySummaryModel) slicerStrategySummaryModel.active = true
     Component.onDestruction: if (slicerStrategySummaryModel) slicerStrategySummaryModel.active = false
@@ -66,6 +89,7 @@ Item {
     Text {
         id: title
         objectName: "strategyPanelTitle"
+        textFormat: Text.PlainText
         y: strategyStrip.y + strategyStrip.height + 8
         width: parent.width - 32
         text: panel.strategy
@@ -83,6 +107,7 @@ Item {
         radius: 3
         color: panel.statisticsShown ? panel.theme.accent : panel.theme.paramFieldDisabled
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: "i"
             font.bold: true
@@ -124,40 +149,31 @@ Item {
         }
     }
     // The summary floats beside the panel, over the 3D view, so that it takes none of the
-    // editor's room.
+    // editor's room. It stands above the page and below the blur, the messages and the popups that
+    // cover the page, as the page's own controls do.
     SlicerParamsStatsPanel {
         id: summary
         parent: panel.Window.contentItem
-        z: 1
+        z: 0.5
         readonly property point anchor: panel.summaryVisible && parent ? panel.mapToItem(parent, 0, content.y)
                                                                        : Qt.point(0, 0)
-        x: Math.max(0, anchor.x - width - 12)
-        y: Math.max(0, Math.min(anchor.y, (parent ? parent.height : 0) - height - 12))
-        // In the room left of the panel where that is wide enough for its lines, so that it covers
-        // none of the panel's labels.
-        width: Math.min(panel.width, 360, Math.max(anchor.x - 12, 200))
-        // Never past the window's bottom: a summary taller than the room scrolls.
-        height: Math.min(implicitHeight, Math.max(0, (parent ? parent.height : 0) - 24))
+        x: Math.max(panel.floatingRoom.x, panel.summaryRight - width)
+        y: Math.max(panel.floatingRoom.y, Math.min(anchor.y, panel.floatingRoom.y + panel.floatingRoom.height - height))
+        width: Math.min(panel.width, panel.theme.strategySummaryWidth, panel.summaryRoomWidth)
+        // Never past the room's bottom: a summary taller than the room scrolls.
+        height: Math.min(implicitHeight, panel.floatingRoom.height)
         clip: true
         visible: panel.summaryVisible
         theme: panel.theme
-        onHoveredChanged: Qt.callLater(panel.updatePointerNear)
     }
     // The gap between the summary and the panel, which the pointer crosses to the summary.
     Item {
+        id: summaryReach
         parent: panel.Window.contentItem
-        z: 1
         visible: summary.visible
         x: summary.x + summary.width
         y: summary.y
         width: Math.max(0, summary.anchor.x - x)
         height: summary.height
-        MouseArea {
-            id: summaryReachHover
-            anchors.fill: parent
-            hoverEnabled: true
-            acceptedButtons: Qt.NoButton
-            onContainsMouseChanged: Qt.callLater(panel.updatePointerNear)
-        }
     }
 }

@@ -38,6 +38,15 @@ QtObject {
     readonly property color splitGrip: "#4a5661"
     // The view cube's corner of the 3D view and the tab with its buttons above it.
     readonly property int viewCubeSize: 140
+    // The strategy summary floating over the 3D view beside the Prepare panel: its widest, the
+    // narrowest in which its lines still read (below it does not show), its gap to what it stands
+    // beside, and how far right of the view's middle (where the home view stands the print) its
+    // left edge keeps, as a share of the view's width.
+    readonly property int strategySummaryWidth: 360
+    readonly property int strategySummaryMinimumWidth: 180
+    readonly property int strategySummaryMinimumHeight: 120
+    readonly property int floatingPanelGap: 12
+    readonly property real printMiddleShare: 0.08
     // The view cube's side in a window lower than lowWindowHeight.
     readonly property int viewCubeSizeLow: 100
     readonly property int lowWindowHeight: 560
@@ -90,7 +99,8 @@ QtObject {
     readonly property int gcodeStatsBottomGap: 44
     readonly property int gcodeLegendMaxHeight: 400
     readonly property color gcodeTextPanel: "#e620262c"
-    readonly property color gcodeTextHighlight: "#33ffffff"
+    // Opaque, so that the current line's colour (GCodeTextModel) reads the same over any view.
+    readonly property color gcodeTextHighlight: "#6b1f4e"
     readonly property color gcodePauseMarker: "#ff6f0047"
     readonly property color gcodePauseButton: "#2f8fb0"
     readonly property color gcodeRefused: "#d03030"
@@ -146,6 +156,10 @@ QtObject {
     readonly property color ribbonChecked: "#2f8fb0"
     readonly property color ribbonHover: "#3d4750"
     readonly property int toolPanelWidth: 280
+    // The room a tool panel's row keeps beside its label (the control, its unit and the reset
+    // button), and the gap after the longest label.
+    readonly property int toolPanelControlRoom: 150
+    readonly property int toolPanelLabelGap: 8
     readonly property color toolPanel: "#f4f6f8"
     readonly property color toolPanelTitle: "#20262c"
     // Tooltips: their widest text and the width of a video.

@@ -64,6 +64,7 @@ Rectangle {
 
     Text {
         objectName: "projectNameText"
+        textFormat: Text.PlainText
         anchors.right: rightPart.left
         anchors.rightMargin: titleBar.gap
         anchors.verticalCenter: parent.verticalCenter

@@ -46,6 +46,7 @@ Row {
                     Text {
                         id: titleText
                         objectName: "titleText"
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         visible: menu.barWidth >= menu.theme.versionHideWidth && menu.titleRoom
                         text: tarnApplication.titleText

@@ -13,7 +13,20 @@ Rectangle {
     readonly property var toolModel: ribbon ? ribbon.activeToolPropertiesModel : 0
     visible: toolModel !== 0 && toolModel !== null && toolModel !== undefined
     property real maximumHeight: 100000
-    width: theme.toolPanelWidth
+    property real maximumWidth: 100000
+    // The label column takes the tool's longest label, so that every label reads whole; the panel
+    // grows by that much beyond its usual width, as far as the window leaves room.
+    readonly property real sidePadding: 12
+    readonly property real widestLabel: {
+        var texts = toolModel && toolModel.labelTexts ? toolModel.labelTexts() : []
+        var widest = 0
+        for (var i = 0; i < texts.length; ++i)
+            widest = Math.max(widest, labelMetrics.advanceWidth(texts[i]))
+        return Math.ceil(widest) + theme.toolPanelLabelGap
+    }
+    readonly property real wantedWidth: Math.max(theme.toolPanelWidth,
+                                                 widestLabel + theme.toolPanelControlRoom + 2 * sidePadding)
+    width: Math.max(theme.toolPanelWidth, Math.min(wantedWidth, maximumWidth))
     height: Math.max(header.height, Math.min(header.height + items.implicitHeight + 16, maximumHeight))
     color: theme.toolPanel
     radius: 4
@@ -22,6 +35,11 @@ Rectangle {
     // Clicks and wheel turns stay off the 3D view behind; a wheel turn scrolls the rows.
     // Another tool's panel starts at its top.
     onToolModelChanged: scroller.contentY = 0
+
+    FontMetrics {
+        id: labelMetrics
+        font.pixelSize: panel.theme.paramFontSize
+    }
 
     MouseArea {
         anchors.fill: parent
@@ -54,6 +72,7 @@ Rectangle {
         color: panel.theme.toolPanelTitle
         Text {
             objectName: "toolPanelTitle"
+            textFormat: Text.PlainText
             x: 12
             anchors.verticalCenter: parent.verticalCenter
             text: panel.ribbon ? panel.ribbon.activeToolName : ""
@@ -91,10 +110,14 @@ Rectangle {
         PropertyItemList {
             id: items
             objectName: "toolPanelItems"
-            x: 12
-            width: scroller.width - 24
+            x: panel.sidePadding
+            width: scroller.width - 2 * panel.sidePadding
             model: panel.visible ? panel.toolModel : null
             theme: panel.theme
+            // At least the usual share of the row; a panel held narrower than it wants gives the
+            // labels what the controls leave.
+            labelWidth: Math.max(0, Math.min(Math.max(panel.widestLabel, Math.round(width * panel.theme.paramLabelShare)),
+                                             width - panel.theme.toolPanelControlRoom))
         }
     }
 }

@@ -18,12 +18,14 @@ InfoPopupFrame {
 
     Text {
         objectName: "updateCurrentVersion"
+        textFormat: Text.PlainText
         text: "Current application version: " + (popup.model ? popup.model.appVersion : "")
         color: popup.theme.panelText
         font.pixelSize: 12
     }
     Text {
         objectName: "updateAvailableVersion"
+        textFormat: Text.PlainText
         width: parent.width
         wrapMode: Text.Wrap
         text: "Available version: " + (popup.model ? popup.model.availableVersion : "")
@@ -32,6 +34,7 @@ InfoPopupFrame {
     }
     Text {
         objectName: "updateNote"
+        textFormat: Text.PlainText
         visible: popup.updateOffered
         width: parent.width
         wrapMode: Text.Wrap

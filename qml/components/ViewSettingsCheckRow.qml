@@ -53,6 +53,7 @@ Item {
     }
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.left: box.right
         anchors.leftMargin: row.textPadding
         anchors.verticalCenter: parent.verticalCenter

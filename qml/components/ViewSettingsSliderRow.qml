@@ -36,6 +36,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         x: row.leftPadding
         height: row.rowHeight
         verticalAlignment: Text.AlignVCenter
@@ -46,6 +47,7 @@ Item {
     Text {
         id: valueBox
         objectName: "viewSettingsMenu.sliderValue"
+        textFormat: Text.PlainText
         x: row.leftPadding
         y: row.rowHeight
         width: Math.round(24 * row.uiScale) + Math.round(8 * row.uiScale)

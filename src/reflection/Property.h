@@ -255,16 +255,17 @@ constexpr PropertyTable<typename Op::Fn> makePropertyTable()
 //
 // The order is the order of name matching and of the JSON keys' declaration. A class whose base is
 // reflected uses TARN_PROPERTIES_WITH_BASE; the base's properties come first. A base name with a
-// comma needs an alias first (using Base = Pair<A, B>;).
+// comma needs an alias first (using Base = Pair<A, B>;). A class of one source that nothing there
+// reads by its properties (a test's helper, say) leaves the table unread: no warning for that.
 #define TARN_PROPERTIES(Class, ...)          \
     using TarnReflectedSelf = Class;         \
     using TarnReflectedBase = void;          \
-    static constexpr auto properties = ::tarn::makeProperties(__VA_ARGS__);
+    [[maybe_unused]] static constexpr auto properties = ::tarn::makeProperties(__VA_ARGS__);
 
 #define TARN_PROPERTIES_WITH_BASE(Class, Base, ...) \
     using TarnReflectedSelf = Class;                \
     using TarnReflectedBase = Base;                 \
-    static constexpr auto properties = ::tarn::makeProperties(__VA_ARGS__);
+    [[maybe_unused]] static constexpr auto properties = ::tarn::makeProperties(__VA_ARGS__);
 
 // A property named after its member.
 #define TARN_PROP(member) ::tarn::makeProperty(#member, &TarnReflectedSelf::member)

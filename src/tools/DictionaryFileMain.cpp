@@ -7,13 +7,16 @@
 // The table has one tab-separated line per key: key, type, unit, category, view name, minimum,
 // maximum, small step, large step, decimal places, tool tip and "inverted" (the value is shown and
 // typed with its sign turned, as a depth below the layer is); an empty cell keeps the populated
-// value, lines starting with "#" are comments. Limits of vectors and ranges apply to every
-// component. Ends with 0 when the files were written, otherwise with 1 after a message on the
+// value, lines starting with "#" are comments. A key with "[*]" in place of an area processor kind
+// names that field of every kind; a kind's own row comes after it. Limits of vectors and ranges
+// apply to every component, and a component that no row names takes its vector's texts, unit and
+// limits. Ends with 0 when the files were written, otherwise with 1 after a message on the
 // error output (a key of the table that the dictionary lacks, a cell that does not read).
 #include <charconv>
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,9 +38,9 @@
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "ValueOptions.h"
 
+namespace tarn {
 namespace {
 
-using namespace tarn;
 using app::NumericBindingPresentationData;
 using app::PresentationValue;
 
@@ -80,61 +83,162 @@ PresentationValue limit(const PresentationValue& defaultValue, float bound, cons
     throw std::runtime_error("the limits of " + key + " do not fit its value");
 }
 
+// One line of the table, split into its twelve cells, with where it stands.
+struct TextRow {
+    std::vector<std::string> cells;
+    std::string where;
+};
+
+// Lays the row's cells over the entry (see the file's head).
+void applyRow(app::BindingPresentationData& entry, const TextRow& row)
+{
+    const std::vector<std::string>& cells = row.cells;
+    const std::string& key = cells[0];
+    if (!cells[1].empty())
+        entry.type = to_enum<slicer::SlicerParameterType>(cells[1]);
+    if (!cells[3].empty())
+        entry.category = cells[3];
+    if (!cells[4].empty())
+        entry.viewName = cells[4];
+    if (!cells[10].empty())
+        entry.toolTip = cells[10];
+    auto* numeric = dynamic_cast<NumericBindingPresentationData*>(&entry);
+    const bool numbers = !cells[2].empty() || !cells[5].empty() || !cells[6].empty() || !cells[7].empty() ||
+                         !cells[8].empty() || !cells[9].empty() || !cells[11].empty();
+    if (numbers && numeric == nullptr)
+        throw std::runtime_error(row.where + ": " + key + " is not numeric");
+    if (numeric == nullptr)
+        return;
+    if (!cells[2].empty())
+        numeric->parameterUnit = to_enum<slicer::SlicerParameterUnit>(cells[2]);
+    if (!cells[5].empty()) {
+        numeric->minValue = limit(numeric->defaultValue, number(cells[5], key), key);
+        numeric->minWarningValue = numeric->minValue;
+    }
+    if (!cells[6].empty()) {
+        numeric->maxValue = limit(numeric->defaultValue, number(cells[6], key), key);
+        numeric->maxWarningValue = numeric->maxValue;
+    }
+    if (!cells[7].empty())
+        numeric->stepSmall = number(cells[7], key);
+    if (!cells[8].empty())
+        numeric->stepLarge = number(cells[8], key);
+    if (!cells[9].empty())
+        numeric->decimalPlaces = static_cast<int>(number(cells[9], key));
+    if (!cells[11].empty()) {
+        if (cells[11] != "inverted")
+            throw std::runtime_error(row.where + ": the last cell of " + key + " is not \"inverted\"");
+        numeric->inverted = true;
+    }
+}
+
+// Whether the key is the pattern with some text in place of its "[*]" (the same key for every
+// area processor kind).
+bool matchesPattern(const std::string& key, const std::string& pattern)
+{
+    const std::size_t star = pattern.find("[*]");
+    const std::string head = pattern.substr(0, star + 1);
+    const std::string tail = pattern.substr(star + 2);
+    if (key.size() < head.size() + tail.size() || key.compare(0, head.size(), head) != 0 ||
+        key.compare(key.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::string between = key.substr(head.size(), key.size() - head.size() - tail.size());
+    return !between.empty() && between.find_first_of("[]") == std::string::npos;
+}
+
+// The component of a vector's or range's limit, as the component entry's own float limit; null
+// when the limit holds neither.
+PresentationValue componentLimit(const PresentationValue& limit, const std::string& component)
+{
+    const heterogenous_value held = limit ? limit->value() : heterogenous_value();
+    const auto constant = [](float value) { return std::make_shared<TarnConstValue<float>>(value); };
+    if (const auto* vector = held.get<glm::vec2>())
+        return component == "x" ? constant(vector->x) : component == "y" ? constant(vector->y) : nullptr;
+    if (const auto* vector = held.get<glm::vec3>()) {
+        if (component == "x")
+            return constant(vector->x);
+        if (component == "y")
+            return constant(vector->y);
+        return component == "z" ? constant(vector->z) : nullptr;
+    }
+    if (const auto* range = held.get<ScalarRange<float>>())
+        return component == "min" ? constant(range->min) : component == "max" ? constant(range->max) : nullptr;
+    return nullptr;
+}
+
+// A component of a vector or range ("offset.x", "temperatureRange.min") that no row names shows as
+// its vector does, named after it ("Fill offset X", "Temperature range: lowest"), within the
+// vector's limits.
+void deriveComponents(app::SlicerParameterDictionary& dictionary, const std::set<std::string>& named)
+{
+    for (const auto& [key, entry] : dictionary.container()) {
+        const std::size_t dot = key.rfind('.');
+        if (dot == std::string::npos || named.count(key) != 0)
+            continue;
+        const std::string component = key.substr(dot + 1);
+        const std::string word = component == "x"     ? " X"
+                                 : component == "y"   ? " Y"
+                                 : component == "z"   ? " Z"
+                                 : component == "min" ? ": lowest"
+                                 : component == "max" ? ": highest"
+                                                      : "";
+        const auto vectorEntry = dictionary.find(key.substr(0, dot));
+        auto* numeric = dynamic_cast<NumericBindingPresentationData*>(entry.get());
+        const auto* vector = dynamic_cast<const NumericBindingPresentationData*>(vectorEntry.get());
+        if (word.empty() || numeric == nullptr || vector == nullptr || named.count(key.substr(0, dot)) == 0)
+            continue;
+        numeric->takeShownFormOf(*vector);
+        numeric->viewName = vector->viewName + word;
+        if (auto low = componentLimit(vector->minValue, component)) {
+            numeric->minValue = low;
+            numeric->minWarningValue = low;
+        }
+        if (auto high = componentLimit(vector->maxValue, component)) {
+            numeric->maxValue = high;
+            numeric->maxWarningValue = high;
+        }
+    }
+}
+
 void applyTexts(app::SlicerParameterDictionary& dictionary, const std::string& path)
 {
     std::ifstream file(path);
     if (!file)
         throw std::runtime_error("cannot read " + path);
+    std::vector<TextRow> patterns;
+    std::vector<TextRow> rows;
     std::string line;
     int lineNumber = 0;
     while (std::getline(file, line)) {
         ++lineNumber;
         if (line.empty() || line.front() == '#')
             continue;
-        std::vector<std::string> cells = splitTabs(line);
-        cells.resize(12);
-        const std::string& key = cells[0];
-        const auto entry = dictionary.find(key);
-        if (!entry)
-            throw std::runtime_error(path + ":" + std::to_string(lineNumber) + ": the dictionary has no " + key);
-        if (!cells[1].empty())
-            entry->type = to_enum<slicer::SlicerParameterType>(cells[1]);
-        if (!cells[3].empty())
-            entry->category = cells[3];
-        if (!cells[4].empty())
-            entry->viewName = cells[4];
-        if (!cells[10].empty())
-            entry->toolTip = cells[10];
-        auto* numeric = dynamic_cast<NumericBindingPresentationData*>(entry.get());
-        const bool numbers = !cells[2].empty() || !cells[5].empty() || !cells[6].empty() || !cells[7].empty() ||
-                             !cells[8].empty() || !cells[9].empty() || !cells[11].empty();
-        if (numbers && numeric == nullptr)
-            throw std::runtime_error(path + ":" + std::to_string(lineNumber) + ": " + key + " is not numeric");
-        if (numeric == nullptr)
-            continue;
-        if (!cells[2].empty())
-            numeric->parameterUnit = to_enum<slicer::SlicerParameterUnit>(cells[2]);
-        if (!cells[5].empty()) {
-            numeric->minValue = limit(numeric->defaultValue, number(cells[5], key), key);
-            numeric->minWarningValue = numeric->minValue;
-        }
-        if (!cells[6].empty()) {
-            numeric->maxValue = limit(numeric->defaultValue, number(cells[6], key), key);
-            numeric->maxWarningValue = numeric->maxValue;
-        }
-        if (!cells[7].empty())
-            numeric->stepSmall = number(cells[7], key);
-        if (!cells[8].empty())
-            numeric->stepLarge = number(cells[8], key);
-        if (!cells[9].empty())
-            numeric->decimalPlaces = static_cast<int>(number(cells[9], key));
-        if (!cells[11].empty()) {
-            if (cells[11] != "inverted")
-                throw std::runtime_error(path + ":" + std::to_string(lineNumber) + ": the last cell of " + key +
-                                         " is not \"inverted\"");
-            numeric->inverted = true;
-        }
+        TextRow row{splitTabs(line), path + ":" + std::to_string(lineNumber)};
+        row.cells.resize(12);
+        (row.cells[0].find("[*]") != std::string::npos ? patterns : rows).push_back(std::move(row));
     }
+    // The rows of every processor kind first, so that a kind's own row has the last word.
+    std::set<std::string> named;
+    for (const TextRow& row : patterns) {
+        bool matched = false;
+        for (const auto& [key, entry] : dictionary.container()) {
+            if (!matchesPattern(key, row.cells[0]))
+                continue;
+            applyRow(*entry, row);
+            named.insert(key);
+            matched = true;
+        }
+        if (!matched)
+            throw std::runtime_error(row.where + ": the dictionary has no key like " + row.cells[0]);
+    }
+    for (const TextRow& row : rows) {
+        const auto entry = dictionary.find(row.cells[0]);
+        if (!entry)
+            throw std::runtime_error(row.where + ": the dictionary has no " + row.cells[0]);
+        applyRow(*entry, row);
+        named.insert(row.cells[0]);
+    }
+    deriveComponents(dictionary, named);
 }
 
 int usage(const char* program)
@@ -144,9 +248,11 @@ int usage(const char* program)
 }
 
 } // namespace
+} // namespace tarn
 
 int main(int argc, char** argv)
 {
+    using namespace tarn;
     std::string output;
     std::string texts;
     std::string csv;

@@ -5,6 +5,8 @@
 #include <set>
 
 #include <QFile>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
 
 #include "app/Program.h"
 #include "tarnAppCore/application/ProgramVersion.h"
@@ -115,6 +117,10 @@ AllLinesLog::AllLinesLog() : mSink(std::make_shared<Sink>())
 AllLinesLog::~AllLinesLog()
 {
     log::shutdown();
+    // The tests after this one log too: they get a default logger of their own (to the error
+    // stream), not none; its name leaves "default" free for a program that starts later.
+    spdlog::set_default_logger(
+        std::make_shared<spdlog::logger>("tests", std::make_shared<spdlog::sinks::stderr_sink_mt>()));
 }
 
 std::vector<std::string> AllLinesLog::lines() const

@@ -63,7 +63,7 @@ int pauseLines(const QString& path)
 // The highlighted line of the text panel, as plain text.
 QString highlightedLine(const QString& rich)
 {
-    const QString mark = QStringLiteral("<font color='#a4066b'>");
+    const QString mark = QStringLiteral("<font color='%1'>").arg(QLatin1String(GCodeTextModel::currentLineColor));
     const int start = rich.indexOf(mark);
     if (start < 0)
         return {};

@@ -298,7 +298,7 @@ TEST(ProgramWindow, OverridesEditorEditsTheStrategyThatSlicesAndKeepsIt)
     EXPECT_GT(seen.managerRows, 0);
     EXPECT_TRUE(seen.managerClosed);
     EXPECT_FALSE(seen.warnedBefore);
-    EXPECT_EQ(seen.warningTip.toStdString(), "Warning! The selected filament will overwrite this binding's value!");
+    EXPECT_EQ(seen.warningTip.toStdString(), "The selected filament sets this value too, and its value wins: the value set here is not printed.");
     EXPECT_TRUE(seen.warningButtonShown);
     EXPECT_TRUE(seen.itemDisabled);
 

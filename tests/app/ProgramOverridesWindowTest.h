@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QQuickItem>
@@ -75,6 +76,20 @@ protected:
             return !found.isEmpty();
         });
         return found;
+    }
+    // The first visible item of the window (depth first) whose object name the test takes; null
+    // when none.
+    QQuickItem* shownWhere(const std::function<bool(const QString&)>& takes, QQuickItem* below = nullptr)
+    {
+        QQuickItem* item = below != nullptr ? below : view().contentItem();
+        if (!item->isVisible())
+            return nullptr;
+        if (below != nullptr && takes(item->objectName()))
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = shownWhere(takes, child))
+                return found;
+        return nullptr;
     }
 
     // A 12 x 12 x 7 mm box written to the file and imported, its objects given the strategy, and

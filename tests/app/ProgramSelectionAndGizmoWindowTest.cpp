@@ -126,6 +126,18 @@ protected:
         return active;
     }
 
+    // A framed, selected cube of 30 mm with the Scale tool on it.
+    void scaleACube(ProjectObject*& cube, GeneralTransformTool*& tool)
+    {
+        cube = addCube("Cube", 30.0f, {0.0f, 15.0f, 0.0f});
+        frameAll();
+        cube->setSelected(true);
+        ASSERT_TRUE(startTool("Design.ScaleTool"));
+        tool = dynamic_cast<GeneralTransformTool*>(
+            app().qmlModels().pageNavModel().ribbon(PageType::Design)->findCurrentActiveToolItem()->tool());
+        ASSERT_NE(tool, nullptr);
+    }
+
     void stopTool()
     {
         if (RibbonModel* ribbon = app().qmlModels().pageNavModel().ribbon(PageType::Design))
@@ -221,13 +233,9 @@ TEST_F(ProgramSelectionAndGizmo, TheRectangleToolLeavesClicksToTheSelection)
 // flips or collapses.
 TEST_F(ProgramSelectionAndGizmo, AScaleDragPastTheGizmoCentreKeepsAPositiveScale)
 {
-    ProjectObject* cube = addCube("Cube", 30.0f, {0.0f, 15.0f, 0.0f});
-    frameAll();
-    cube->setSelected(true);
-    ASSERT_TRUE(startTool("Design.ScaleTool"));
-    auto* tool = dynamic_cast<GeneralTransformTool*>(
-        app().qmlModels().pageNavModel().ribbon(PageType::Design)->findCurrentActiveToolItem()->tool());
-    ASSERT_NE(tool, nullptr);
+    ProjectObject* cube = nullptr;
+    GeneralTransformTool* tool = nullptr;
+    ASSERT_NO_FATAL_FAILURE(scaleACube(cube, tool));
     GeneralTransformGizmo& gizmo = tool->transformationPart().gizmo();
     const glm::mat3 cameraAxes = glm::mat3_cast(camera().camera().rotation());
     struct Drag {
@@ -282,6 +290,72 @@ TEST_F(ProgramSelectionAndGizmo, AScaleDragPastTheGizmoCentreKeepsAPositiveScale
             EXPECT_GE(seen[i].share[c], GeneralTransformGizmo::SmallestDragScale * 0.999f)
                 << "a drag shrinks to a small positive minimum, axis " << c;
         EXPECT_LT(seen[i].turned, 1e-3f) << "the cube keeps its orientation";
+    }
+}
+
+// With "Uniform scale" on (as the tool starts), a drag of each scale handle scales the cube alike
+// along all three axes and the toggle stays on; once the person switches it off, the Z handle
+// (the height) scales alone and the toggle stays off.
+TEST_F(ProgramSelectionAndGizmo, WhileUniformScaleIsOnEveryHandleScalesAllAxesAlike)
+{
+    ProjectObject* cube = nullptr;
+    GeneralTransformTool* tool = nullptr;
+    ASSERT_NO_FATAL_FAILURE(scaleACube(cube, tool));
+    GeneralTransformGizmo& gizmo = tool->transformationPart().gizmo();
+    const auto uniform = [&] { return tool->propertyValue(QStringLiteral("UniformScale")).toBool(); };
+    ASSERT_TRUE(uniform()) << "on from the start";
+    struct Drag {
+        const char* name;
+        int axis; // the gizmo's (engine) axis: 1 is up, the printer's Z
+        bool uniformOn;
+    };
+    const Drag drags[] = {{"X handle", 0, true}, {"Z handle", 1, true}, {"Y handle", 2, true},
+                          {"Z handle, uniform off", 1, false}};
+    struct Seen {
+        glm::vec3 share{1.0f};
+        bool toggle = false;
+    };
+    std::vector<Seen> seen;
+    for (const Drag& d : drags) {
+        if (uniform() != d.uniformOn) {
+            // The person's click on the switch.
+            EXPECT_TRUE(test::windowtest::clickWhenSettled(scene(), QStringLiteral("switch_UniformScale")));
+            EXPECT_TRUE(waitUntil([&] { return uniform() == d.uniformOn; }, 5000));
+        }
+        // The grown cube stays framed, so that its gizmo is in the view.
+        app().onFitSelectionToScreen();
+        scene().settle();
+        waitFrames(scene());
+        const glm::mat3 before = cube->absoluteTransform().rotationAndScale();
+        const glm::vec3 centre = gizmo.transform().translation();
+        const float unit = glm::length(gizmo.transform().rotationAndScale()[d.axis]);
+        const glm::vec3 along = glm::normalize(gizmo.transform().rotationAndScale()[d.axis]);
+        test::windowtest::drag(scene(), windowPoint(centre + along * (3.0f * unit)),
+                               windowPoint(centre + along * (3.8f * unit)), Qt::LeftButton, 12);
+        waitUntil([&] { return !tool->gizmoDragging(); }, 20000);
+        waitFrames(scene());
+        test::windowtest::saveScreenshot(scene(), "selection", std::string("uniform-scale-") + d.name);
+        const glm::mat3 after = cube->absoluteTransform().rotationAndScale();
+        Seen one;
+        for (int c = 0; c < 3; ++c)
+            one.share[c] = glm::length(after[c]) / glm::length(before[c]);
+        one.toggle = uniform();
+        seen.push_back(one);
+    }
+    stopTool();
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(drags[i].name);
+        const glm::vec3& share = seen[i].share;
+        EXPECT_EQ(seen[i].toggle, drags[i].uniformOn) << "only the person changes the toggle";
+        if (drags[i].uniformOn) {
+            EXPECT_GT(share.x, 1.05f) << "the drag outward grows the cube";
+            EXPECT_NEAR(share.y, share.x, 1e-3f);
+            EXPECT_NEAR(share.z, share.x, 1e-3f);
+        } else {
+            EXPECT_GT(share.y, 1.05f) << "the height grows";
+            EXPECT_NEAR(share.x, 1.0f, 1e-3f);
+            EXPECT_NEAR(share.z, 1.0f, 1e-3f);
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 // The strategy summary beside the Prepare panel shows only while the pointer is over the strategy
 // panel of the page on screen: it goes when another page shows under a pointer that did not move,
 // and it never reaches past the window's foot; taller than its room, it keeps showing while the
-// pointer goes onto it and scrolls to its last section. A parameter's description there reads as
-// text.
+// pointer goes onto it and scrolls to its last section. It keeps off the middle of the 3D view,
+// where the print stands. A parameter's description there reads as text.
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
@@ -14,6 +14,7 @@
 #include "app/WindowTestSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/TarnApplication.h"
+#include "tarnAppCore/handlers/CameraHandler.h"
 
 namespace tarn::app::strategysummary {
 namespace {
@@ -36,7 +37,7 @@ protected:
 
 TEST_F(ProgramStrategySummaryWindow, GoesWithItsPageAndStaysInsideTheWindow)
 {
-    for (const auto& [width, height] : {std::pair{960, 768}, std::pair{634, 480}}) {
+    for (const auto& [width, height] : {std::pair{1280, 800}, std::pair{1280, 540}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         resizeWindow(width, height);
         ASSERT_TRUE(showPage(PageType::Prepare));
@@ -56,7 +57,7 @@ TEST_F(ProgramStrategySummaryWindow, GoesWithItsPageAndStaysInsideTheWindow)
 
 TEST_F(ProgramStrategySummaryWindow, ScrollsToItsLastSectionInALowWindow)
 {
-    resizeWindow(634, 480);
+    resizeWindow(1280, 700);
     ASSERT_TRUE(showPage(PageType::Prepare));
     ASSERT_TRUE(hoverTheStrategyPanel());
     QQuickItem* flick = test::windowtest::visibleItem(view().contentItem(), QStringLiteral("slicerParamsStatsFlick"));
@@ -79,10 +80,49 @@ TEST_F(ProgramStrategySummaryWindow, ScrollsToItsLastSectionInALowWindow)
     }
     EXPECT_TRUE(flick->property("atYEnd").toBool()) << "the wheel scrolls the summary to its last section";
     EXPECT_TRUE(summaryShown());
-    test::windowtest::saveScreenshot(scene(), "window4", "strategy-summary-scrolled-634");
+    test::windowtest::saveScreenshot(scene(), "window4", "strategy-summary-scrolled-low");
     // Onto the status line, off the summary and the panel: it goes.
     QTest::mouseMove(&view(), QPoint(view().width() / 2, view().height() - 4));
     EXPECT_TRUE(waitUntil([&] { return !summaryShown(); }, 5000));
+}
+
+// The summary keeps beside the Prepare panel, in the free part of the 3D view right of its middle
+// (where the home view stands the print), and shows only where it has the room for that.
+TEST_F(ProgramStrategySummaryWindow, KeepsBesideThePanelAndOffTheMiddleOfTheView)
+{
+    int shownIn = 0;
+    for (const auto& [width, height] : {std::pair{1500, 900}, std::pair{1280, 800}, std::pair{960, 768},
+                                        std::pair{634, 480}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        resizeWindow(width, height);
+        ASSERT_TRUE(showPage(PageType::Prepare));
+        const QPoint at = windowtest::centreOf(view(), QStringLiteral("strategyPanel"));
+        QTest::mouseMove(&view(), QPoint(4, view().height() / 2));
+        test::windowtest::waitFrames(scene(), 1);
+        QTest::mouseMove(&view(), at);
+        const bool shown = waitUntil([&] { return summaryShown(); }, width >= 1280 ? 20000 : 3000);
+        if (width >= 1280) {
+            EXPECT_TRUE(shown) << "a wide window has the room for the summary";
+        }
+        const QRectF free = camera().freeViewRect();
+        ASSERT_FALSE(free.isEmpty());
+        if (shown) {
+            ++shownIn;
+            const QRect summary = windowtest::itemRect(view(), QStringLiteral("slicerParamsStatsPanel"));
+            const QRect panel = windowtest::itemRect(view(), QStringLiteral("strategyPanel"));
+            EXPECT_LT(summary.right(), panel.left()) << "the summary covers the panel";
+            // Beside the split handle, which stands between the view and the panel.
+            EXPECT_LE(panel.left() - summary.right(), 40) << "the summary stands apart from the panel";
+            EXPECT_GT(summary.left(), free.center().x() + free.width() / 20)
+                << "the summary covers the middle of the view, where the print stands";
+            EXPECT_GE(summary.top(), 0);
+            EXPECT_LE(summary.bottom(), height - 1);
+            test::windowtest::saveScreenshot(scene(), "window4", "strategy-summary-beside-" + std::to_string(width));
+        }
+        QTest::mouseMove(&view(), QPoint(view().width() / 2, view().height() - 4));
+        EXPECT_TRUE(waitUntil([&] { return !summaryShown(); }, 5000));
+    }
+    EXPECT_GE(shownIn, 2);
 }
 
 // A parameter's description shows as text: its style block (every description starts with one) is

@@ -168,6 +168,7 @@ struct SurfaceRunObserved {
     bool displacerPanelShown = false;
     float raised = 0.0f;
     UndoRedoSeen displace;
+    bool negativeStepsRefused = false;
     bool stepsShownZero = false;
     double stepsValue = -1.0;
     bool zeroStepsKeptMesh = false;
@@ -392,8 +393,8 @@ TEST_F(ProgramSurfaceTools, SelectionAndManipulatorToolsWorkOnAGridBoxFromTheRib
         toggleTool("Design.SurfaceDisplacerTool");
         undoAndRedo(*window, services, *box, before, "displace", seen.displace);
 
-        // Smooth: the whole box by the rubber band; "Steps" typed as -5 shows 0 and moves
-        // nothing, 3 steps round the box.
+        // Smooth: the whole box by the rubber band; "Steps" typed as -5 is refused (the field
+        // keeps its number), 0 steps move nothing, 3 steps round the box.
         toggleTool("Design.RectangularSurfaceSelectionTool");
         windowtest::clickItem(view, QStringLiteral("button_ClearSelection"));
         waitUntil([&] { return selectedFaces(*box) == 0; }, 5000);
@@ -401,10 +402,15 @@ TEST_F(ProgramSurfaceTools, SelectionAndManipulatorToolsWorkOnAGridBoxFromTheRib
         selectionChanges(0);
         toggleTool("Design.RectangularSurfaceSelectionTool");
         toggleTool("Design.SurfaceSmootherTool");
+        QQuickItem* stepsField = view.findQmlItem(QStringLiteral("spinBox_Steps.field"), nullptr);
+        const QString stepsBefore = stepsField != nullptr ? stepsField->property("text").toString() : QString();
         typeIntoField(QStringLiteral("spinBox_Steps.field"), QStringLiteral("-5"));
-        if (QQuickItem* field = view.findQmlItem(QStringLiteral("spinBox_Steps.field"), nullptr))
-            seen.stepsShownZero = field->property("text").toString().toDouble() == 0.0
-                                  && !field->property("text").toString().isEmpty();
+        seen.negativeStepsRefused = stepsField != nullptr && !stepsBefore.isEmpty()
+                                    && stepsField->property("text").toString() == stepsBefore;
+        typeIntoField(QStringLiteral("spinBox_Steps.field"), QStringLiteral("0"));
+        if (stepsField != nullptr)
+            seen.stepsShownZero = stepsField->property("text").toString().toDouble() == 0.0
+                                  && !stepsField->property("text").toString().isEmpty();
         const std::vector<glm::vec3> unsmoothed = surfacePoints(*box);
         windowtest::clickItem(view, QStringLiteral("button_SmoothSurface"));
         waitFrames(*window);
@@ -465,6 +471,7 @@ TEST_F(ProgramSurfaceTools, SelectionAndManipulatorToolsWorkOnAGridBoxFromTheRib
     EXPECT_NEAR(seen.raised, 15.0f, 1e-3f);
     expectUndoRedo(seen.displace, "Surface Displacement of Surface Selection of [Box]", "displace");
 
+    EXPECT_TRUE(seen.negativeStepsRefused) << "a number of steps below 0 is refused";
     EXPECT_TRUE(seen.stepsShownZero);
     EXPECT_TRUE(seen.zeroStepsKeptMesh);
     EXPECT_GT(seen.smoothMoved, 0u);

@@ -21,6 +21,7 @@
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
+#include "tarnAppCore/tools/ToolApplyMode.h"
 
 namespace tarn::app::toolpanelframe {
 namespace {

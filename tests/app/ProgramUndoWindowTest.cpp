@@ -32,7 +32,6 @@
 
 namespace tarn::app::undowindow {
 namespace {
-using namespace tarn::app;
 using test::centreOf;
 using test::itemRect;
 using test::sceneRegion;

@@ -48,7 +48,6 @@
 
 namespace tarn::app::viewrun {
 namespace {
-using namespace tarn::app;
 using test::centreOf;
 using test::itemRect;
 using test::meshObjects;

@@ -3,7 +3,6 @@
 // with a message; the one click that follows must act, and the window has the keyboard again.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -117,18 +117,20 @@ void answerNextDialog(const DialogAnswer& answer)
             QTest::keyClick(dialog, Qt::Key_Escape);
             return;
         }
-        // Typed until the dialog holds it (a Save dialog may add the type's suffix): a dialog still
-        // reading its folder may clear the name.
-        const QString typed = QFileInfo(path).absoluteFilePath();
-        const QStringList held = dialog->selectedFiles();
-        const bool holds = std::any_of(held.begin(), held.end(), [&](const QString& file) {
-            return QFileInfo(file).absoluteFilePath().startsWith(typed);
-        });
-        if (!holds) {
-            dialog->selectFile(path);
+        // The name is typed into the name field in its folder, as a person types it: choosing it in
+        // the list would wait for the dialog to have read the folder (a name chosen before that is
+        // cleared). Typed again until the field holds it, then Return.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr)
+            return;
+        const QFileInfo chosen(path);
+        if (name->text() != chosen.fileName()
+            || QFileInfo(dialog->directory().absolutePath()) != QFileInfo(chosen.absolutePath())) {
+            dialog->setDirectory(chosen.absolutePath());
+            name->setText(chosen.fileName());
             return;
         }
-        QTest::keyClick(dialog, Qt::Key_Return);
+        QTest::keyClick(name, Qt::Key_Return);
     };
     QObject::connect(timer, &QTimer::timeout, timer, answerTick);
     timer->start();

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/WindowTestSupport.h"
 #include "app/SceneWindowSupport.h"

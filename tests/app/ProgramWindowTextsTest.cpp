@@ -1,11 +1,15 @@
 // The texts a person reads in the window: the finish time of the G-code statistics, the speed
-// legend, the answer of "Check For Updates" without an update service, the order of the profile
+// legend, the G-code text's current line, the answer of "Check For Updates" without an update service, the order of the profile
 // lists and the tooltips of the view's two icons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include <QColor>
+#include <QImage>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QTest>
@@ -13,8 +17,10 @@
 #include "app/AppTestSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
+#include "app/SceneWindowSupport.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
+#include "render/support/GLTestContext.h"
 #include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
 #include "tarnAppCore/propertyItems/EnumListModel.h"
 #include "tarnAppCore/settings/AppSettings.h"
@@ -91,6 +97,49 @@ TEST_F(ProgramWindowTexts, TheGCodePageReadsRight)
     for (int i = 1; i < legend.size(); ++i)
         EXPECT_NE(legend[i], legend[i - 1]) << legend.join(QStringLiteral(", ")).toStdString();
     windowtest::clickItem(view(), QStringLiteral("GCodeColorsSegmentType"));
+}
+
+// The relative luminance of a colour (sRGB, as the contrast of texts is measured).
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The G-code text's current line reads on its highlight bar with a contrast of at least 4.5:1: as
+// the colours are given (the bar opaque, so that no view behind it changes it) and as drawn.
+TEST_F(ProgramWindowTexts, TheCurrentGCodeLineReadsOnItsBar)
+{
+    ASSERT_TRUE(showImportedGCode());
+    ASSERT_TRUE(waitUntil([&] { return windowtest::itemVisible(view(), QStringLiteral("gcodeTextHighlight")); }));
+    test::windowtest::waitFrames(scene(), 3);
+    QQuickItem* bar = items(QStringLiteral("gcodeTextHighlight")).front();
+    QQuickItem* body = items(QStringLiteral("gcodeTextBody")).front();
+    const QColor barColour = bar->property("color").value<QColor>();
+    const QRegularExpression current(QStringLiteral("<font color='(#[0-9a-fA-F]{6})'>"));
+    const QRegularExpressionMatch found = current.match(body->property("text").toString());
+    ASSERT_TRUE(found.hasMatch()) << "the current line has its colour";
+    const QColor lineColour(found.captured(1));
+    EXPECT_EQ(barColour.alpha(), 255) << "the bar is opaque";
+    EXPECT_GE(contrast(lineColour, barColour), 4.5) << lineColour.name().toStdString() << " on "
+                                                     << barColour.name().toStdString();
+    // As drawn: the bar's pixels at its right end (where no text reaches) are its colour.
+    const QImage picture = scene().grab();
+    test::saveScreenshot(picture.copy(test::itemRect(view(), "gcodeTextPanel")), "window2/gcode-text-current-line.png");
+    const QRect drawn = test::itemRect(view(), "gcodeTextHighlight");
+    const QColor seen = picture.pixelColor(drawn.right() - 2, drawn.center().y());
+    EXPECT_LE(std::abs(seen.red() - barColour.red()) + std::abs(seen.green() - barColour.green())
+                  + std::abs(seen.blue() - barColour.blue()),
+              6)
+        << seen.name().toStdString();
+    EXPECT_GE(contrast(lineColour, seen), 4.5);
 }
 
 // "Check For Updates" in an installation without an update service says so.

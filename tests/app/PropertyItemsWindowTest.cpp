@@ -221,8 +221,8 @@ TarnApplication* PropertyItemsWindow::app = nullptr;
 const QString HeightField = QStringLiteral("spinBox_Layer.height.field");
 
 // Typing into a spin box: digits and a point with Enter, the arrows with and without Shift, Page Up,
-// the wheel; the item stores what the field's number means, limited; a comma is refused and the
-// field says why. The same under the German locale.
+// the wheel; the item stores what the field's number means, a step stops at the limit, a typed
+// number beyond it is refused with a note; a comma is refused and the field says why. The same under the German locale.
 TEST_F(PropertyItemsWindow, TypingIntoASpinBoxStoresTheNumberAndRefusesAComma)
 {
     for (const bool german : {false, true}) {
@@ -255,11 +255,19 @@ TEST_F(PropertyItemsWindow, TypingIntoASpinBoxStoresTheNumberAndRefusesAComma)
         click(QStringLiteral("spinBox_Layer.height.up"));
         EXPECT_FLOAT_EQ(height(), 0.30F);
 
-        // A number beyond the limit is limited and the field shows the stored value.
+        // A number beyond the limit is refused: the field shows the stored value again and says
+        // which numbers it takes.
         typeInto(HeightField, "7");
         QTest::keyClick(&view(), Qt::Key_Enter);
+        EXPECT_FLOAT_EQ(height(), 0.30F);
+        EXPECT_EQ(fieldText(HeightField), "0.30");
+        QQuickItem* note = view().findQmlItem(QStringLiteral("spinBox_Layer.height.hintText"), nullptr);
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->property("text").toString(), "From 0.05 to 1.2 mm");
+        typeInto(HeightField, "1.2");
+        QTest::keyClick(&view(), Qt::Key_Enter);
         EXPECT_FLOAT_EQ(height(), 1.2F);
-        EXPECT_EQ(fieldText(HeightField), "1.20");
 
         // "1,5": the comma is refused, the field keeps "15" and says why.
         typeInto(HeightField, "1,5");

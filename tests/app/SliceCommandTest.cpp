@@ -149,10 +149,17 @@ protected:
 TarnApplication* SliceCommand::app = nullptr;
 
 // One tray: the window stays live while it slices, the progress rises to the end with the tray and
-// stage in the popup's message, and the G-code page ends up holding the tray's G-code, shown.
+// stage in the popup's message (the tray's name as written: the popup shows markup), and the G-code
+// page ends up holding the tray's G-code, shown.
 TEST_F(SliceCommand, SlicesATrayWhileTheWindowStaysLiveAndShowsItsGCode)
 {
     PrinterObject& tray = *prepare().defaultPrinter();
+    struct KeptName {
+        PrinterObject& tray;
+        const std::string name;
+        ~KeptName() { tray.setName(name); }
+    } kept{tray, tray.name()};
+    tray.setName("Tray <b>#1</b>");
     addCube(tray, "Cube");
     ASSERT_TRUE(tray.objectsOutsidePrintableVolume().empty());
 
@@ -191,8 +198,8 @@ TEST_F(SliceCommand, SlicesATrayWhileTheWindowStaysLiveAndShowsItsGCode)
     EXPECT_LT(longestGap, 500) << "the GUI thread stalled";
     ASSERT_FALSE(progress.empty());
     EXPECT_DOUBLE_EQ(*std::max_element(progress.begin(), progress.end()), 1.0);
-    EXPECT_TRUE(messages.filter(QRegularExpression(QStringLiteral("^Slicing on Tray #1\\.\\.\\. \\(.+\\)$"))).size() > 0)
-        << messages.join(QLatin1Char('|')).toStdString();
+    const QRegularExpression shown(QStringLiteral("^Slicing on Tray &lt;b&gt;#1&lt;/b&gt;\\.\\.\\. \\(.+\\)$"));
+    EXPECT_TRUE(messages.filter(shown).size() > 0) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(app->activePage(), PageType::GCode);
     ASSERT_EQ(gcodePrinters().size(), 1u);

@@ -535,10 +535,18 @@ TEST_F(SurfaceTools, DisplacerShowsGizmoTurnsInPrinterAxes)
     tool.onReset(QVariant());
     EXPECT_EQ(tool.propertyValue(QStringLiteral("SnapDist")).toDouble(), 0.0);
 
-    // A drag step that scales one axis unchecks "Uniform"; checking it copies "XScale".
+    // "Uniform" drives the gizmo's scale handles and only the person changes it: a drag step never
+    // unchecks it. Unchecked, a step that scales one axis shows so; checking it copies "XScale".
+    EXPECT_TRUE(tool.gizmo().uniformScaling());
     _3d::Transform<float> stretched;
     stretched.setScaling({2.0f, 1.0f, 1.0f});
     stretched.setTranslation(tool.pivotTransform().translation());
+    tool.gizmo().updatePivot(stretched);
+    tool.onGizmoTransformChanged(&tool.gizmo());
+    EXPECT_TRUE(tool.propertyValue(QStringLiteral("Uniform")).toBool());
+    tool.onReset(QVariant());
+    tool.propertyItem(QStringLiteral("Uniform"))->setValue(QVariant(false));
+    EXPECT_FALSE(tool.gizmo().uniformScaling());
     tool.gizmo().updatePivot(stretched);
     tool.onGizmoTransformChanged(&tool.gizmo());
     EXPECT_FALSE(tool.propertyValue(QStringLiteral("Uniform")).toBool());

@@ -203,19 +203,27 @@ TEST_F(TransformTools, ThePanelShowsTheGizmoTransformInPrinterAxes)
     }
 }
 
-// A scale drag that is not uniform unticks "Uniform scale"; typed 360 degrees wrap to 0.
-TEST_F(TransformTools, AGizmoScaleThatIsNotUniformUnticksUniformAndAnglesWrap)
+// "Uniform scale" is the person's: the gizmo's handles scale uniformly while it is on and a gizmo
+// transform never unticks it; ticked off, a stretch shows as it is. Typed 360 degrees wrap to 0.
+TEST_F(TransformTools, TheUniformToggleDrivesTheGizmoAndOnlyThePersonChangesItAndAnglesWrap)
 {
     PanelTool tool(*app, "Design.PanelTool", &owner());
     TransformationToolPart part(*app, tool, QString(), TransformationAxes{}, GizmoCenterBehavior::Translate,
                                 snap::SnappableType::Models, nullptr, false);
     part.subscribeProperties();
+    EXPECT_TRUE(part.gizmo().uniformScaling()) << "on from the start, as the toggle";
     _3d::Transform<float> stretched;
     stretched.setScaling({1.0f, 2.0f, 1.0f});
     part.gizmo().updatePivot(stretched);
     part.updateTransformFromGizmo();
+    EXPECT_TRUE(tool.propertyValue(QStringLiteral("UniformScale")).toBool()) << "a drag leaves the toggle alone";
+    setBool(tool, "UniformScale", false);
+    EXPECT_FALSE(part.gizmo().uniformScaling());
+    part.updateTransformFromGizmo();
     EXPECT_FALSE(tool.propertyValue(QStringLiteral("UniformScale")).toBool());
     EXPECT_NEAR(value(tool, "ZScale"), 2.0, 1e-6) << "the world's y is the printer's Z";
+    setBool(tool, "UniformScale", true);
+    EXPECT_TRUE(part.gizmo().uniformScaling());
 
     auto* rotation = static_cast<NumericPropertyItem*>(tool.propertyItem(QStringLiteral("XRotation")));
     rotation->validateAndUpdateFromDisplayValue(QVariant(360.0), 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "tarnAppCore/dictionary/TargetBindingPresentationData.h"
 #include "tarnAppCore/qmlModels/ComboTree.h"
 #include "tarnAppCore/qmlModels/DrawingOrderTreeViewModel.h"
+#include "tarnAppCore/qmlModels/StatusNote.h"
+#include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
 
 // Drawing-order models for the suites, as the strategy editor fills them: "drawingOrderFixture".
 class DrawingOrderFixture : public QObject {
@@ -133,4 +136,34 @@ private:
 
     tarn::app::SlicerParameterDictionary mDictionary;
     tarn::slicer::SlicerOverrides mOverrides;
+};
+
+
+// What the outside-text suite puts into the program's items: "outsideTextFixture", with the status
+// line's note it also publishes as "statusNote".
+class OutsideTextFixture : public QObject {
+    Q_OBJECT
+    // A picture on disk, for an image tag that must not be loaded.
+    Q_PROPERTY(QString pictureUrl READ pictureUrl CONSTANT)
+
+public:
+    OutsideTextFixture(QObject* parent, QString pictureUrl) : QObject(parent), mPictureUrl(std::move(pictureUrl)) {}
+
+    QString pictureUrl() const { return mPictureUrl; }
+    tarn::app::StatusNote& statusNote() { return mNote; }
+
+    // A number item of the view name, owned by the fixture.
+    Q_INVOKABLE QObject* numberItem(const QString& name, const QString& viewName)
+    {
+        auto* item = new tarn::app::DecimalPropertyItem(this);
+        item->setName(name);
+        item->setViewName(viewName);
+        return item;
+    }
+    // The note after a file was written to the path.
+    Q_INVOKABLE void noteFileWritten(const QString& what, const QString& path) { mNote.fileWritten(what, path); }
+
+private:
+    QString mPictureUrl;
+    tarn::app::StatusNote mNote;
 };

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QUrl>
 #include <QtQuickTest>
 
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
@@ -28,6 +29,14 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty(QStringLiteral("drawingOrderFixture"),
                                                   new DrawingOrderFixture(engine));
         engine->rootContext()->setContextProperty(QStringLiteral("comboTreeFixture"), new ComboTreeFixture(engine));
+        auto* outside = new OutsideTextFixture(
+            engine, QUrl::fromLocalFile(QStringLiteral(QUICK_TEST_SOURCE_DIR "/../../src/app/resources/splash.png"))
+                        .toString());
+        engine->rootContext()->setContextProperty(QStringLiteral("outsideTextFixture"), outside);
+        engine->rootContext()->setContextProperty(QStringLiteral("statusNote"), &outside->statusNote());
+        // The program's models that items take by default; the suites give them their own.
+        for (const char* name : {"messagePopupModel", "printerInterfaceURLPopupModel", "selectionInfoModel"})
+            engine->rootContext()->setContextProperty(QString::fromLatin1(name), static_cast<QObject*>(nullptr));
         // Pictures of the trees for a person to look at.
         const QString trees = QStringLiteral(TARN_SCREENSHOT_DIR "/trees");
         QDir().mkpath(trees);

@@ -53,10 +53,9 @@ bool passesFilter(const char* fullName, const char* filter)
 {
     const std::string text = filter != nullptr ? filter : "";
     const std::size_t dash = text.find('-');
-    std::string positive = text.substr(0, dash);
+    // An empty positive part passes every test.
+    const std::string positive = dash == 0 || text.empty() ? std::string("*") : text.substr(0, dash);
     const std::string negative = dash == std::string::npos ? std::string() : text.substr(dash + 1);
-    if (positive.empty())
-        positive = "*";
     return matchesAny(fullName, positive) && !matchesAny(fullName, negative);
 }
 

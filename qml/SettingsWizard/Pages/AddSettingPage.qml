@@ -35,6 +35,7 @@ Item {
             width: flick.width - 8
             spacing: 6
             Text {
+                textFormat: Text.PlainText
                 text: page.pageModel ? page.pageModel.propertyItemListTitle : ""
                 font.pixelSize: 14
                 font.bold: true
@@ -48,6 +49,7 @@ Item {
             }
             Text {
                 objectName: "wizardRefusal"
+                textFormat: Text.PlainText
                 width: content.width
                 visible: text !== ""
                 wrapMode: Text.Wrap

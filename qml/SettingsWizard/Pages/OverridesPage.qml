@@ -35,6 +35,7 @@ Item {
     Text {
         id: title
         objectName: "wizardOverridesTitle"
+        textFormat: Text.PlainText
         x: Math.round(24 * page.uiScale)
         width: addOverride.x - x - Math.round(8 * page.uiScale)
         visible: text !== ""
@@ -47,6 +48,7 @@ Item {
     }
     Text {
         objectName: "wizardOverridesEmpty"
+        textFormat: Text.PlainText
         anchors.top: title.bottom
         x: Math.round(24 * page.uiScale)
         width: page.width - 2 * x
@@ -94,6 +96,7 @@ Item {
     Text {
         id: refusal
         objectName: "wizardRefusal"
+        textFormat: Text.PlainText
         anchors.bottom: parent.bottom
         x: Math.round(24 * page.uiScale)
         width: page.width - 2 * x

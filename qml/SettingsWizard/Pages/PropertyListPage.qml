@@ -20,6 +20,7 @@ Item {
     Text {
         id: title
         objectName: "wizardPropertyListTitle"
+        textFormat: Text.PlainText
         x: Math.round(24 * page.uiScale)
         width: page.width - 2 * x
         visible: text !== ""
@@ -55,6 +56,7 @@ Item {
     Text {
         id: refusal
         objectName: "wizardRefusal"
+        textFormat: Text.PlainText
         anchors.bottom: parent.bottom
         x: Math.round(24 * page.uiScale)
         width: page.width - 2 * x

@@ -50,6 +50,7 @@ Item {
         }
         Text {
             objectName: "strategyExpressionTweakEmpty"
+            textFormat: Text.PlainText
             visible: !page.overrides || page.overrides.rowCount() === 0
             width: rows.width
             wrapMode: Text.Wrap

@@ -54,6 +54,17 @@ void repair(TopologyRepair& soup, bool splitNonManifoldVertices, MeshGraphAhead*
         if (ahead != nullptr)
             ahead->cancel();
     };
+    // A face with a repeated corner (a zero-area facet whose corners an STL's merge made one) is
+    // taken out before vertices are split: the surface closes over it, while a split of the vertex
+    // it names twice would tear the faces around that vertex apart. (The graph takes no such face
+    // either: without the split the soup stays as it is.)
+    if (splitNonManifoldVertices) {
+        const std::vector<std::uint32_t> collapsed = soup.facesWithRepeatedCorners();
+        if (!collapsed.empty()) {
+            changing();
+            soup.removeFaces(collapsed);
+        }
+    }
     if (splitNonManifoldVertices && hasNonManifoldVertex(soup)) {
         changing();
         soup.split_non_manifold_elements(manifold_property::vertex);

@@ -227,6 +227,14 @@ public:
     std::size_t split_non_oriented_elements();
     void repair(manifold_property property, bool orient);
     std::size_t removeNonRegularSimplices();
+    // The faces that name a corner twice, in face order. Such a face has no area and no valid
+    // connectivity; a soup of facets whose equal corners are merged (an STL) has one wherever the
+    // file has a facet with two corners at one point, as the sliver between two vertices of a model
+    // that lie at one place. Only reads the faces.
+    std::vector<std::uint32_t> facesWithRepeatedCorners() const;
+    // Takes the faces out of the soup: their incidences go, and their corners name no vertex (the
+    // conversion skips them); the other faces keep their indices.
+    void removeFaces(const std::vector<std::uint32_t>& faces);
     std::size_t decomposeMultiSurface();
 
 private:

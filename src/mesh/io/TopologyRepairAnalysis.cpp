@@ -598,6 +598,35 @@ std::size_t TopologyRepair::removeNonRegularSimplices()
     return erased;
 }
 
+std::vector<std::uint32_t> TopologyRepair::facesWithRepeatedCorners() const
+{
+    std::vector<std::uint32_t> found;
+    for (std::size_t f = 0; f < mFaces.size(); ++f) {
+        const Face& corners = mFaces[f];
+        if (corners[0] == corners[1] || corners[1] == corners[2] || corners[0] == corners[2])
+            found.push_back(static_cast<std::uint32_t>(f));
+    }
+    return found;
+}
+
+void TopologyRepair::removeFaces(const std::vector<std::uint32_t>& faces)
+{
+    if (faces.empty())
+        return;
+    ensureIncidenceTables();
+    for (const std::uint32_t f : faces) {
+        if (f >= mFaces.size())
+            continue;
+        const Face corners = mFaces[f];
+        for (int i = 0; i < 3; ++i) {
+            unmap(f, Edge{corners[i], corners[(i + 1) % 3]});
+            unmap(f, corners[i]);
+        }
+        mFaces[f] = Face{removedPoint, removedPoint, removedPoint};
+    }
+    markStale(true);
+}
+
 std::size_t TopologyRepair::decomposeMultiSurface()
 {
     ensureIncidenceTables();

@@ -18,6 +18,7 @@
 #include "geometry/Polygon2D.h"
 #include "mesh/MeshGraph.h"
 #include "mesh/MeshOperations.h"
+#include "slicer/driver/ChainOrder.h"
 #include "slicer/driver/WorldTransformator.h"
 
 namespace tarn::slicer {
@@ -576,8 +577,33 @@ struct Chainer {
             if (!chain.alive)
                 continue;
             Path& path = result.emplace_back();
-            for (std::int32_t at = chain.first; at >= 0; at = next[static_cast<std::size_t>(at)])
+            // A closed chain is read from its least point on (see orderChainsByTheirPoints), so that
+            // it need not be turned afterwards: where that point is its only least one and no point
+            // repeats next to itself, the chain is as that order wants it.
+            std::int32_t start = chain.first;
+            bool single = true;
+            bool repeats = false;
+            if (chain.closed) {
+                std::int32_t last = chain.first;
+                for (std::int32_t at = next[static_cast<std::size_t>(chain.first)]; at >= 0; at = next[static_cast<std::size_t>(at)]) {
+                    const Vec2& p = points[static_cast<std::size_t>(at)];
+                    const Vec2& least = points[static_cast<std::size_t>(start)];
+                    repeats = repeats || p == points[static_cast<std::size_t>(last)];
+                    if (p.x < least.x || (p.x == least.x && p.y < least.y)) {
+                        start = at;
+                        single = true;
+                    } else if (p == least) {
+                        single = false;
+                    }
+                    last = at;
+                }
+                repeats = repeats || points[static_cast<std::size_t>(last)] == points[static_cast<std::size_t>(chain.first)];
+            }
+            for (std::int32_t at = start; at >= 0; at = next[static_cast<std::size_t>(at)])
                 path.points.push_back(points[static_cast<std::size_t>(at)]);
+            for (std::int32_t at = chain.first; at != start; at = next[static_cast<std::size_t>(at)])
+                path.points.push_back(points[static_cast<std::size_t>(at)]);
+            path.startsAtLeast = chain.closed && single && !repeats;
             path.startEdge = chain.startEdge;
             path.endEdge = chain.endEdge;
             path.mesh = slotMeshes[chain.meshSlot];
@@ -660,8 +686,12 @@ std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height
         chainer.add(face, first, firstEdge, second, secondEdge);
     }
 
+    // The open chains are joined in an order of their points too, and what is closed then starts
+    // where its points say.
     std::vector<SlicePath> chains = chainer.take();
+    orderChainsByTheirPoints(chains);
     closeSlicePaths(chains, autoCloseThreshold);
+    orderChainsByTheirPoints(chains);
     return chains;
 }
 

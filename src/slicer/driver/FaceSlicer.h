@@ -75,6 +75,9 @@ public:
         bool closed = false;
         // The mesh's position in the group (chains of different meshes never join by edges).
         std::uint32_t meshSlot = 0;
+        // A closed chain that starts at its least point, which it holds once, with no point
+        // repeated next to itself (see orderChainsByTheirPoints).
+        bool startsAtLeast = false;
     };
 
     // A position of the sweep through the heights: the faces of the start order below startCount

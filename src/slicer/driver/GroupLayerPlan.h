@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,15 @@ struct GroupLayerPlan {
         bool keepOpenPaths = false;
         bool outermostOnly = false;
         std::vector<FaceSlicer<float>::SlicePath> chains;
-        // A middle cut of a layer that prints flat tops: those tops and the flat bottoms beside them
-        // (where another solid starts on a top), each a closed chain; the outlines then keep what
-        // ends there apart from what goes on.
+        // A middle cut with flat tops in its plane: the outlines of those tops and of the flat
+        // bottoms beside them (where another solid starts on a top), as closed chains; the outlines
+        // then keep what ends there apart from what goes on.
         std::vector<FaceSlicer<float>::SlicePath> flatTops;
         std::vector<FaceSlicer<float>::SlicePath> flatBottoms;
         std::map<std::string, FaceSlicerElement<float>> outlines;
+        // By role, the whole section of an outline that keeps parts apart (filed beside it under the
+        // inner role of the cut's type).
+        std::map<std::string, std::shared_ptr<Polygon2D<float>>> wholeSections;
     };
     struct Layer {
         HeightRange<float> range;

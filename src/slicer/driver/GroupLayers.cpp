@@ -82,27 +82,34 @@ bool sliceable(Slicer<Printer>& slicer, const FaceSlicer<float>& faceSlicer)
     return true;
 }
 
-// One height the sweep of a group's planning moves to, in order: a slope sample, or the cut of a
-// layer (its place in the plan, and the joining distance of its open chains).
-struct GroupSweepStep {
+// One cut of a layer that the planning asks for, in order: its height, its place in the plan, and the
+// joining distance of its open chains.
+struct GroupCut {
     float height = 0.0f;
-    bool cut = false;
     std::size_t layer = 0;
     std::size_t cutIndex = 0;
     float autoCloseThreshold = 0.0f;
     // A cut at a layer's bottom takes the section just above it.
     bool fromAbove = false;
-    // A cut at a layer's middle: whether it is one, and the height of the next layer's middle cut
-    // (the layer prints the flat tops from its own cut's height up to there).
+    // A cut at a layer's middle, which keeps what ends at a flat top in its plane apart from what
+    // goes on.
     bool middle = false;
-    float nextMiddle = std::numeric_limits<float>::infinity();
 };
 
-// The smallest and largest face angle of the faces at a height, each height swept once (and noted
-// in the steps).
+// The height below which a flat top lies in the plane of a middle cut at `cut`: at it, or above it
+// by no more than float rounding of the heights (a few units in the last place, at least 0.1
+// micrometre). A flat top higher up in the layer ends the solid at the layer's top, as the layer's
+// section already shows: the part under it is no part of its own there.
+float flatTopsInPlaneBelow(float cut)
+{
+    const float unit = std::nextafter(cut, std::numeric_limits<float>::infinity()) - cut;
+    return cut + std::max(1e-4f, 16.0f * unit);
+}
+
+// The smallest and largest face angle of the faces at a height, each height swept once.
 class SlopeCache {
 public:
-    SlopeCache(FaceSlicer<float>& faceSlicer, std::vector<GroupSweepStep>& steps) : mFaceSlicer(faceSlicer), mSteps(steps) {}
+    explicit SlopeCache(FaceSlicer<float>& faceSlicer) : mFaceSlicer(faceSlicer) {}
 
     std::pair<float, float> at(float height)
     {
@@ -110,7 +117,6 @@ public:
         if (found != mCache.end())
             return found->second;
         mFaceSlicer.setHeight(height);
-        mSteps.push_back({height});
         std::pair<float, float> range{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
         mFaceSlicer.forEachActiveFace([&](const FaceSlicer<float>::MeshFace& face) {
             range.first = std::min(range.first, face.angle);
@@ -122,7 +128,6 @@ public:
 
 private:
     FaceSlicer<float>& mFaceSlicer;
-    std::vector<GroupSweepStep>& mSteps;
     std::map<float, std::pair<float, float>> mCache;
 };
 
@@ -147,21 +152,16 @@ float endAtModelTop(float bottom, float top, float modelTop, float thinnest, flo
     return snap(bottom + rest / 2.0f);
 }
 
-// The chains of the plan's cuts. The order of a cut's chains follows the order of the sweep's
-// active faces, which depends on every height the sweep passed: the cuts are made in runs, each on
-// a sweep of its own that first moves through every earlier height of the steps, so that each cut
-// sees the faces in the order a single sweep through all steps would (the runs go to idle
-// workers where there are some).
-void cutPlannedLayers(FaceSlicer<float>& faceSlicer, const std::vector<GroupSweepStep>& steps, GroupLayerPlan& plan)
+// The chains of the plan's cuts, in runs of consecutive cuts, each on a sweep of its own (the runs
+// go to idle workers where there are some). A cut's chains depend on the faces at its height alone,
+// not on the heights the sweep passed before (see orderChainsByTheirPoints): a run's sweep goes
+// straight to its first cut.
+void cutPlannedLayers(FaceSlicer<float>& faceSlicer, const std::vector<GroupCut>& cuts, GroupLayerPlan& plan)
 {
-    std::vector<std::size_t> cuts;
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        if (steps[i].cut)
-            cuts.push_back(i);
     if (cuts.empty())
         return;
     faceSlicer.putInOrder();
-    // At most eight runs: every run passes the earlier heights again.
+    // At most eight runs: each run's sweep starts with every face below its first cut.
     constexpr std::size_t maxRuns = 8;
     const std::size_t cutsPerRun = std::max<std::size_t>(24, (cuts.size() + maxRuns - 1) / maxRuns);
     const std::size_t runs = (cuts.size() + cutsPerRun - 1) / cutsPerRun;
@@ -169,17 +169,14 @@ void cutPlannedLayers(FaceSlicer<float>& faceSlicer, const std::vector<GroupSwee
         const std::size_t firstCut = run * cutsPerRun;
         const std::size_t endCut = std::min(cuts.size(), firstCut + cutsPerRun);
         FaceSlicer<float>::Sweep sweep = faceSlicer.newSweep();
-        for (std::size_t i = 0; i <= cuts[endCut - 1]; ++i) {
-            const GroupSweepStep& step = steps[i];
-            if (!step.cut || i < cuts[firstCut]) {
-                faceSlicer.setHeight(step.height, sweep);
-                continue;
-            }
+        for (std::size_t c = firstCut; c < endCut; ++c) {
+            const GroupCut& step = cuts[c];
             GroupLayerPlan::Cut& cut = plan.layers[step.layer].cuts[step.cutIndex];
             cut.chains = faceSlicer.cutChains(step.height, sweep, step.autoCloseThreshold, step.fromAbove);
-            if (step.middle && faceSlicer.hasFlatTopsBetween(step.height, step.nextMiddle)) {
-                cut.flatTops = faceSlicer.flatFacesBetween(step.height, step.nextMiddle, true);
-                cut.flatBottoms = faceSlicer.flatFacesBetween(step.height, step.nextMiddle, false);
+            const float inPlaneBelow = flatTopsInPlaneBelow(step.height);
+            if (step.middle && faceSlicer.hasFlatTopsBetween(step.height, inPlaneBelow)) {
+                cut.flatTops = tiledBoundaries(faceSlicer.flatFacesBetween(step.height, inPlaneBelow, true));
+                cut.flatBottoms = tiledBoundaries(faceSlicer.flatFacesBetween(step.height, inPlaneBelow, false));
             }
         }
     });
@@ -201,8 +198,8 @@ void cutPlannedLayers(FaceSlicer<float>& faceSlicer, const std::vector<GroupSwee
 // endAtModelTop). A top that does not rise above the bottom becomes bottom + zStep, so the loop
 // always ends.
 //
-// The sweep of the face slicer moves through the slope samples and the cuts in the same order as
-// when every layer was cut in turn, so the chains, and with them the outlines, are the same.
+// The cuts are made once the layers are planned; their chains do not depend on the heights the
+// planning's sweep passed.
 template <typename Printer>
 void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>& layers, const MeshGroup& meshes,
                                           GroupLayerPlan& plan)
@@ -238,9 +235,9 @@ void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>
     if (!(zmax > bottom))
         return;
 
-    // The heights the sweep moves to, in order; the cuts are made after the planning from them.
-    std::vector<GroupSweepStep> steps;
-    SlopeCache slopes(faceSlicer, steps);
+    // The cuts the layers ask for, in order; they are made after the planning.
+    std::vector<GroupCut> cuts;
+    SlopeCache slopes(faceSlicer);
     std::size_t made = 0;
     do {
         const float top0 = bottom + previousThickness;
@@ -311,7 +308,7 @@ void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>
             }
             cut.keepOpenPaths = live.bladeWallSamplingHeight == height.flag;
             cut.outermostOnly = live.outmostContoursOnly;
-            steps.push_back({cutHeight(height.flag, planned.range), true, plan.layers.size() - 1, planned.cuts.size() - 1,
+            cuts.push_back({cutHeight(height.flag, planned.range), plan.layers.size() - 1, planned.cuts.size() - 1,
                              live.autoCloseThreshold, height.flag == ContourFlags::Bottom,
                              height.flag == ContourFlags::Middle});
         }
@@ -325,17 +322,7 @@ void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>
         // A top within half a grid step of the model's is the model's top: no sliver above it.
     } while (zmax - bottom > zStep / 2.0f);
 
-    // The layer that prints a flat top is the one whose middle cut is the last at or below it (a face
-    // in the plane belongs to the solid below).
-    std::size_t previousMiddle = steps.size();
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (!steps[i].middle)
-            continue;
-        if (previousMiddle < steps.size())
-            steps[previousMiddle].nextMiddle = steps[i].height;
-        previousMiddle = i;
-    }
-    cutPlannedLayers(faceSlicer, steps, plan);
+    cutPlannedLayers(faceSlicer, cuts, plan);
 }
 
 // The outlines of the planned layers [begin, end) from their chains, which are freed. Reads and
@@ -350,8 +337,9 @@ void SlicerImpl<Printer>::outlineGroupLayers(GroupLayerPlan& plan, std::size_t b
             cut.outlines = FaceSlicer<float>::outlinesOf(cut.chains, cut.keepOpenPaths, cut.outermostOnly);
             std::vector<FaceSlicer<float>::SlicePath>().swap(cut.chains);
             if (!cut.flatTops.empty()) {
-                separateEndingParts(cut.outlines, FaceSlicer<float>::outlinesOf(cut.flatTops, false, false),
-                                    FaceSlicer<float>::outlinesOf(cut.flatBottoms, false, false), narrowestEndingPart);
+                cut.wholeSections =
+                    separateEndingParts(cut.outlines, FaceSlicer<float>::outlinesOf(cut.flatTops, false, false),
+                                        FaceSlicer<float>::outlinesOf(cut.flatBottoms, false, false), narrowestEndingPart);
                 std::vector<FaceSlicer<float>::SlicePath>().swap(cut.flatTops);
                 std::vector<FaceSlicer<float>::SlicePath>().swap(cut.flatBottoms);
             }
@@ -399,7 +387,17 @@ void SlicerImpl<Printer>::fileGroupLayers(GroupLayerPlan& plan)
                 if (!sequence.children().empty())
                     addFaceSliceResultToLayer(*sequence.children().back(), element, cut.type);
             }
+            for (auto& [role, whole] : cut.wholeSections) {
+                LayerSequence<float>& sequence = object.findOrAppend(role);
+                if (sequence.children().empty())
+                    continue;
+                Layer<float>& target = *sequence.children().back();
+                target.addContour(Contour<float>(std::move(whole), target.thickness()), PolyId(cut.type, PolyId::InnerContour),
+                                  0.0f);
+                target.setPartsKeptApart(true);
+            }
             cut.outlines.clear();
+            cut.wholeSections.clear();
         }
         planned.cuts.clear();
     }

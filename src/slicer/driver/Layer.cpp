@@ -15,7 +15,8 @@ Layer<T>::Layer(const Layer& other)
       mAreas(other.mAreas),
       mThickness(other.mThickness),
       mId(other.mId),
-      mIndex(other.mIndex)
+      mIndex(other.mIndex),
+      mPartsKeptApart(other.mPartsKeptApart)
 {
     for (auto& entry : mContours)
         entry.setParent(this);
@@ -31,7 +32,8 @@ Layer<T>::Layer(Layer&& other) noexcept
       mAreas(std::move(other.mAreas)),
       mThickness(other.mThickness),
       mId(std::move(other.mId)),
-      mIndex(other.mIndex)
+      mIndex(other.mIndex),
+      mPartsKeptApart(other.mPartsKeptApart)
 {
     for (auto& entry : mContours)
         entry.setParent(this);

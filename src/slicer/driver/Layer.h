@@ -53,6 +53,10 @@ public:
     void setId(const SequenceId& id) { mId = id; }
     int index() const { return mIndex; }
     void setIndex(int index) { mIndex = index; }
+    // Whether the layer's outline keeps parts of one section apart (at a flat top in its middle
+    // plane), so that the layers around read what its whole section holds beside the parts.
+    bool partsKeptApart() const { return mPartsKeptApart; }
+    void setPartsKeptApart(bool kept) { mPartsKeptApart = kept; }
 
     ContourList& allContours() { return mContours; }
     const ContourList& allContours() const { return mContours; }
@@ -89,6 +93,7 @@ private:
     HeightRange<T> mThickness;
     SequenceId mId;
     int mIndex = -1;
+    bool mPartsKeptApart = false;
 };
 
 extern template class Layer<float>;

@@ -7,12 +7,11 @@
 // and never moves past the end of that line.
 namespace tarn::slicer {
 
-using namespace tarn::ascii;
-
 namespace {
 
 bool endsName(char c)
 {
+    using namespace tarn::ascii;
     return isBlank(c) || isLineBreak(c) || c == '"';
 }
 
@@ -37,6 +36,7 @@ constexpr Keyword nodeWords[] = {
 // the position moved past the keyword; false, position unchanged, when no keyword is there.
 bool readMarkerKeyword(const char*& position, const char* end, PrinterCommandId& id, const char*& name)
 {
+    using namespace tarn::ascii;
     const char* probe = position;
     for (const Keyword& keyword : nodeWords) {
         if (!match_chars(probe, end, keyword.word))
@@ -70,6 +70,7 @@ bool readMarkerKeyword(const char*& position, const char* end, PrinterCommandId&
 
 bool GCodeParser::isWrittenOwnComment(const char* position) const
 {
+    using namespace tarn::ascii;
     if (match_chars(position, mEnd, "@ @"))
         return true;
     PrinterCommandId id = PrinterCommandId::Comment;
@@ -79,6 +80,7 @@ bool GCodeParser::isWrittenOwnComment(const char* position) const
 
 PrinterCommand* GCodeParser::plainComment(const char*& position)
 {
+    using namespace tarn::ascii;
     PrinterCommand* command = factory.createCommand(PrinterCommandId::Comment);
     skipBlanks(position, mEnd);
     const std::string_view text = textInLine(position, [](char) { return false; });
@@ -89,6 +91,7 @@ PrinterCommand* GCodeParser::plainComment(const char*& position)
 
 void GCodeParser::addNameText(const char*& position, PrinterCommand& command)
 {
+    using namespace tarn::ascii;
     skipBlanks(position, mEnd);
     const std::string_view name = textUntil(position, endsName);
     if (!name.empty())
@@ -104,6 +107,7 @@ PrinterCommand* GCodeParser::markerCommand(PrinterCommandId id, const char* keyw
 
 void GCodeParser::readOptionalInteger(const char*& position, PrinterCommand& command, char letter)
 {
+    using namespace tarn::ascii;
     int value = 0;
     switch (read_integral(position, mEnd, value)) {
     case NumberRead::Read:
@@ -119,6 +123,7 @@ void GCodeParser::readOptionalInteger(const char*& position, PrinterCommand& com
 
 void GCodeParser::readOptionalFloat(const char*& position, PrinterCommand& command, char letter)
 {
+    using namespace tarn::ascii;
     float value = 0.0f;
     switch (read_floating_point(position, mEnd, value)) {
     case NumberRead::Read:
@@ -152,6 +157,7 @@ bool GCodeParser::parse_comment_prusaslicer(const char*& position, PrinterComman
 
 bool GCodeParser::parse_comment_marlow_classic(const char*& position, PrinterCommand*& slot)
 {
+    using namespace tarn::ascii;
     if (match_chars(position, mEnd, " Layer #") || match_chars(position, mEnd, " Raft Layer #")) {
         slot = markerCommand(PrinterCommandId::LayerBegin, "LayerBegin");
         readOptionalInteger(position, *slot, 'N');
@@ -166,6 +172,7 @@ bool GCodeParser::parse_comment_marlow_classic(const char*& position, PrinterCom
 
 bool GCodeParser::parse_comment_cura(const char*& position, PrinterCommand*& slot)
 {
+    using namespace tarn::ascii;
     if (match_chars(position, mEnd, "LAYER:")) {
         slot = markerCommand(PrinterCommandId::LayerBegin, "LayerBegin");
         readOptionalInteger(position, *slot, 'N');
@@ -180,6 +187,7 @@ bool GCodeParser::parse_comment_cura(const char*& position, PrinterCommand*& slo
 
 bool GCodeParser::parse_comment_ideamaker(const char*& position, PrinterCommand*& slot)
 {
+    using namespace tarn::ascii;
     if (match_chars(position, mEnd, "LAYER:")) {
         slot = markerCommand(PrinterCommandId::LayerBegin, "LayerBegin");
         readOptionalInteger(position, *slot, 'N');
@@ -207,6 +215,7 @@ bool GCodeParser::parse_comment_ideamaker(const char*& position, PrinterCommand*
 // text, which reads back as it is, rather than as values it does not hold.
 bool GCodeParser::readSimplify3dValues(const char*& position, PrinterCommand& command, bool pairs)
 {
+    using namespace tarn::ascii;
     while (true) {
         skipBlanksAndReturns(position, mEnd);
         if (position >= mEnd || !isLetter(*position))
@@ -234,6 +243,7 @@ bool GCodeParser::readSimplify3dValues(const char*& position, PrinterCommand& co
 
 bool GCodeParser::parse_comment_simplify3d(const char*& position, PrinterCommand*& slot)
 {
+    using namespace tarn::ascii;
     if (match_chars(position, mEnd, " layer ")) {
         const char* const numberStart = position;
         int number = 0;
@@ -273,6 +283,7 @@ bool GCodeParser::parse_comment_simplify3d(const char*& position, PrinterCommand
 
 bool GCodeParser::readMarkerArguments(const char*& position, PrinterCommand& command)
 {
+    using namespace tarn::ascii;
     bool allRead = true;
     while (true) {
         skipBlanksAndReturns(position, mEnd);
@@ -323,6 +334,7 @@ bool GCodeParser::readMarkerArguments(const char*& position, PrinterCommand& com
 
 bool GCodeParser::parse_comment_marlow_pro(const char*& position, PrinterCommand*& slot)
 {
+    using namespace tarn::ascii;
     skipBlanks(position, mEnd);
     const char* const atSign = position;
     if (!match_char(position, mEnd, '@')) {

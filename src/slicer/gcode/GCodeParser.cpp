@@ -9,8 +9,6 @@
 
 namespace tarn::slicer {
 
-using namespace tarn::ascii;
-
 namespace {
 
 // The banners in the order in which a comment line is searched for them.
@@ -99,6 +97,7 @@ void GCodeParser::clear()
 
 bool GCodeParser::parse(std::string_view text, GCodeDialect dialect)
 {
+    using namespace tarn::ascii;
     use_dialect(dialect);
     commands.clear();
     const char* position = text.data();
@@ -158,6 +157,7 @@ bool GCodeParser::parse(std::string_view text, GCodeDialect dialect)
 
 PrinterCommand* GCodeParser::parseLine(const char*& position, LineRead& outcome)
 {
+    using namespace tarn::ascii;
     const char c = *position;
     if (c == '\n')
         return factory.createCommand(PrinterCommandId::EmptyLine);
@@ -216,6 +216,7 @@ PrinterCommand* GCodeParser::parseLine(const char*& position, LineRead& outcome)
 
 bool GCodeParser::parse_cmd_args(const char*& position, PrinterCommand& command)
 {
+    using namespace tarn::ascii;
     const PrinterCommandId id = command.getId();
     if (id == PrinterCommandId::DisplayMessage || id == PrinterCommandId::EchoMessage
         || id == PrinterCommandId::PauseKestrel) {

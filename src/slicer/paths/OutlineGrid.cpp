@@ -1,6 +1,7 @@
 #include "slicer/paths/OutlineGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -57,35 +58,28 @@ OutlineGrid::OutlineGrid(const Polygon2D<float>& tree)
     mCell = std::max({std::sqrt(cellArea), std::max(size.x, size.y) / static_cast<float>(maxCellsPerSide), 1e-3f});
     mColumns = std::min(maxCellsPerSide, static_cast<int>(size.x / mCell) + 1);
     mRows = std::min(maxCellsPerSide, static_cast<int>(size.y / mCell) + 1);
-    const auto cellsOf = [this](const Edge& edge, const auto& visit) {
-        const int c0 = column(std::min(edge.from.x, edge.to.x));
-        const int c1 = column(std::max(edge.from.x, edge.to.x));
-        const int r0 = row(std::min(edge.from.y, edge.to.y));
-        const int r1 = row(std::max(edge.from.y, edge.to.y));
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
+    // Each edge's cells (columns and rows from and to), worked out once for both passes.
+    std::vector<std::array<int, 4>> spans(mEdges.size());
+    for (std::size_t k = 0; k < mEdges.size(); ++k) {
+        const Edge& edge = mEdges[k];
+        spans[k] = {column(std::min(edge.from.x, edge.to.x)), column(std::max(edge.from.x, edge.to.x)),
+                    row(std::min(edge.from.y, edge.to.y)), row(std::max(edge.from.y, edge.to.y))};
+    }
+    const auto cellsOf = [this](const std::array<int, 4>& span, const auto& visit) {
+        for (int r = span[2]; r <= span[3]; ++r)
+            for (int c = span[0]; c <= span[1]; ++c)
                 visit(static_cast<std::size_t>(r) * static_cast<std::size_t>(mColumns) + static_cast<std::size_t>(c));
     };
     std::vector<std::uint32_t> counts(static_cast<std::size_t>(mColumns) * static_cast<std::size_t>(mRows) + 1, 0);
-    for (const Edge& edge : mEdges)
-        cellsOf(edge, [&counts](std::size_t cell) { ++counts[cell + 1]; });
+    for (const std::array<int, 4>& span : spans)
+        cellsOf(span, [&counts](std::size_t cell) { ++counts[cell + 1]; });
     for (std::size_t k = 1; k < counts.size(); ++k)
         counts[k] += counts[k - 1];
     mCellStart = counts;
     mCellEdges.resize(counts.back());
     for (std::uint32_t index = 0; index < mEdges.size(); ++index)
-        cellsOf(mEdges[index], [&](std::size_t cell) { mCellEdges[counts[cell]++] = index; });
+        cellsOf(spans[index], [&](std::size_t cell) { mCellEdges[counts[cell]++] = index; });
     mVisited.assign(mEdges.size(), 0);
-}
-
-int OutlineGrid::column(float x) const
-{
-    return std::clamp(static_cast<int>(std::floor((x - mBox.min.x) / mCell)), 0, mColumns - 1);
-}
-
-int OutlineGrid::row(float y) const
-{
-    return std::clamp(static_cast<int>(std::floor((y - mBox.min.y) / mCell)), 0, mRows - 1);
 }
 
 void OutlineGrid::startQuery() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -52,8 +53,16 @@ private:
 
     // A new mark for the edges a query visits.
     void startQuery() const;
-    int column(float x) const;
-    int row(float y) const;
+    int column(float x) const
+    {
+        const float at = std::floor((x - mBox.min.x) / mCell);
+        return at < 0.0f ? 0 : at >= static_cast<float>(mColumns) ? mColumns - 1 : static_cast<int>(at);
+    }
+    int row(float y) const
+    {
+        const float at = std::floor((y - mBox.min.y) / mCell);
+        return at < 0.0f ? 0 : at >= static_cast<float>(mRows) ? mRows - 1 : static_cast<int>(at);
+    }
     // Calls visit(edge index) for every edge filed in a cell that the box meets and not yet visited
     // in this query, until visit returns true.
     template <typename Visit>

@@ -42,6 +42,27 @@ bool wrapsRound(const glm::vec2& from, const glm::vec2& corner, const glm::vec2&
     return true;
 }
 
+// Whether the closed outline runs round the point (an odd number of its edges crosses the ray along
+// +x from it); exact, as OutlineGrid::inside, for the few points a route asks about.
+bool surrounds(const Path2D<float>& outline, const glm::vec2& p)
+{
+    const int n = static_cast<int>(outline.size());
+    bool odd = false;
+    for (int i = 0; i < n; ++i) {
+        const glm::vec2& from = outline.pos(i);
+        const glm::vec2& to = outline.pos(i + 1 < n ? i + 1 : 0);
+        // Half-open in y, so that a vertex on the ray counts once.
+        const bool up = from.y <= p.y && p.y < to.y;
+        const bool down = to.y <= p.y && p.y < from.y;
+        if (up || down) {
+            const double o = orientation(from, to, p);
+            if ((up && o > 0.0) || (down && o < 0.0))
+                odd = !odd;
+        }
+    }
+    return odd;
+}
+
 } // namespace
 
 PrintedAreaRoute::PrintedAreaRoute(const Polygon2D<float>* islands, float margin, float shortest)
@@ -104,7 +125,7 @@ void PrintedAreaRoute::prepare()
             }
         }
         if (depth > 0 && n >= 3)
-            mOutlineOf.emplace(&node, std::make_unique<OutlineGrid>(Polygon2D<float>(outline)));
+            mOutlines.insert(&node);
         for (const Polygon2D<float>* child : node.children)
             if (child != nullptr)
                 collect(*child, depth + 1);
@@ -121,8 +142,7 @@ const Polygon2D<float>* PrintedAreaRoute::partHolding(const Vec2& p) const
     for (int depth = 1; node != nullptr; ++depth) {
         const Polygon2D<float>* around = nullptr;
         for (const Polygon2D<float>* child : node->children) {
-            const auto found = mOutlineOf.find(child);
-            if (found != mOutlineOf.end() && found->second->inside(p)) {
+            if (mOutlines.count(child) != 0 && surrounds(child->contour, p)) {
                 around = child;
                 break;
             }
@@ -199,23 +219,35 @@ std::optional<std::vector<PrintedAreaRoute::Vec2>> PrintedAreaRoute::route(const
     if (sees(a, b, true, true))
         return keptOffOutlines({a, b});
 
-    // Best first over the corners: node k is corner k, the goal b is node n, the start a has no
-    // index (-1).
-    const int n = static_cast<int>(mCorners.size());
+    // Best first over the corners a way within the limit can pass (those inside the ellipse round a
+    // and b): node k is the k-th of them, the goal b is node n, the start a has no index (-1).
+    std::vector<const Corner*>& candidates = mCandidates;
+    std::vector<float>& toB = mCandidateDistances;
+    candidates.clear();
+    toB.clear();
+    for (const Corner& corner : mCorners) {
+        const float rest = glm::distance(corner.at, b);
+        if (glm::distance(a, corner.at) + rest <= limit) {
+            candidates.push_back(&corner);
+            toB.push_back(rest);
+        }
+    }
+    const int n = static_cast<int>(candidates.size());
     const float infinity = std::numeric_limits<float>::infinity();
     std::vector<float> reached(static_cast<std::size_t>(n) + 1, infinity);
     std::vector<int> from(static_cast<std::size_t>(n) + 1, -1);
     std::vector<char> done(static_cast<std::size_t>(n) + 1, 0);
     using Entry = std::pair<float, int>; // (reached + straight distance to b, node)
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    const auto positionOf = [&](int node) { return node < 0 ? a : node == n ? b : mCorners[static_cast<std::size_t>(node)].at; };
+    const auto cornerOf = [&candidates](int node) -> const Corner& { return *candidates[static_cast<std::size_t>(node)]; };
+    const auto positionOf = [&](int node) { return node < 0 ? a : node == n ? b : cornerOf(node).at; };
     const auto expand = [&](int node, float base) {
         const Vec2 u = positionOf(node);
         const bool uInside = node < 0;
         const float toGoal = base + glm::distance(u, b);
         bool taut = true;
         if (node >= 0) {
-            const Corner& own = mCorners[static_cast<std::size_t>(node)];
+            const Corner& own = cornerOf(node);
             taut = tangentAt(b, own.at, own.before, own.after)
                 && wrapsRound(positionOf(from[static_cast<std::size_t>(node)]), own.at, b, own.before, own.after);
         }
@@ -227,14 +259,17 @@ std::optional<std::vector<PrintedAreaRoute::Vec2>> PrintedAreaRoute::route(const
         for (int k = 0; k < n; ++k) {
             if (k == node || done[static_cast<std::size_t>(k)] != 0)
                 continue;
-            const Corner& corner = mCorners[static_cast<std::size_t>(k)];
+            const Corner& corner = cornerOf(k);
             const float g = base + glm::distance(u, corner.at);
-            if (g >= reached[static_cast<std::size_t>(k)] || g + glm::distance(corner.at, b) > limit)
+            const float f = g + toB[static_cast<std::size_t>(k)];
+            // A corner that cannot lead to a shorter way than the best found so far waits in vain:
+            // the goal would leave the queue before it.
+            if (g >= reached[static_cast<std::size_t>(k)] || f > limit || f >= reached[static_cast<std::size_t>(n)])
                 continue;
             if (!tangentAt(u, corner.at, corner.before, corner.after))
                 continue;
             if (node >= 0) {
-                const Corner& own = mCorners[static_cast<std::size_t>(node)];
+                const Corner& own = cornerOf(node);
                 if (!tangentAt(corner.at, own.at, own.before, own.after)
                     || !wrapsRound(positionOf(from[static_cast<std::size_t>(node)]), own.at, corner.at, own.before, own.after))
                     continue;
@@ -243,7 +278,7 @@ std::optional<std::vector<PrintedAreaRoute::Vec2>> PrintedAreaRoute::route(const
                 continue;
             reached[static_cast<std::size_t>(k)] = g;
             from[static_cast<std::size_t>(k)] = node;
-            open.emplace(g + glm::distance(corner.at, b), k);
+            open.emplace(f, k);
         }
     };
     expand(-1, 0.0f);
@@ -256,7 +291,7 @@ std::optional<std::vector<PrintedAreaRoute::Vec2>> PrintedAreaRoute::route(const
         if (node == n) {
             std::vector<Vec2> way{b};
             for (int k = from[static_cast<std::size_t>(n)]; k >= 0; k = from[static_cast<std::size_t>(k)])
-                way.push_back(mCorners[static_cast<std::size_t>(k)].at);
+                way.push_back(cornerOf(k).at);
             way.push_back(a);
             return keptOffOutlines(std::vector<Vec2>(way.rbegin(), way.rend()));
         }

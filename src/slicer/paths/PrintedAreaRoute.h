@@ -2,7 +2,7 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -67,10 +67,12 @@ private:
     std::unique_ptr<Polygon2D<float>> mRegion;
     std::unique_ptr<OutlineGrid> mRegionOutlines;
     std::vector<Corner> mCorners;
-    // Scratch of sees.
+    // Scratch of sees and of route.
     mutable std::vector<double> mCuts;
-    // Each outline of the region on its own.
-    std::unordered_map<const Polygon2D<float>*, std::unique_ptr<OutlineGrid>> mOutlineOf;
+    std::vector<const Corner*> mCandidates;
+    std::vector<float> mCandidateDistances;
+    // The outlines of the region that bound parts of it (three points or more).
+    std::unordered_set<const Polygon2D<float>*> mOutlines;
 };
 
 } // namespace tarn::slicer

@@ -205,6 +205,11 @@ DynamicArray<Contour<T>> RangeValueContourAddresser<T>::getContours(const Layer<
         const Contour<T>* contour = selectContour(visited, this->polyId, this->generation);
         if (contour == nullptr || (this->interLayer && !requested.contains(contour->thickness, containment)))
             return;
+        if (preferInnerRole && visited.partsKeptApart()) {
+            const Contour<T>* inner = selectContour(visited, innerId(), this->generation);
+            if (inner != nullptr && inner->hasUsablePolygon())
+                contour = inner;
+        }
         found.push_back(*contour);
     });
     if (sequenceScope && hi > bounds.top)
@@ -225,12 +230,19 @@ ContourThicknesses<T> RangeValueContourAddresser<T>::getContourThicknesses(const
         return thicknesses;
     const HeightRange<T> requested(lo, hi);
     forEachAddressedLayer(this->scope, this->id, layer, [&](const Layer<T>& visited) {
-        if (this->interLayer) {
-            widenEntry(thicknesses, this->actId(visited), lo);
-            widenEntry(thicknesses, this->actId(visited), sequenceBounds(visited).top);
-        } else if (requested.contains(visited.thickness(), containment)) {
-            widenEntry(thicknesses, this->actId(visited), visited.thickness());
-        }
+        if (!this->interLayer && !requested.contains(visited.thickness(), containment))
+            return;
+        const auto widen = [&](const SeqPolyId& id) {
+            if (this->interLayer) {
+                widenEntry(thicknesses, id, lo);
+                widenEntry(thicknesses, id, sequenceBounds(visited).top);
+            } else {
+                widenEntry(thicknesses, id, visited.thickness());
+            }
+        };
+        widen(this->actId(visited));
+        if (preferInnerRole && visited.partsKeptApart())
+            widen(SeqPolyId{visited.id(), innerId()});
     });
     return thicknesses;
 }

@@ -104,6 +104,11 @@ public:
 // The contours of every visited layer (or stored contour) that the requested range holds: the
 // range is (bottomAddress, topAddress) from the reference point. With the scope Sequence,
 // placeholders stand for the parts of the range beyond the sequence.
+//
+// With preferInnerRole, a visited layer whose outline keeps parts of its section apart (at a flat top
+// in its middle plane) and that also holds the addressed generation of the type under the inner
+// role gives that one instead: it holds there what its whole section has, where the parts' walls
+// meet inside it, so that the layers around it meet the section as one.
 template <typename T>
 class RangeValueContourAddresser : public LayerContourAddresser<T> {
 public:
@@ -131,11 +136,16 @@ public:
     Containment containment = HeightRange<T>::TopIncluded;
     T bottomAddress = T(0);
     T topAddress = T(0);
+    bool preferInnerRole = false;
 
     TARN_PROPERTIES_WITH_BASE(RangeValueContourAddresser, LayerContourAddresser<T>,
         TARN_PROP(bottomAddress),
         TARN_PROP(topAddress),
-        TARN_PROP(containment))
+        TARN_PROP(containment),
+        TARN_PROP(preferInnerRole))
+
+private:
+    PolyId innerId() const { return PolyId(this->polyId, PolyId::InnerContour); }
 };
 
 // The contours of the layer just below a height (by default the current layer's bottom: the

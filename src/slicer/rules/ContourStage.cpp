@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -65,6 +66,26 @@ float bedReach(const State& state)
 
 constexpr std::size_t maxBatch = 32;
 constexpr std::size_t creationTasks = 8;
+
+// Whether the rule can make nothing on the layer, told before its layer's events are raised: it
+// needs its first area, and its first operator reads the layer's own contours of a polygon id that
+// no rule of the list makes and the layer does not hold (as the rules that read what the layer
+// generation files on a few layers only).
+bool makesNothingOn(const ContourCreationRule<float>& rule, const std::vector<ContourCreationRule<float>>& rules,
+                    const Layer<float>& layer)
+{
+    if (!rule.needsFirstArea || rule.operators.empty() || rule.operators.front() == nullptr)
+        return false;
+    const ContourOperator<float>& first = *rule.operators.front();
+    if (typeid(first) != typeid(LayerContourAddresser<float>))
+        return false;
+    const auto& read = static_cast<const LayerContourAddresser<float>&>(first);
+    if (read.scope != AddressScope::Layer || read.interLayer || layer.findContours(read.polyId) != nullptr)
+        return false;
+    return std::none_of(rules.begin(), rules.end(), [&read](const ContourCreationRule<float>& maker) {
+        return maker.targetId.typeIndex() == read.polyId.typeIndex() && maker.targetId.role() == read.polyId.role();
+    });
+}
 
 // The polygon type names of the implicit areas the program can record (the area offsets, also
 // inside conditional and iterative operators).
@@ -378,6 +399,8 @@ void runContourStage(SlicerImpl<Printer>& slicer)
                             .rules();
                     };
                     for (std::size_t r = 0; r < rulesOf().size(); ++r) {
+                        if (makesNothingOn(rulesOf()[r], rulesOf(), layer))
+                            continue;
                         task->emitChangeArea(rulesOf()[r].targetId, layer.thickness());
                         task->emitChangeHead(task->actualParameters().segmentParams.head);
                         if (r >= rulesOf().size())

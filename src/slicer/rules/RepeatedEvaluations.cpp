@@ -7,6 +7,7 @@
 #include "slicer/contours/ArrangingOperators.h"
 #include "slicer/contours/OffsetContourOperator.h"
 #include "slicer/contours/SetOperators.h"
+#include "slicer/driver/Layer.h"
 #include "slicer/rules/ContourAddressers.h"
 
 namespace tarn::slicer {

@@ -13,6 +13,7 @@
 #include "tarnAppCore/application/AppFileOperations.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/FirstModelFrame.h"
+#include "tarnAppCore/application/FirstViewFraming.h"
 #include "tarnAppCore/application/RecentFilesModel.h"
 #include "tarnAppCore/handlers/DropHandler.h"
 #include "tarnAppCore/application/TarnApplication.h"
@@ -328,6 +329,15 @@ void TarnApplication::onAllModelsImported(DynamicArray<ModelImportData>& batch, 
         if (RibbonModel* ribbon = mQmlModels->pageNavModel().ribbon(PageType::Type(page)))
             ribbon->setToolItemActive(QStringLiteral("Transformation"), true);
     mFirstModelFrame->arm(mView, importedModelsShown(mView != nullptr ? mView->graphicsLayer() : nullptr, imported));
+    // The design page's first view after the import shows what it brought, framed as "Fit
+    // selection" frames it, beside the panels (the tool panel among them).
+    DynamicArray<ProjectObject*> brought;
+    for (ModelImportData* entry : imported)
+        if (entry->object != nullptr && entry->object->parent() != nullptr)
+            brought.push_back(entry->object);
+    if (!brought.empty())
+        mFirstViews->frameFirstView(PageType::Design, PageType::Type(page),
+                                    [this, brought] { frameFirstDesignView(brought); });
 }
 
 } // namespace tarn::app

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include "tarnAppCore/objectTools/AreaSupportTool.h"
+#include "tarnAppCore/application/FirstViewFraming.h"
 #include "tarnAppCore/application/SliceRun.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "core/HappensBefore.h"
@@ -23,6 +24,7 @@
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/qmlModels/MarkupText.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/tasks/AsyncTask.h"
@@ -162,7 +164,11 @@ void TarnApplication::onSliceTaskFailed(const QString& taskName, const QString& 
     onSliceTaskEnded(taskName);
     // The popup waits for the progress popup to close, so it comes after it.
     QMetaObject::invokeMethod(
-        this, [this, message] { showGeneralMessagePopup(QStringLiteral("SLICING FAILED"), message, {QStringLiteral("OK")}); },
+        this,
+        [this, message] {
+            // What failed may quote a name or a file: shown as written.
+            showGeneralMessagePopup(QStringLiteral("SLICING FAILED"), markupEscaped(message), {QStringLiteral("OK")});
+        },
         Qt::QueuedConnection);
 }
 
@@ -206,6 +212,9 @@ void TarnApplication::onSliceFinished()
     mServices->gcodeProject().syncPrinters();
     mServices->gcodeProject().onSliceFinished();
     setActivePage(PageType::GCode);
+    // The page's first view shows the print beside its panels, framed as "Fit selection" frames.
+    mFirstViews->frameFirstView(PageType::GCode, PageType::Type(mServices->activeProjectType()),
+                                [this] { onFitSelectionToScreen(); });
 }
 
 void TarnApplication::autoGenerateSupports()

@@ -18,6 +18,7 @@
 #include "slicer/printer/PrinterCommands.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/qmlModels/MarkupText.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/strategies/SlicerConfigurator.h"
@@ -160,7 +161,9 @@ void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
 
     // Progress reaches the popup through the throttle, the popup's message only with a new stage.
     // The throttle lives in the callback, which the slicer calls under its progress lock only.
-    const QString prefix = QStringLiteral("Slicing on ") + QString::fromStdString(job.trayName) + QStringLiteral("... (");
+    // The popup shows its message as markup: the tray's name goes in as written.
+    const QString prefix =
+        QStringLiteral("Slicing on ") + markupEscaped(QString::fromStdString(job.trayName)) + QStringLiteral("... (");
     slicer.setProgressCallback([&task, this, prefix, throttle = SliceProgressThrottle()](const std::string& stage,
                                                                                         float fraction) mutable {
         const SliceProgressThrottle::Verdict verdict = throttle.offer(stage, fraction, SliceProgressThrottle::Clock::now());
@@ -168,7 +171,7 @@ void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
             return;
         task.onReportProgress(static_cast<double>(fraction));
         if (verdict == SliceProgressThrottle::Verdict::Stage)
-            mPopup.setMessage(prefix + QString::fromStdString(stage) + QStringLiteral(")"));
+            mPopup.setMessage(prefix + markupEscaped(QString::fromStdString(stage)) + QStringLiteral(")"));
     });
     slicer.slice(mDetailedDebug, true);
     // A cancel during the printer-command stage lets that stage finish: the tray still counts as

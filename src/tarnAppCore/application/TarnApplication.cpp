@@ -17,8 +17,10 @@
 #include "tarnAppCore/application/AboutMenuModel.h"
 #include "tarnAppCore/application/AppFileOperations.h"
 #include "tarnAppCore/application/FirstModelFrame.h"
+#include "tarnAppCore/application/FirstViewFraming.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/GCodeUploads.h"
+#include "tarnAppCore/application/PointerWatch.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"
 #include "tarnAppCore/application/PrinterInterfaceModel.h"
 #include "tarnAppCore/application/PrinterInterfaceURLPopupModel.h"
@@ -218,6 +220,18 @@ void TarnApplication::createOwnedObjects()
     mView = new ApplicationView(false);
     mSceneHandler = new SceneHandler(*mView, *mKeyboardHandler);
     mFirstModelFrame = new FirstModelFrame(this);
+    mFirstViews = new FirstViewFraming(
+        mView, [this] { return mSceneHandler != nullptr ? mSceneHandler->cameraHandler().freeViewRect() : QRectF(); },
+        [this] {
+            if (mSceneHandler == nullptr)
+                return std::vector<float>();
+            const _3d::Camera<float>& camera = mSceneHandler->cameraHandler().camera();
+            const glm::vec3 position = camera.position();
+            const glm::quat rotation = camera.rotation();
+            return std::vector<float>{position.x, position.y, position.z, rotation.w, rotation.x, rotation.y,
+                                      rotation.z, camera.fieldOfView()};
+        },
+        this);
     mServices = new ApplicationServices();
     mServices->setSettings(mSettings);
     // The G-code passes follow the scene camera's up axis.
@@ -583,6 +597,10 @@ void TarnApplication::publishToQml()
     context->setContextProperty(QStringLiteral("asyncTaskProgressBar"), &mTaskManager->progressBar());
     context->setContextProperty(QStringLiteral("undoEngine"), &mServices->undoEngine());
     mQmlModels->publish(QStringLiteral("cameraHandler"), &mSceneHandler->cameraHandler());
+    // Where the pointer is over the window, whichever item takes its hover.
+    if (mPointerWatch == nullptr)
+        mPointerWatch = new PointerWatch(*mView, this);
+    mQmlModels->publish(QStringLiteral("pointerWatch"), mPointerWatch);
     mQmlModels->publish(QStringLiteral("messagePopupModel"), mMessagePopup);
     mQmlModels->publish(QStringLiteral("printerInterfaceModel"), mPrinterInterfaceModel);
     mQmlModels->publish(QStringLiteral("printerInterfaceURLPopupModel"), mPrinterAddressPopup);
@@ -775,6 +793,9 @@ void TarnApplication::installAnyUpdates()
 
 void TarnApplication::clear()
 {
+    // A first view wished for the project that goes is not framed in the next one.
+    if (mFirstViews != nullptr)
+        mFirstViews->cancel();
     mServices->clipBoard().clear();
     mServices->undoEngine().clear();
     mServices->sequenceIdHandler().clear();
@@ -875,6 +896,8 @@ void TarnApplication::cleanup()
     mServices = nullptr;
     delete mFirstModelFrame;
     mFirstModelFrame = nullptr;
+    delete mFirstViews;
+    mFirstViews = nullptr;
     delete mSceneHandler;
     mSceneHandler = nullptr;
     delete mView;
@@ -1187,6 +1210,8 @@ void TarnApplication::onPageChanged(Page*, Page* next)
     Q_EMIT projectActivated();
     Q_EMIT activePageChanged(activePage());
     focusScene();
+    if (mFirstViews != nullptr)
+        mFirstViews->onPageShown(next->pageType());
 }
 
 int TarnApplication::activePage() const

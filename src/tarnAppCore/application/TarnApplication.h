@@ -39,6 +39,7 @@ class AppSettings;
 class ApplicationServices;
 class ApplicationView;
 class FirstModelFrame;
+class FirstViewFraming;
 class AsyncTaskManager;
 class BrushHandler;
 class DropHandler;
@@ -48,6 +49,7 @@ class GeneralSettings;
 class KeyboardHandler;
 class MessagePopupModel;
 class Page;
+class PointerWatch;
 class PrinterInterfaceModel;
 class PrinterInterfaceURLPopupModel;
 struct PrinterData;
@@ -258,6 +260,10 @@ public:
     // first visible G-code object) and the trays of the selection (all trays; the whole project
     // on the design page) with the camera.
     void onFitSelectionToScreen();
+    // Frames the objects as "Fit selection" frames the selection.
+    void fitObjectsToScreen(const DynamicArray<ProjectObject*>& objects);
+    // Whether a page's first view after an import or a slice still waits to be framed.
+    bool firstViewFramingPending() const;
     void onHomePressed();
     // Announces setFocusToActiveTool while a tool is active.
     void onSetFocusToActiveTool();
@@ -460,6 +466,9 @@ private:
     void onProjectActivated();
     // The page model's page change: the project of the new page becomes the active project.
     void onPageChanged(Page* previous, Page* next);
+    // The design page's first view after an import: the imported objects that are still there,
+    // framed; nothing changes where none is.
+    void frameFirstDesignView(const DynamicArray<ProjectObject*>& imported);
     void onViewShown();
     void onProjectNameChanged(const std::string& name);
     void onStartupFinished();
@@ -539,6 +548,7 @@ private:
     SlicerSettingParams* mWorkingStrategy = nullptr;
     KeyboardHandler* mKeyboardHandler = nullptr;
     FirstModelFrame* mFirstModelFrame = nullptr;
+    FirstViewFraming* mFirstViews = nullptr;
     SceneHandler* mSceneHandler = nullptr;
     SelectionHandler* mSelectionHandler = nullptr;
     BrushHandler* mBrushHandler = nullptr;
@@ -549,6 +559,7 @@ private:
     UpdateManager* mUpdater = nullptr;
     UpdateHooks* mUpdateHooks = nullptr;
     ApplicationView* mView = nullptr;
+    PointerWatch* mPointerWatch = nullptr;
     ApplicationServices* mServices = nullptr;
     MessagePopupModel* mMessagePopup = nullptr;
     AppQmlModels* mQmlModels = nullptr;

@@ -1,11 +1,14 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "tarnAppCore/application/FirstViewFraming.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/PageType.h"
 #include "tarnAppCore/project/ProjectBase.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
@@ -35,31 +38,60 @@ BSphere3T<float> orFallback(const BSphere3T<float>& sphere)
     return validSphere(sphere) ? sphere : BSphere3T<float>{{0.0f, 0.0f, 0.0f}, 100.0f};
 }
 
+// Frames the objects' bounding sphere, the fallback sphere where they have none.
+void fitAround(CameraHandler& camera, const ProjectObjectSet& objects)
+{
+    camera.fit(orFallback(ProjectBase::objectsBoundingSphere(objects)));
+}
+
 } // namespace
 
 void TarnApplication::onFitSelectionToScreen()
 {
-    BSphere3T<float> sphere = invalidSphere();
     ProjectBase* project = mServices->project();
-    bool framed = false;
+    ProjectObjectSet framed;
     if (project != nullptr && project->projectType() == PageType::GCode) {
         for (ProjectObject* object : project->objectsOfType(ProjectObjectType::GCode, true)) {
             if (!object->absoluteVisible())
                 continue;
             ProjectObjectSet only;
             only.insert(object);
-            sphere = ProjectBase::objectsBoundingSphere(only);
-            framed = validSphere(sphere);
+            if (validSphere(ProjectBase::objectsBoundingSphere(only)))
+                framed = only;
             break;
         }
     }
-    if (!framed && project != nullptr) {
-        if (!project->selection(AllKinds).empty())
-            sphere = project->selectionBoundingSphere();
-        else
-            sphere = project->boundingSphere();
-    }
-    mSceneHandler->cameraHandler().fit(orFallback(sphere));
+    if (project != nullptr && framed.empty())
+        framed = project->selection(AllKinds);
+    if (project != nullptr && framed.empty())
+        project->for_each([&framed](ProjectObject* object) { framed.insert(object); });
+    fitAround(mSceneHandler->cameraHandler(), framed);
+}
+
+void TarnApplication::fitObjectsToScreen(const DynamicArray<ProjectObject*>& objects)
+{
+    ProjectObjectSet framed;
+    for (ProjectObject* object : objects)
+        framed.insert(object);
+    fitAround(mSceneHandler->cameraHandler(), framed);
+}
+
+bool TarnApplication::firstViewFramingPending() const
+{
+    return mFirstViews != nullptr && mFirstViews->pending();
+}
+
+void TarnApplication::frameFirstDesignView(const DynamicArray<ProjectObject*>& imported)
+{
+    // Objects deleted or undone before the page showed are left out; with none left the view
+    // stays as it is.
+    DynamicArray<ProjectObject*> present;
+    mServices->designProject().for_each([&](ProjectObject* object) {
+        if (std::find(imported.begin(), imported.end(), object) != imported.end())
+            present.push_back(object);
+    });
+    if (!present.empty() && mServices->activeProjectType() == PageType::Design)
+        fitObjectsToScreen(present);
 }
 
 void TarnApplication::onHomePressed()

@@ -11,15 +11,16 @@
 
 namespace tarn::app {
 
-using namespace ruleBuilding;
 using slicer::ContourAddresser;
 using slicer::LayerContourAddresser;
 
 namespace {
 
 // The rule of the area's outline of that role, read by the addresser alone.
-ContourRuleFactory::Rule outlineRule(const std::string& name, PolyId::Role role, ContourAddresser<float>* addresser)
+ContourRuleFactory::Rule outlineRule(
+    const std::string& name, slicer::PolyId::Role role, ContourAddresser<float>* addresser)
 {
+    using namespace ruleBuilding;
     std::unique_ptr<ContourAddresser<float>> owned(addresser);
     Rule rule(PolyId(name, role));
     rule.push_back(owned.get());
@@ -29,6 +30,7 @@ ContourRuleFactory::Rule outlineRule(const std::string& name, PolyId::Role role,
 
 ContourAddresser<float>* sourceAddresser(const std::string& source, ContourRuleFactory::AddressType type)
 {
+    using namespace ruleBuilding;
     return new LayerContourAddresser<float>(source, standardId(), ofType(type));
 }
 
@@ -36,6 +38,7 @@ ContourAddresser<float>* sourceAddresser(const std::string& source, ContourRuleF
 
 ContourRuleFactory::Rule ContourRuleFactory::finalContour(slicer::ContourSummaryOperation operation)
 {
+    using namespace ruleBuilding;
     // The union (or intersection) of the three outlines the face slicer stores; a layer may have
     // none of some of them, so the rule must not stop when the first finds nothing.
     Rule rule(PolyId("Final", PolyId::Contour));
@@ -55,6 +58,7 @@ ContourRuleFactory::Rule ContourRuleFactory::outerContour(const std::string& nam
 
 ContourRuleFactory::Rule ContourRuleFactory::outerContour(const std::string& name, ContourAddresser<float>* addresser)
 {
+    using namespace ruleBuilding;
     return outlineRule(name, PolyId::OuterContour, addresser);
 }
 
@@ -66,6 +70,7 @@ ContourRuleFactory::Rule ContourRuleFactory::innerContour(const std::string& nam
 
 ContourRuleFactory::Rule ContourRuleFactory::innerContour(const std::string& name, ContourAddresser<float>* addresser)
 {
+    using namespace ruleBuilding;
     return outlineRule(name, PolyId::InnerContour, addresser);
 }
 
@@ -73,6 +78,7 @@ ContourRuleFactory::Rules ContourRuleFactory::area(const std::string& name, cons
                                                    AddressType outerType, const std::string& innerSource,
                                                    AddressType innerType)
 {
+    using namespace ruleBuilding;
     // Built one after the other: names new to the polygon type table enter it in a fixed order.
     Rule outer = outerContour(name, outerSource, outerType);
     if (innerSource.empty())

@@ -36,6 +36,8 @@ public:
 
     // Walls, loops, shells and infill.
     static Rule perimeterContour(float offset, float ew, float minEw, int ewSteps, int loopCount);
+    // The inside of the walls of a layer's whole section where the layer keeps its parts apart.
+    static Rule wholeSectionInterior(float offset, float ew, int loopCount);
     static Rules avoidContour(float outerOffset, float innerOffset);
     static Rule loopContour(float offset, float ew, float minEw, int ewSteps, int loopCount);
     // The five rules of the solid skin: material above, material below, the skin's outline, its

@@ -9,7 +9,6 @@ namespace tarn::app {
 
 namespace {
 
-using namespace strategyBindings;
 using slicer::AreaEventCondition;
 using slicer::ObjectEventCondition;
 using slicer::SlicerParamsOverride;
@@ -24,6 +23,7 @@ const std::string skirtCutPrefix = "areaGenerationParams.processors[CutAreaProce
 slicer::SlicerParamsOverride skirtOverride(
     const slicer::EventCondition& condition, bool enabled, const SkirtSettings& skirt)
 {
+    using namespace strategyBindings;
     const slicer::CutAreaProcessor<float> cut = skirtCut(skirt.cutPosition);
     Processors processors;
     appendProcessor(processors, cut);
@@ -42,6 +42,7 @@ slicer::SlicerParamsOverride skirtOverride(
 slicer::SlicerParamsOverride brimOverride(
     const slicer::EventCondition& condition, bool enabled, const BrimSettings& brim)
 {
+    using namespace strategyBindings;
     return SlicerParamsOverride(condition,
         {
             ruleConstant("Brim.enabled", enabled),
@@ -54,6 +55,7 @@ slicer::SlicerParamsOverride brimOverride(
 void addDefaultRoleOverrides(
     SlicerDefaultSetup::Handler& handler, const std::string& strategy, const RoleOverrideSettings& settings)
 {
+    using namespace strategyBindings;
     const auto role = [&strategy](const std::string& name) {
         return ObjectEventCondition::roleStrategyEventCondition(name, strategy);
     };

@@ -11,8 +11,6 @@
 
 namespace tarn::app {
 
-using namespace kinds;
-
 namespace {
 
 using LayerAddresser = slicer::LayerContourAddresser<float>;
@@ -25,6 +23,7 @@ using PrevAddresser = slicer::PrevLayerContourAddresser<float>;
 // platform); and the bridge area itself, only on layers that have a platform.
 ContourRuleFactory::Rules ContourRuleFactory::bridgeContour(float platformWidth)
 {
+    using namespace kinds;
     Rule bridge = ruleBuilding::ruleFor(PolyId("Bridge", PolyId::Contour), Address());
     bridge.push_back(new LayerAddresser("Loop", AddresserId(), highest));
     bridge.push_back(new PrevAddresser("Perimeter", AddresserId(), Address()));
@@ -57,6 +56,7 @@ ContourRuleFactory::Rules ContourRuleFactory::bridgeContour(float platformWidth)
 
 void SlicerDefaultSetup::setupBridge() const
 {
+    using namespace kinds;
     const BridgeSettings& b = mBridge;
     const float ew0 = mParameters->segmentParams.ew;
     appendRules(mHandler->baseParameters().contourCreationRules,

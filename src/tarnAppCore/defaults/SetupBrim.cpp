@@ -12,8 +12,6 @@
 
 namespace tarn::app {
 
-using namespace kinds;
-
 namespace {
 
 using Single = slicer::SingleValueContourAddresser<float>;
@@ -21,8 +19,9 @@ using Single = slicer::SingleValueContourAddresser<float>;
 
 // A brim rule with its enable property, reading the outlines printed with the brim object's own
 // strategy and object index (model walls, support perimeters, pillars, ooze shield).
-Rule brimOwnOutlinesRule(const PolyId& target)
+kinds::Rule brimOwnOutlinesRule(const slicer::PolyId& target)
 {
+    using namespace kinds;
     Rule rule = ruleBuilding::ruleFor(target, Address());
     rule.needsFirstArea = false;
     rule.targetSequece = roleId("Brim");
@@ -41,8 +40,10 @@ Rule brimOwnOutlinesRule(const PolyId& target)
 }
 
 // What other sequences occupy, as found at the bottom of the layer.
-Single* brimNeighbour(const PolyId& kind, AddresserId::Op strategyOp, AddresserId::Op indexOp, const std::string& role)
+Single* brimNeighbour(const slicer::PolyId& kind, slicer::AddresserId::Op strategyOp, slicer::AddresserId::Op indexOp,
+    const std::string& role)
 {
+    using namespace kinds;
     auto* addresser = new Single(kind, idFor(strategyOp, indexOp, AddresserId::Exactly, role), lowest,
                                  slicer::AddressScope::All);
     addresser->addressReference = slicer::AddressReference::Bottom;
@@ -57,6 +58,7 @@ Single* brimNeighbour(const PolyId& kind, AddresserId::Op strategyOp, AddresserI
 // Both are off until an override sets "Brim.enabled".
 ContourRuleFactory::Rules ContourRuleFactory::brimContour(float distance, float gap, float guard)
 {
+    using namespace kinds;
     Rule avoid = brimOwnOutlinesRule(PolyId("BrimAvoid", PolyId::Contour));
     avoid.contourHeightCalc = slicer::ThicknessCalculationMode::ExplicitSequence;
     avoid.push_back(offsetBy(gap));
@@ -92,6 +94,7 @@ ContourRuleFactory::Rules ContourRuleFactory::brimContour(float distance, float 
 
 void SlicerDefaultSetup::setupBrim() const
 {
+    using namespace kinds;
     const BrimSettings& b = mBrim;
     // The guard around other objects is fixed here, not a setting.
     appendRules(mHandler->baseParameters().contourCreationRules,

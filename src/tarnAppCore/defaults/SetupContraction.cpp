@@ -11,13 +11,12 @@
 
 namespace tarn::app {
 
-using namespace kinds;
-
 // The contraction area: where every layer within maxThickness below the layer's top has infill, a
 // fill of its own replaces the infill, once per span (a layer whose span already holds a
 // contraction area gets none). maxThickness is a signed height offset; negative reaches down.
 ContourRuleFactory::Rules ContourRuleFactory::contractionContour(float maxThickness)
 {
+    using namespace kinds;
     using Next = slicer::NextLayerContourAddresser<float>;
     const PolyId target("Contraction", PolyId::OuterContour);
 
@@ -52,6 +51,7 @@ ContourRuleFactory::Rules ContourRuleFactory::contractionContour(float maxThickn
 
 void SlicerDefaultSetup::setupContraction() const
 {
+    using namespace kinds;
     const float ew0 = mParameters->segmentParams.ew;
     appendRules(mHandler->baseParameters().contourCreationRules,
                 ContourRuleFactory::contractionContour(mContraction.spanFactor * ew0));

@@ -14,7 +14,6 @@ namespace tarn::app {
 
 namespace {
 
-using namespace strategyBindings;
 using slicer::AreaEventCondition;
 using slicer::EventCondition;
 using slicer::ObjectEventCondition;
@@ -29,6 +28,7 @@ const std::string defaultStrategyName = "Default";
 // and keeps the slicing switches of the setup's own parameter set as they are now.
 SlicerParamsOverride defaultStrategyWide(const EventCondition& everyRole, const slicer::SlicerParameters<float>& own)
 {
+    using namespace strategyBindings;
     return SlicerParamsOverride(everyRole,
         {
             constant("segmentParams.head", own.segmentParams.head),
@@ -50,6 +50,7 @@ SlicerParamsOverride defaultPerimeterOverride(const EventCondition& condition, c
     const LeadInOutSettings& leadInOut, const slicer::EntryAreaProcessor<float>& entry,
     const slicer::LeadInOutAreaProcessor<float>& lead)
 {
+    using namespace strategyBindings;
     Processors processors;
     appendProcessor(processors, entry);
     appendProcessor(processors, lead);
@@ -75,6 +76,7 @@ SlicerParamsOverride defaultPerimeterOverride(const EventCondition& condition, c
 // Override 4: the inner walls.
 SlicerParamsOverride defaultLoopOverride(const EventCondition& condition, const LoopSettings& loops)
 {
+    using namespace strategyBindings;
     return SlicerParamsOverride(condition,
         {
             baseScaled(ewPath, loops.ew),
@@ -88,6 +90,7 @@ SlicerParamsOverride defaultLoopOverride(const EventCondition& condition, const 
 // Override 5: solid skins; the fill offsets are bound to the base width with factor 0.
 SlicerParamsOverride defaultShellOverride(const EventCondition& condition, const ShellSettings& shell)
 {
+    using namespace strategyBindings;
     return SlicerParamsOverride(condition,
         {
             baseScaled(ewPath, shell.ew),
@@ -105,6 +108,7 @@ SlicerParamsOverride defaultShellOverride(const EventCondition& condition, const
 // Override 6: sparse infill, drawn faster than the base.
 SlicerParamsOverride defaultInfillOverride(const EventCondition& condition, const InfillSettings& infill)
 {
+    using namespace strategyBindings;
     return SlicerParamsOverride(condition,
         {
             baseScaled(ewPath, infill.ew),
@@ -119,6 +123,7 @@ SlicerParamsOverride defaultInfillOverride(const EventCondition& condition, cons
 SlicerParamsOverride defaultContractionOverride(
     const EventCondition& condition, bool enabled, const ContractionSettings& contraction)
 {
+    using namespace strategyBindings;
     return SlicerParamsOverride(condition,
         {
             ruleConstant("Contraction.enabled", enabled),
@@ -136,6 +141,7 @@ SlicerParamsOverride defaultContractionOverride(
 SlicerParamsOverride defaultModifierOverride(
     const EventCondition& condition, bool enabled, const ModifierSettings& modifier)
 {
+    using namespace strategyBindings;
     return SlicerParamsOverride(condition,
         {
             ruleConstant("Modifier.enabled", enabled),
@@ -148,6 +154,7 @@ SlicerParamsOverride defaultModifierOverride(
 // Override 9: bridges.
 SlicerParamsOverride defaultBridgeOverride(const EventCondition& condition, bool enabled, const BridgeSettings& bridge)
 {
+    using namespace strategyBindings;
     return SlicerParamsOverride(condition,
         {
             ruleConstant("Bridge.enabled", enabled),
@@ -160,6 +167,7 @@ SlicerParamsOverride defaultBridgeOverride(const EventCondition& condition, bool
 
 void SlicerDefaultSetup::setupDefaultStrategy() const
 {
+    using namespace strategyBindings;
     Handler& handler = *mHandler;
     const slicer::SlicerParameters<float>& own = *mParameters;
     const ObjectEventCondition everyRole = ObjectEventCondition::anyRoleStrategyEventCondition(defaultStrategyName);

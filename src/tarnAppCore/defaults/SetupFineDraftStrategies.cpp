@@ -9,8 +9,6 @@ namespace tarn::app {
 
 namespace {
 
-using namespace strategyBindings;
-
 // The numbers of one strategy: factors of the nozzle diameter, of the printer's z step and of the
 // base extrusion width, and the drawing speed (mm/s).
 struct LayerStrategyValues {
@@ -29,6 +27,7 @@ constexpr LayerStrategyValues draftStrategyValues {"Draft", 0.8f, 0.5f, 0.8f, 5.
 
 void addLayerStrategyOverride(SlicerDefaultSetup::Handler& handler, const LayerStrategyValues& strategy)
 {
+    using namespace strategyBindings;
     handler.addOverride(
         slicer::SlicerParamsOverride(slicer::ObjectEventCondition::anyRoleStrategyEventCondition(strategy.name),
             {

@@ -14,11 +14,11 @@
 
 namespace tarn::app {
 
-using namespace ruleBuilding;
 using LayerAddresser = slicer::LayerContourAddresser<float>;
 
 ContourRuleFactory::Rules ContourRuleFactory::infillContour()
 {
+    using namespace ruleBuilding;
     // Where both the highest and the lowest shell generation reach: material above and below.
     Rule outline("Infill");
     push<LayerAddresser>(outline, "Shell", standardId(), ofType(Generation::Max));
@@ -41,6 +41,7 @@ ContourRuleFactory::Rules ContourRuleFactory::infillContour()
 void SlicerDefaultSetup::setupInfill() const
 {
     using namespace setupBindings;
+    using namespace ruleBuilding;
     const InfillSettings& s = mInfill;
 
     appendAll(rules(), ContourRuleFactory::infillContour());

@@ -14,11 +14,10 @@
 
 namespace tarn::app {
 
-using namespace ruleBuilding;
-
 ContourRuleFactory::Rule ContourRuleFactory::loopContour(float offset, float ew, float minEw, int ewSteps,
                                                          int loopCount)
 {
+    using namespace ruleBuilding;
     // Inside the innermost wall loop; nothing on a layer without walls (the rule needs a first area).
     Rule rule("Loop");
     push<slicer::LayerContourAddresser<float>>(rule, "Perimeter", standardId(), ofType(Generation::Max));
@@ -30,6 +29,7 @@ void SlicerDefaultSetup::setupLoops() const
 {
     using namespace setupBindings;
     using namespace tarnValueHelpers;
+    using namespace ruleBuilding;
     const LoopSettings& s = mLoops;
     const float ew0 = mParameters->segmentParams.ew;
 

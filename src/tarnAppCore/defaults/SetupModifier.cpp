@@ -9,14 +9,13 @@
 
 namespace tarn::app {
 
-using namespace kinds;
-
 namespace {
 
 using LayerAddresser = slicer::LayerContourAddresser<float>;
 
-LayerAddresser* modifierOperand(const PolyId& kind, const Address& generation)
+LayerAddresser* modifierOperand(const slicer::PolyId& kind, const kinds::Address& generation)
 {
+    using namespace kinds;
     return new LayerAddresser(kind, AddresserId(), generation, slicer::AddressScope::Layer);
 }
 
@@ -24,8 +23,10 @@ LayerAddresser* modifierOperand(const PolyId& kind, const Address& generation)
 
 // The part of the modified area that lies inside the object's modifier objects becomes the area
 // "Modifier", and a hole of the modified area.
-ContourRuleFactory::Rules ContourRuleFactory::modifierContour(const std::string& areaName, const Address& generation)
+ContourRuleFactory::Rules ContourRuleFactory::modifierContour(
+    const std::string& areaName, const kinds::Address& generation)
 {
+    using namespace kinds;
     const PolyId modifierOuter("Modifier", PolyId::OuterContour);
     const PolyId areaOuter(areaName, PolyId::OuterContour);
     const PolyId areaInner(areaName, PolyId::InnerContour);
@@ -56,6 +57,7 @@ ContourRuleFactory::Rules ContourRuleFactory::modifierContour(const std::string&
 
 void SlicerDefaultSetup::setupModifier() const
 {
+    using namespace kinds;
     const ModifierSettings& m = mModifier;
     appendRules(mHandler->baseParameters().contourCreationRules,
                 ContourRuleFactory::modifierContour(m.modifiedAreaName, Address()));

@@ -9,8 +9,6 @@
 
 namespace tarn::app {
 
-using namespace kinds;
-
 // "OozeExpanse": the reach of the shield on a layer (support perimeters and source-area outlines
 // of every object, grown by distance), joined with the reach of the layer above grown by expanse;
 // "Ooze": that reach joined with the shield of the layer below offset by shrink, laid as loopCount
@@ -18,6 +16,7 @@ using namespace kinds;
 ContourRuleFactory::Rules ContourRuleFactory::oozeContours(float loopEw, int loopCount, const std::string& sourceArea,
                                                            float distance, float expanse, float shrink)
 {
+    using namespace kinds;
     using Single = slicer::SingleValueContourAddresser<float>;
     const AddresserId oozeId = roleId("Ooze");
 
@@ -62,6 +61,7 @@ ContourRuleFactory::Rules ContourRuleFactory::oozeContours(float loopEw, int loo
 
 void SlicerDefaultSetup::setupOoze() const
 {
+    using namespace kinds;
     const OozeSettings& o = mOoze;
     const float ew0 = mParameters->segmentParams.ew;
     appendRules(mHandler->baseParameters().contourCreationRules,

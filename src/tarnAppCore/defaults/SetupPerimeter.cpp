@@ -18,7 +18,6 @@
 
 namespace tarn::app {
 
-using namespace ruleBuilding;
 using slicer::AddresserId;
 using slicer::AddressReference;
 using slicer::AddressScope;
@@ -43,6 +42,7 @@ void readOverlappingLayers(RangeAddresser* addresser)
 ContourRuleFactory::Rule ContourRuleFactory::perimeterContour(float offset, float ew, float minEw, int ewSteps,
                                                               int loopCount)
 {
+    using namespace ruleBuilding;
     // The object's own outline minus the outlines of the objects before it (earlier strategies, and
     // earlier objects of its own strategy) in the layers overlapping this one. The first object
     // finds none; the union of no operand leaves one empty operand, so the subtraction keeps the
@@ -63,8 +63,31 @@ ContourRuleFactory::Rule ContourRuleFactory::perimeterContour(float offset, floa
     return rule;
 }
 
+ContourRuleFactory::Rule ContourRuleFactory::wholeSectionInterior(float offset, float ew, int loopCount)
+{
+    using namespace kinds;
+    using namespace ruleBuilding;
+    // A layer whose outline keeps the parts of its section apart (a flat top in its middle plane)
+    // holds, beside the parts, its whole section under the middle cut's inner role; elsewhere the
+    // rule finds nothing and makes nothing. Its result is the inside of the walls that the whole
+    // section would have had (the walls' shift and loops, without their widths' limits), which
+    // holds the walls' inside of the parts: the material that the skin of the layers around meets
+    // there, the walls between the parts included.
+    Rule rule = ruleFor(PolyId("Perimeter", PolyId::InnerContour), value(0.0f));
+    rule.needsFirstArea = true;
+    push<slicer::LayerContourAddresser<float>>(rule, PolyId("Middle", PolyId::InnerContour), standardId(), value(0.0f),
+                                               AddressScope::Layer);
+    push<Offset>(rule, offset, false, "", 1, 0, 0.0f, 1.0f);
+    rule.addProperty("Perimeter.offset", "ew");
+    push<Offset>(rule, ew, false, "", loopCount, 0, 0.0f, 1.0f);
+    rule.addProperty("Perimeter.ew", "ew");
+    rule.addProperty("Perimeter.loopCount", "loopCount");
+    return rule;
+}
+
 ContourRuleFactory::Rules ContourRuleFactory::avoidContour(float outerOffset, float innerOffset)
 {
+    using namespace ruleBuilding;
     // The band between the wall's outline grown by outerOffset and its innermost loop shrunk by
     // innerOffset (negative offsets grow).
     Rule inner = ruleFor("Avoid", fromFloat(innerOffset));
@@ -90,6 +113,7 @@ void SlicerDefaultSetup::setupPerimeter() const
 {
     using namespace setupBindings;
     using namespace tarnValueHelpers;
+    using namespace ruleBuilding;
     const PerimeterSettings& s = mPerimeter;
     const float ew0 = mParameters->segmentParams.ew;
 
@@ -151,6 +175,13 @@ void SlicerDefaultSetup::setupPerimeter() const
     bindings.push_back(ruleComputed("Perimeter.guardOuterOffset", getBaseValue("segmentParams.ew", s.guardOuterOffset, 0.0f)));
     bindings.push_back(ruleComputed("Perimeter.guardInnerOffset", getBaseValue("segmentParams.ew", s.guardInnerOffset, 0.0f)));
     mHandler->addOverride(slicer::SlicerParamsOverride(slicer::AreaEventCondition("Perimeter"), bindings));
+}
+
+void SlicerDefaultSetup::setupWholeSectionInterior() const
+{
+    const PerimeterSettings& s = mPerimeter;
+    ruleBuilding::setOf(rules()).push_back(
+        ContourRuleFactory::wholeSectionInterior(s.offset, s.ew * mParameters->segmentParams.ew, s.loopCount));
 }
 
 } // namespace tarn::app

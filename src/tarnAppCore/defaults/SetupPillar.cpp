@@ -11,12 +11,11 @@
 
 namespace tarn::app {
 
-using namespace kinds;
-
 // The outline of the pillar objects, less the guard zones of all objects on the layer, laid as
 // loopCount loops of width ew ("Pillar" areas); nothing on a layer where no object has a guard zone.
 ContourRuleFactory::Rules ContourRuleFactory::pillarContours(float ew, int loopCount)
 {
+    using namespace kinds;
     Rule rule = ruleBuilding::ruleFor(PolyId("Pillar", PolyId::Contour), Address());
     rule.targetSequece = roleId("Pillar");
     rule.push_back(new slicer::SingleValueContourAddresser<float>(PolyId("Avoid", PolyId::Contour), AddresserId(),
@@ -37,6 +36,7 @@ ContourRuleFactory::Rules ContourRuleFactory::pillarContours(float ew, int loopC
 
 void SlicerDefaultSetup::setupPillar() const
 {
+    using namespace kinds;
     const PillarSettings& p = mPillar;
     const float ew0 = mParameters->segmentParams.ew;
     appendRules(mHandler->baseParameters().contourCreationRules,

@@ -13,8 +13,6 @@
 
 namespace tarn::app {
 
-using namespace kinds;
-
 namespace {
 
 using Single = slicer::SingleValueContourAddresser<float>;
@@ -30,8 +28,9 @@ Single* raftAtObjectBottom(Single* addresser)
 // What the raft rules of one layer share: the layer's own height range as the only one they are
 // evaluated on, generation and key from its top, the enable property, and the model objects of
 // object index 1 as the sequences they write to.
-Rule raftLayerRule(const PolyId& target, const slicer::HeightRange<float>& range)
+kinds::Rule raftLayerRule(const slicer::PolyId& target, const slicer::HeightRange<float>& range)
 {
+    using namespace kinds;
     Rule rule = ruleBuilding::ruleFor(target, ruleBuilding::fromFloat(range.top));
     rule.contourHeightCalc = slicer::ThicknessCalculationMode::Target;
     rule.targetThickness = range;
@@ -55,6 +54,7 @@ const char* const raftEnabled = "Raft.enabled";
 ContourRuleFactory::Rules ContourRuleFactory::raftContour(float distance, slicer::HeightRange<float> range, float guard,
                                                           int index)
 {
+    using namespace kinds;
     const std::string suffix = index >= 1 ? "[" + std::to_string(index) + "]" : std::string();
     const slicer::AddressScope all = slicer::AddressScope::All;
 
@@ -107,6 +107,7 @@ ContourRuleFactory::Rules ContourRuleFactory::raftContour(float distance, slicer
 
 void SlicerDefaultSetup::setupRaft()
 {
+    using namespace kinds;
     const int count = static_cast<int>(mRaftLayers.size());
     const slicer::AreaEventCondition raftAreas({"Raft", "RaftAvoid"});
     // The raft layers stack downward from the objects' bottom at 0, the first table entry on top.

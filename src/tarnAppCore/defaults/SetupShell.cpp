@@ -16,7 +16,6 @@
 
 namespace tarn::app {
 
-using namespace ruleBuilding;
 using slicer::AddressReference;
 using slicer::AddressScope;
 using LayerAddresser = slicer::LayerContourAddresser<float>;
@@ -28,15 +27,17 @@ namespace {
 // Reads the shell's outer contour on the current layer.
 void pushShellOutline(ContourRuleFactory::Rule& rule)
 {
+    using namespace ruleBuilding;
     push<LayerAddresser>(rule, PolyId("Shell", PolyId::OuterContour), standardId(), value(0.0f), AddressScope::Layer);
 }
 
 // A rule of the shell outline narrowed, one source contour after the other (nearest layer first,
 // the layer's own passed over), by the solid region of the layers between bottom and top (mm from
 // the layer's middle); each narrowing is a result at that height distance.
-ContourRuleFactory::Rule solidRegion(Generation::AddressType target, const std::string& sourceName, float bottom,
-                                     float top, const char* thicknessProperty, const char* thicknessPath)
+ContourRuleFactory::Rule solidRegion(ruleBuilding::Generation::AddressType target, const std::string& sourceName,
+    float bottom, float top, const char* thicknessProperty, const char* thicknessPath)
 {
+    using namespace ruleBuilding;
     ContourRuleFactory::Rule rule = ruleFor(PolyId("Shell", PolyId::Contour), ofType(target));
     pushShellOutline(rule);
     auto* iterative = push<Iterative>(rule);
@@ -44,6 +45,8 @@ ContourRuleFactory::Rule solidRegion(Generation::AddressType target, const std::
     iterative->rangeAddresser.addressReference = AddressReference::Middle;
     iterative->rangeAddresser.scope = AddressScope::Sequence;
     iterative->rangeAddresser.containment = Containment::Partial;
+    // A layer that keeps the parts of its section apart is met as its whole section.
+    iterative->rangeAddresser.preferInnerRole = true;
     iterative->rangeAddresser.bottomAddress = bottom;
     iterative->rangeAddresser.topAddress = top;
     iterative->firstOperandRole = Iterative::Ignore;
@@ -60,6 +63,7 @@ ContourRuleFactory::Rule solidRegion(Generation::AddressType target, const std::
 ContourRuleFactory::Rules ContourRuleFactory::shellContour(float topThickness, float bottomThickness,
                                                            const std::string& sourceName)
 {
+    using namespace ruleBuilding;
     Rule above = solidRegion(Generation::Max, sourceName, 0.0f, topThickness, "Shell.topThickness",
                              "rangeAddresser.topAddress");
     Rule below = solidRegion(Generation::Min, sourceName, bottomThickness, 0.0f, "Shell.bottomThickness",
@@ -85,6 +89,7 @@ void SlicerDefaultSetup::setupShell() const
 {
     using namespace setupBindings;
     using namespace tarnValueHelpers;
+    using namespace ruleBuilding;
     const ShellSettings& s = mShell;
 
     appendAll(rules(), ContourRuleFactory::shellContour(s.topThickness, s.bottomThickness, s.sourceName));

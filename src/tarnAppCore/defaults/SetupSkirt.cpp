@@ -16,8 +16,6 @@
 
 namespace tarn::app {
 
-using namespace kinds;
-
 namespace {
 
 using Single = slicer::SingleValueContourAddresser<float>;
@@ -27,13 +25,15 @@ using LayerAddresser = slicer::LayerContourAddresser<float>;
 // The outline of one kind printed with the skirt object's own strategy and object index.
 Single* skirtOwnOutline(const std::string& kind, const std::string& role, slicer::AddressScope scope)
 {
+    using namespace kinds;
     return new Single(PolyId(kind, PolyId::Contour),
                       idFor(AddresserId::Exactly, AddresserId::Exactly, AddresserId::Exactly, role), lowest, scope);
 }
 
 // An obstacle of the skirt band, as found at the bottom of the layer in every sequence.
-Single* skirtObstacle(const PolyId& kind, const AddresserId& id)
+Single* skirtObstacle(const slicer::PolyId& kind, const slicer::AddresserId& id)
 {
+    using namespace kinds;
     auto* addresser = new Single(kind, id, lowest, slicer::AddressScope::All);
     addresser->addressReference = slicer::AddressReference::Bottom;
     addresser->containment = slicer::HeightRange<float>::BottomIncluded;
@@ -47,6 +47,7 @@ Single* skirtObstacle(const PolyId& kind, const AddresserId& id)
 // things occupy. Both rules are off until an override sets "Skirt.enabled".
 ContourRuleFactory::Rules ContourRuleFactory::skirtContour(float distance, float loopEw, int loopCount)
 {
+    using namespace kinds;
     const AddresserId skirtId = roleId("Skirt");
     const slicer::AddressScope group = slicer::AddressScope::Group;
 
@@ -101,6 +102,7 @@ ContourRuleFactory::Rules ContourRuleFactory::skirtContour(float distance, float
 
 void SlicerDefaultSetup::setupSkirt() const
 {
+    using namespace kinds;
     const SkirtSettings& s = mSkirt;
     const float ew0 = mParameters->segmentParams.ew;
     appendRules(mHandler->baseParameters().contourCreationRules,

@@ -5,10 +5,9 @@
 
 namespace tarn::app {
 
-using namespace kinds;
-
 void SlicerDefaultSetup::setupSupport() const
 {
+    using namespace kinds;
     const SupportSettings& s = mSupport;
     const float ew0 = mParameters->segmentParams.ew;
     appendRules(mHandler->baseParameters().contourCreationRules,

@@ -15,7 +15,6 @@ namespace tarn::app {
 
 namespace {
 
-using namespace strategyBindings;
 using slicer::AreaEventCondition;
 using slicer::ObjectEventCondition;
 using slicer::SlicerParamsOverride;
@@ -32,11 +31,12 @@ const std::string vaseTravelWidths[] = {
 
 // The wall's seed and previous-point weights: the start follows the previous layer's, so that the
 // climbing path joins up.
-const EntryTail vaseClimbingEntry {glm::vec2(0.0f, 0.0f), 0.0f, 0.0f, 1.0f, 0.0f};
+const strategyBindings::EntryTail vaseClimbingEntry {glm::vec2(0.0f, 0.0f), 0.0f, 0.0f, 1.0f, 0.0f};
 
 // The wall above the bottom: the entry choice, the helical climb, and a gap (bound below).
-Processors vaseHelicalWall(const slicer::EntryAreaProcessor<float>& entry)
+strategyBindings::Processors vaseHelicalWall(const slicer::EntryAreaProcessor<float>& entry)
 {
+    using namespace strategyBindings;
     Gap gap;
     gap.timing = slicer::AreaProcessor<float>::ProcessorTiming::AfterPathFinding;
     gap.gapDistance = 0.2f;
@@ -55,6 +55,7 @@ void SlicerDefaultSetup::setupVaseStrategy(float bottomHeight, float speedFactor
     const ScalarRange<float>& layerThicknessRange, float zStepFactor, float expansionFactor, float shrinkingFactor,
     const std::string& strategyName) const
 {
+    using namespace strategyBindings;
     Handler& handler = *mHandler;
     const slicer::SlicerParameters<float>& own = *mParameters;
     const ObjectEventCondition model = ObjectEventCondition::strategyEventCondition(strategyName);

@@ -105,6 +105,7 @@ void SlicerDefaultSetup::apply(Handler& handler)
     setupDraftStrategy();
     setupVaseStrategy(1.0f, 1.0f, ScalarRange<float>{0.4f, 0.8f}, 4.0f, 0.75f, 1.5f, "Vase");
     setupCreationRuleCopies();
+    setupWholeSectionInterior();
 
     slicer::ContourRuleSet<float>::of(rules()).updatePropertyCache();
     reportRulePropertyErrors(rules());

@@ -87,6 +87,9 @@ private:
                            float zStepFactor, float expansionFactor, float shrinkingFactor,
                            const std::string& strategyName) const;
     void setupCreationRuleCopies() const;
+    // The inside of the walls of a whole section where a layer keeps the parts of its section
+    // apart; appended after every other rule, so that those keep their places in the list.
+    void setupWholeSectionInterior() const;
 
     // The base parameters' rule list of the handler being set up.
     slicer::ContourCreationRules<float>& rules() const;

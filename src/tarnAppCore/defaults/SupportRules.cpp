@@ -14,20 +14,19 @@
 // "Support" (the support id), except where they keep clear of the model's guard contours.
 namespace tarn::app {
 
-using namespace kinds;
-
 namespace {
 
 using LayerAddresser = slicer::LayerContourAddresser<float>;
 using Iterative = slicer::IterativeContourOperator<float>;
 
 
-AddresserId supportId()
+slicer::AddresserId supportId()
 {
+    using namespace kinds;
     return roleId("Support");
 }
 
-LayerAddresser* supportAddresser(const std::string& kind, const Address& generation = Address())
+LayerAddresser* supportAddresser(const std::string& kind, const kinds::Address& generation = kinds::Address())
 {
     return new LayerAddresser(kind, supportId(), generation);
 }
@@ -43,6 +42,7 @@ slicer::OffsetContourOperator<float>* supportLoops(float loopEw, int loopCount)
 // generation at its height offset.
 Iterative* interfaceBand(float bottom, float top)
 {
+    using namespace kinds;
     auto* band = new Iterative();
     band->rangeAddresser = slicer::RangeValueContourAddresser<float>("SupportPerimeter", supportId(), highest);
     band->rangeAddresser.addressReference = slicer::AddressReference::Middle;
@@ -57,16 +57,18 @@ Iterative* interfaceBand(float bottom, float top)
 }
 
 // "SupportInterface" at generation 0: the support outline inside the loops.
-Rule interfaceOutline(PolyId::Role role)
+kinds::Rule interfaceOutline(slicer::PolyId::Role role)
 {
+    using namespace kinds;
     Rule rule = ruleBuilding::ruleFor(PolyId("SupportInterface", role), Address());
     rule.push_back(supportAddresser("SupportPerimeter", highest));
     return rule;
 }
 
 // The core, support on every layer of both bands, as the inner contour of "SupportInterface".
-Rule interfaceCore()
+kinds::Rule interfaceCore()
 {
+    using namespace kinds;
     Rule rule = ruleBuilding::ruleFor(PolyId("SupportInterface", PolyId::InnerContour), Address());
     rule.push_back(supportAddresser("SupportInterface", highest));
     rule.push_back(supportAddresser("SupportInterface", lowest));
@@ -75,8 +77,9 @@ Rule interfaceCore()
 }
 
 // The core again, as the outline of the sparse support body.
-Rule sparseBody()
+kinds::Rule sparseBody()
 {
+    using namespace kinds;
     Rule rule = ruleBuilding::ruleFor(PolyId("Support", PolyId::OuterContour), Address());
     rule.push_back(new LayerAddresser(PolyId("SupportInterface", PolyId::InnerContour), supportId(), highest,
                                       slicer::AddressScope::Layer));
@@ -84,8 +87,9 @@ Rule sparseBody()
 }
 
 // Every rule makes its contours in support sequences only.
-Rules supportList(std::vector<Rule> rules)
+kinds::Rules supportList(std::vector<kinds::Rule> rules)
 {
+    using namespace kinds;
     for (Rule& rule : rules)
         rule.targetSequece = supportId();
     return ruleList(std::move(rules));
@@ -97,6 +101,7 @@ ContourRuleFactory::Rules ContourRuleFactory::simpleSupportContour(float loopEw,
                                                                    float bottomGap, float interfaceTop,
                                                                    float interfaceBottom, const std::string& guardArea)
 {
+    using namespace kinds;
     std::vector<Rule> rules;
 
     Rule outline = ruleBuilding::ruleFor(PolyId("SupportFinal", PolyId::Contour), Address());
@@ -154,6 +159,7 @@ ContourRuleFactory::Rules ContourRuleFactory::supportContour(float overhang, flo
                                                              float topInterfaceThickness, float interfaceBottom,
                                                              const std::string& guardArea)
 {
+    using namespace kinds;
     using Single = slicer::SingleValueContourAddresser<float>;
     using Next = slicer::NextLayerContourAddresser<float>;
     std::vector<Rule> rules;

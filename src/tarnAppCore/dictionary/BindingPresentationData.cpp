@@ -40,6 +40,18 @@ BindingPresentationData* NumericBindingPresentationData::clone() const
     return new NumericBindingPresentationData(*this);
 }
 
+void NumericBindingPresentationData::takeShownFormOf(const NumericBindingPresentationData& other)
+{
+    type = other.type;
+    category = other.category;
+    toolTip = other.toolTip;
+    parameterUnit = other.parameterUnit;
+    stepSmall = other.stepSmall;
+    stepLarge = other.stepLarge;
+    decimalPlaces = other.decimalPlaces;
+    inverted = other.inverted;
+}
+
 void NumericBindingPresentationData::forEachValueProperty(const ValuePropertyVisitor& visitor) const
 {
     visitValueProperties(*this, visitor);

@@ -131,18 +131,11 @@ SlicerParameterDictionary::Entry componentEntry(const BindingPresentationData& v
     if (numeric == nullptr || component == nullptr)
         return nullptr;
     auto entry = std::make_shared<NumericBindingPresentationData>();
-    entry->type = numeric->type;
+    entry->takeShownFormOf(*numeric);
     entry->viewName = numeric->viewName + componentSuffix(path);
-    entry->category = numeric->category;
-    entry->toolTip = numeric->toolTip;
     entry->visible = numeric->visible;
     entry->bindable = numeric->bindable;
     entry->editable = numeric->editable;
-    entry->stepSmall = numeric->stepSmall;
-    entry->stepLarge = numeric->stepLarge;
-    entry->parameterUnit = numeric->parameterUnit;
-    entry->inverted = numeric->inverted;
-    entry->decimalPlaces = numeric->decimalPlaces;
     entry->minValue = constant(Lowest);
     entry->maxValue = constant(Largest);
     entry->minWarningValue = constant(Lowest);

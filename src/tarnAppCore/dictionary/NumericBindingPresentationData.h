@@ -11,6 +11,10 @@ class NumericBindingPresentationData : public TargetBindingPresentationData {
 public:
     BindingPresentationData* clone() const override;
     void forEachValueProperty(const ValuePropertyVisitor& visitor) const override;
+    // Takes how the other entry is shown and typed: type, category, tool tip, unit, steps,
+    // decimals and sign (a vector's component shows as its vector does). Names, values and limits
+    // stay.
+    void takeShownFormOf(const NumericBindingPresentationData& other);
 
     PresentationValue minValue;
     PresentationValue maxValue;

@@ -57,13 +57,19 @@ ConditionManager::ConditionManager(slicer::SlicerParamsOverride& override, bool 
     auto* areaType = new TextChoicesPropertyItem(nullptr, UIComboBoxType::ComboBoxType_TextOnly);
     areaType->setEnumDataFromEnum<AreaType>();
     addRow(editing::AreaType, "Area type", areaType, "areaTypes[0]");
+    // Thicknesses, layers and heights start at 0; their upper ends stay open ("above 2 mm").
+    const QVector2D fromZero(0.0f, 0.0f);
     auto* thickness = new ScalarRangePropertyItem(nullptr);
     thickness->setParameterUnit(slicer::SlicerParameterUnit::mm);
+    thickness->setMinValue(fromZero);
     thickness->setValue(QVector2D(0.0f, 0.0f));
     addRow(editing::AreaThickness, "Area thickness", thickness, "range");
-    addRow(editing::LayerIndex, "Layer index", new IntPropertyItem(nullptr), "layerIndex");
+    auto* layerIndex = new IntPropertyItem(nullptr);
+    layerIndex->setMinValue(0);
+    addRow(editing::LayerIndex, "Layer index", layerIndex, "layerIndex");
     auto* layers = new HeightRangePropertyItem(nullptr);
     layers->setParameterUnit(slicer::SlicerParameterUnit::mm);
+    layers->setMinValue(fromZero);
     layers->setValue(QVector2D(0.0f, 0.0f));
     addRow(editing::LayerRange, "Layer range", layers, "");
     if (printingModeRow) {

@@ -87,6 +87,39 @@ void GCodeExtruderHandler::onExtruderPositionChanged(const glm::vec3& position)
     updatePosition();
 }
 
+void GCodeExtruderHandler::setPrintBox(const AABBox3T<float>& box)
+{
+    mPrintBox = box;
+    updatePosition();
+}
+
+QRectF GCodeExtruderHandler::projectedPrintRect(const glm::vec4& viewport) const
+{
+    if (mCamera == nullptr || !mPrintBox.isProper())
+        return {};
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    bool first = true;
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 point((corner & 1) ? mPrintBox.max.x : mPrintBox.min.x,
+                              (corner & 2) ? mPrintBox.max.y : mPrintBox.min.y,
+                              (corner & 4) ? mPrintBox.max.z : mPrintBox.min.z);
+        const float depth = glm::dot(point - mCamera->position(), mCamera->forward());
+        if (!(depth > 0.0f) || !std::isfinite(depth))
+            return {};
+        const glm::vec3 window = mCamera->project(point, viewport);
+        if (!std::isfinite(window.x) || !std::isfinite(window.y))
+            return {};
+        const qreal x = window.x;
+        const qreal y = viewport.w - window.y;
+        left = first ? x : std::min(left, x);
+        right = first ? x : std::max(right, x);
+        top = first ? y : std::min(top, y);
+        bottom = first ? y : std::max(bottom, y);
+        first = false;
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
 void GCodeExtruderHandler::setVisible(bool visible)
 {
     mWanted = visible;
@@ -150,6 +183,7 @@ void GCodeExtruderHandler::updatePosition()
     mModel.setVisibleInCamera(inFront);
     if (!inFront)
         return;
+    mModel.setPrintRect(projectedPrintRect(viewport));
     const glm::vec3 window = mCamera->project(mPosition, viewport);
     if (std::isfinite(window.x) && std::isfinite(window.y))
         mModel.setPosition(QPointF(window.x, viewport.w - window.y));
@@ -159,6 +193,8 @@ void GCodeExtruderHandler::clear()
 {
     mPosition = glm::vec3(0.0f);
     mHeadIndex = 0;
+    mPrintBox = AABBox3T<float>();
+    mModel.setPrintRect(QRectF());
     updatePosition();
     mHeadColors.clear();
     mModel.clear();

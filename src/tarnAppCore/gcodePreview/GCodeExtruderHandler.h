@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include <QRectF>
+
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "core/DynamicArray.h"
+#include "mesh/AABBox3.h"
 #include "render/scene/Model.h"
 #include "render/scene/cameras/Camera.h"
 
@@ -24,9 +27,10 @@ namespace tarn::app {
 class GCodeExtruderModel;
 
 // The print head in the 3D view at the preview position, in the filament colour of the head that
-// prints there (30 % opaque), and the place of the extruder panel beside it: the position is
-// projected to window coordinates whenever it or the camera changes, and the panel hides while
-// the point lies behind the camera or the camera has no viewport. GUI thread only.
+// prints there (30 % opaque), and the place of the extruder panel beside it: the position and the
+// print's box are projected to window coordinates whenever they or the camera change, and the
+// panel hides while the point lies behind the camera or the camera has no viewport. GUI thread
+// only.
 class GCodeExtruderHandler {
 public:
     static constexpr const char* meshAsset = "Printer_extruderMesh";
@@ -44,6 +48,8 @@ public:
     void setPrinter(const slicer::FdmPrinter<float>& printer);
     void onPrinterHeadChanged(int index);
     void onExtruderPositionChanged(const glm::vec3& position);
+    // The world box of the shown print (empty: none), which the panel stands clear of.
+    void setPrintBox(const AABBox3T<float>& box);
     // The panel is wanted (page, G-code and switch): follows the camera while it is.
     void setVisible(bool visible);
     void setShowExtruderModel(bool show);
@@ -61,6 +67,8 @@ private:
     void subscribeToCamera();
     void unsubscribeFromCamera();
     void onCameraChanged(_3d::Camera<float>*) { updatePosition(); }
+    // The window rectangle of the print's box; empty where a corner lies behind the camera.
+    QRectF projectedPrintRect(const glm::vec4& viewport) const;
 
     GCodeExtruderModel& mModel;
     _3d::Camera<float>* mCamera = nullptr;
@@ -68,6 +76,7 @@ private:
     bool mWanted = false;
     _3d::Model<float>* mExtruderModel;
     glm::vec3 mPosition{0.0f};
+    AABBox3T<float> mPrintBox;
     int mHeadIndex = 0;
     bool mShowExtruderModel = true;
     DynamicArray<glm::vec4> mHeadColors;

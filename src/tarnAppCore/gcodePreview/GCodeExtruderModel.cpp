@@ -118,6 +118,14 @@ void GCodeExtruderModel::setPosition(const QPointF& position)
     Q_EMIT positionChanged(position);
 }
 
+void GCodeExtruderModel::setPrintRect(const QRectF& rect)
+{
+    if (rect == mPrintRect)
+        return;
+    mPrintRect = rect;
+    Q_EMIT printRectChanged(rect);
+}
+
 void GCodeExtruderModel::setHeader(const QString& header)
 {
     if (header == mHeader)

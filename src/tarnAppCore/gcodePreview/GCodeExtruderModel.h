@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include "core/Signal.h"
@@ -12,7 +13,8 @@ namespace tarn::app {
 
 // The extruder panel's texts: what the command at the preview position does (where the head is
 // and how far it moved, the filament it fed, its speed, the print time so far), the panel's window
-// position and whether it shows.
+// position, the print's outline in the window (which the panel keeps clear of) and whether it
+// shows.
 class GCodeExtruderModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool visible READ visible NOTIFY visibleChanged)
@@ -20,6 +22,9 @@ class GCodeExtruderModel : public QObject {
     Q_PROPERTY(QString label READ label NOTIFY labelChanged)
     Q_PROPERTY(QString value READ value NOTIFY valueChanged)
     Q_PROPERTY(QPointF position READ position NOTIFY positionChanged)
+    // The rectangle the print's box covers in the window; empty while unknown (no print, or a part
+    // of it behind the camera).
+    Q_PROPERTY(QRectF printRect READ printRect NOTIFY printRectChanged)
 
 public:
     using StateManager = slicer::PrinterStateManager<slicer::AdvancedGCodeStatistics<float>>;
@@ -39,6 +44,7 @@ public:
     void setVisibleInCamera(bool visible);
     void setVisible(bool visible);
     void setPosition(const QPointF& position);
+    void setPrintRect(const QRectF& rect);
     void setHeader(const QString& header);
     void setLabel(const QString& label);
     void setValue(const QString& value);
@@ -48,6 +54,7 @@ public:
     const QString& label() const { return mLabel; }
     const QString& value() const { return mValue; }
     const QPointF& position() const { return mPosition; }
+    const QRectF& printRect() const { return mPrintRect; }
 
 Q_SIGNALS:
     void visibleChanged(bool visible);
@@ -55,6 +62,7 @@ Q_SIGNALS:
     void labelChanged(QString label);
     void valueChanged(QString value);
     void positionChanged(QPointF position);
+    void printRectChanged(QRectF rect);
 
 private:
     bool mShow = false;
@@ -65,6 +73,7 @@ private:
     QString mLabel = rowNames;
     QString mValue;
     QPointF mPosition{0.0, 0.0};
+    QRectF mPrintRect;
 };
 
 } // namespace tarn::app

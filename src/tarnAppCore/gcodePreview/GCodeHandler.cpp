@@ -572,6 +572,9 @@ void GCodeHandler::updateActiveGCode()
     const unsigned position = record->layerPosition;
     mRangeHandler->setActiveGCode(gcode, *record->commands, *record->printer);
     mExtruderHandler->setPrinter(*record->printer);
+    // The head's panel keeps clear of the print's outline.
+    mExtruderHandler->setPrintBox(gcode != nullptr ? gcode->absoluteBoundingBox(GcodeObject::UseMeshBox)
+                                                   : AABBox3T<float>());
     mTextModel->updateGCodeText(std::shared_ptr<const slicer::PrinterCommands>(record->commands));
     mLayerPauseModel->setActiveGCode(gcode, *record->commands);
     mRangeHandler->setLayerRange(start, end, position, true);

@@ -307,6 +307,10 @@ void GeneralTransformGizmo::calculateGizmoTransform(const glm::vec3& hit, const 
     const float dPrev = glm::length(c - mLastHit);
     const glm::vec3 a[3] = {rootAxis(0), rootAxis(1), rootAxis(2)};
     _3d::Transform<float>& t = mGizmoTransform;
+    const auto scaleAll = [&t](float factor) {
+        if (factor != 1.0f)
+            t.setRotationAndScale(t.rotationAndScale() * factor);
+    };
 
     if (const int axis = indexIn(mMove, mActiveObject); axis >= 0) {
         moveTranslation(t, t.translation() + a[axis] * step.x);
@@ -321,9 +325,7 @@ void GeneralTransformGizmo::calculateGizmoTransform(const glm::vec3& hit, const 
             // At the centre itself the factor has no value: the step is skipped.
             if (dCur == 0.0f)
                 return;
-            const float s = boundedScaleFactor(1.0f + (dCur - dPrev) / dCur, {0, 1, 2});
-            if (s != 1.0f)
-                t.setRotationAndScale(t.rotationAndScale() * s);
+            scaleAll(boundedScaleFactor(1.0f + (dCur - dPrev) / dCur, {0, 1, 2}));
             return;
         }
         case GizmoCenterBehavior::Rotate:
@@ -351,12 +353,18 @@ void GeneralTransformGizmo::calculateGizmoTransform(const glm::vec3& hit, const 
             t.scaleZ(factor);
     };
     if (const int axis = indexIn(mScale, mActiveObject); axis >= 0) {
-        if (dCur != 0.0f)
+        if (dCur == 0.0f)
+            return;
+        if (mUniformScaling)
+            scaleAll(boundedScaleFactor(1.0f + step.x / dCur, {0, 1, 2}));
+        else
             scaleColumn(axis, boundedScaleFactor(1.0f + step.x / dCur, {axis}));
         return;
     }
     if (const int normal = indexIn(mScalePlane, mActiveObject); normal >= 0) {
-        if (dCur != 0.0f) {
+        if (dCur != 0.0f && mUniformScaling) {
+            scaleAll(boundedScaleFactor(1.0f + (dCur - dPrev) / dCur, {0, 1, 2}));
+        } else if (dCur != 0.0f) {
             const int first = planeAxes[normal][0];
             const int second = planeAxes[normal][1];
             scaleColumn(first, boundedScaleFactor(1.0f + step.x / dCur, {first}));

@@ -38,6 +38,10 @@ public:
     TransformationAxes axisSettings() const { return mAxes; }
     void setCenterBehavior(GizmoCenterBehavior behavior);
     GizmoCenterBehavior centerBehavior() const { return mCenterBehavior; }
+    // While on, every scale handle scales the three axes alike: an axis handle by its drag along
+    // its axis, a plane handle by the drag's distance from the centre. Off at construction.
+    void setUniformScaling(bool uniform) { mUniformScaling = uniform; }
+    bool uniformScaling() const { return mUniformScaling; }
 
     bool dialer() const override { return mDialer; }
     bool snapping() const override;
@@ -87,6 +91,7 @@ private:
     std::array<GizmoPart*, 3> mScalePlane{};
     TransformationAxes mAxes;
     GizmoCenterBehavior mCenterBehavior = GizmoCenterBehavior::Translate;
+    bool mUniformScaling = false;
     // The column lengths of the gizmo transform at the press of the drag.
     glm::vec3 mDragStartScale{1.0f};
 };

@@ -291,25 +291,28 @@ void CameraHandler::setMainViewport(QRect rect)
                     float(std::max(0, rect.height())));
 }
 
-namespace {
-
-bool finiteRect(const QRectF& rect)
-{
-    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
-           && std::isfinite(rect.height());
-}
-
-} // namespace
-
 void CameraHandler::setFreeViewRect(QRectF rect)
 {
-    mFreeViewRect = rect.isValid() && finiteRect(rect) ? rect : QRectF();
+    const QRectF free = rect.isValid() && finiteRect(rect) ? rect : QRectF();
+    if (free == mFreeViewRect)
+        return;
+    mFreeViewRect = free;
+    Q_EMIT freeViewRectChanged();
 }
 
 void CameraHandler::setFreeViewRectBeside(QRectF area, QRectF covered, qreal gap)
 {
     const bool finite = finiteRect(covered) && std::isfinite(gap);
     setFreeViewRect(finite ? freeRectBeside(area, covered, std::max<qreal>(0, gap)) : area);
+}
+
+void CameraHandler::setFreeViewRectBesidePanels(QRectF area, const QVariantList& covered, qreal gap)
+{
+    std::vector<QRectF> panels;
+    for (const QVariant& rect : covered)
+        if (rect.canConvert<QRectF>())
+            panels.push_back(rect.toRectF());
+    setFreeViewRect(freeRectBeside(area, panels, gap));
 }
 
 void CameraHandler::resizeMainViewport(float width, float height)

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QVariant>
+#include <QVariantList>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -44,6 +45,8 @@ class CameraHandler : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool perspectiveProjection READ perspectiveProjection WRITE setPerspectiveProjection NOTIFY
                    perspectiveProjectionChanged)
+    // Where a fit frames what the view shows: panels that float over the view keep out of its middle.
+    Q_PROPERTY(QRectF freeViewRect READ freeViewRect NOTIFY freeViewRectChanged)
 
 public:
     using Vec2 = glm::vec2;
@@ -112,9 +115,13 @@ public:
     // The part of the 3D view that no bar or panel covers, in the layer (x, y from the top left):
     // where a fit frames what it shows. An invalid or not finite rectangle is none.
     Q_INVOKABLE void setFreeViewRect(QRectF rect);
+    // The free rectangle; empty when none was given.
+    QRectF freeViewRect() const { return mFreeViewRect; }
     // The free rectangle is the part of the area beside the covered rectangle (a panel in the
     // view), `gap` away from it (see freeRectBeside).
     Q_INVOKABLE void setFreeViewRectBeside(QRectF area, QRectF covered, qreal gap);
+    // The same beside every panel of the list (rectangles; anything else is left out).
+    Q_INVOKABLE void setFreeViewRectBesidePanels(QRectF area, const QVariantList& covered, qreal gap);
     // The view cube's item rectangle in the layer, clamped into the layer.
     Q_INVOKABLE void setViewcubeViewport(QRect rect);
     // Moves the view cube so that its far corner lies at the point.
@@ -134,6 +141,7 @@ public:
 
 Q_SIGNALS:
     void perspectiveProjectionChanged(bool v);
+    void freeViewRectChanged();
 
 private:
     void unsubscribe();

@@ -39,6 +39,17 @@ _3d::Camera<float>* SceneHandler::gizmoCamera() const
     return &mCameraHandler->camera();
 }
 
+// Here, where the layer's class is complete: the pointer's cast needs it.
+_3d::GraphicsLayer* SceneHandler::graphicsLayer() const
+{
+    return mLayer.data();
+}
+
+_3d::GraphicsLayer* SceneHandler::gizmoGraphicsLayer() const
+{
+    return mLayer.data();
+}
+
 SceneHandler::~SceneHandler()
 {
     leaveGraphicsLayer();

@@ -61,10 +61,10 @@ public:
     _3d::Model<float>* environmentModel() const { return mEnvironmentModel; }
     _3d::Model<float>* projectionColorModel() const { return mProjectionColorModel; }
     _3d::ViewCube<float>* viewCube() const { return mViewCube; }
-    _3d::GraphicsLayer* graphicsLayer() const { return mLayer.data(); }
+    _3d::GraphicsLayer* graphicsLayer() const;
 
     _3d::Camera<float>* gizmoCamera() const override;
-    _3d::GraphicsLayer* gizmoGraphicsLayer() const override { return mLayer.data(); }
+    _3d::GraphicsLayer* gizmoGraphicsLayer() const override;
 
 private:
     void leaveGraphicsLayer();

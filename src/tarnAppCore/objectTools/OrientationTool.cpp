@@ -34,6 +34,7 @@
 #include "tarnAppCore/propertyItems/ActionPropertyItem.h"
 #include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
 #include "tarnAppCore/propertyItems/VerticalSpacerPropertyItem.h"
+#include "tarnAppCore/qmlModels/MarkupText.h"
 #include "tarnAppCore/tasks/AsyncTask.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
@@ -339,7 +340,8 @@ void OrientationTool::applyResults(const Work& work)
     if (!work.error.empty()) {
         mCalculating = false;
         log::error("The orientation could not be calculated: {}", work.error);
-        refuse(QStringLiteral("The orientation could not be calculated: %1").arg(QString::fromStdString(work.error)));
+        refuse(QStringLiteral("The orientation could not be calculated: %1")
+                   .arg(markupEscaped(QString::fromStdString(work.error))));
         return;
     }
     if (!work.complete) {

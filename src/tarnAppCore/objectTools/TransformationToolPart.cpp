@@ -221,6 +221,7 @@ void TransformationToolPart::addScaleProperties()
                              QStringLiteral("If checked, uniform scale will be applied"));
     mTool.addProperty(uniform);
     TarnTool::connect(uniform, this, &TransformationToolPart::onScaleUniformChanged);
+    mGizmo->setUniformScaling(true);
 }
 
 void TransformationToolPart::addSnapProperties()
@@ -342,9 +343,10 @@ void TransformationToolPart::onScaleChanged(const QVariant& value)
 
 void TransformationToolPart::onScaleUniformChanged(const QVariant& value)
 {
-    if (mUpdating)
-        return;
-    if (!getBool(QStringLiteral("UniformScale"), false))
+    const bool uniform = getBool(QStringLiteral("UniformScale"), false);
+    // The gizmo's handles follow the toggle, whoever set it.
+    mGizmo->setUniformScaling(uniform);
+    if (mUpdating || !uniform)
         return;
     const double x = getDouble(QStringLiteral("XScale"), 1.0);
     setValue(QStringLiteral("ZScale"), x);
@@ -436,8 +438,8 @@ void TransformationToolPart::updateTransformFromGizmo()
     setValue(QStringLiteral("ZRotation"), double(roundedAngle(e.y, step)));
     setValue(QStringLiteral("YRotation"), double(roundedAngle(-e.z, step)));
 
-    if (!(lengths.x == lengths.y && lengths.y == lengths.z))
-        setValue(QStringLiteral("UniformScale"), false);
+    // The uniform toggle is the person's: a drag never changes it (with it on, every handle
+    // scales the three axes alike).
     mUpdating = false;
     updateTransformFromUI();
     if (mPrinterHoverHandler)

@@ -6,18 +6,18 @@
 #include "slicer/overrides/SlicerState.h"
 #include "slicer/overrides/SlicerParamsOverride.h"
 #include "slicer/parameters/DrawingGroup.h"
+#include "slicer/parameters/SlicerParameters.h"
 #include "tarnAppCore/dictionary/BindingPresentationData.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 
 namespace tarn::app {
 
-using namespace slicer;
-
 namespace {
 
-QString scopeName(ConditionScope scope)
+QString scopeName(slicer::ConditionScope scope)
 {
+    using namespace slicer;
     switch (scope) {
     case ConditionScope::Always: return QStringLiteral("Always");
     case ConditionScope::Head: return QStringLiteral("Head");
@@ -55,6 +55,7 @@ void reduceRuns(DynamicArray<QString>& texts)
 // The name a top-level strategy condition takes from the override's first binding.
 QString strategyConditionName(const BindingList& bindings)
 {
+    using namespace slicer;
     if (bindings.items.empty())
         return QStringLiteral("Base Parameters");
     const TarnBinding& first = bindings.items.front();
@@ -72,28 +73,53 @@ QString strategyConditionName(const BindingList& bindings)
     return QStringLiteral("Base Parameters");
 }
 
+// The role an object condition of the condition names exactly (other than the objects' own
+// contours), or empty.
+std::string roleOf(const slicer::EventCondition* condition)
+{
+    std::string role;
+    using namespace slicer;
+    CompositeEventCondition::for_each<ObjectEventCondition>(condition, [&role](const ObjectEventCondition* object) {
+        if (object->id.roleOp == AddresserId::Exactly && object->id.id.objectRoleString() != "Contour")
+            role = object->id.id.objectRoleString();
+    });
+    return role;
+}
+
 } // namespace
 
-DynamicArray<QString> OverrideConditionNames::extractConditionNames(const EventCondition* condition,
+DynamicArray<QString> OverrideConditionNames::extractConditionNames(const slicer::EventCondition* condition,
                                                                     const BindingList& bindings, int depth) const
 {
+    return conditionTexts(condition, bindings, depth, roleOf(condition));
+}
+
+DynamicArray<QString> OverrideConditionNames::conditionTexts(const slicer::EventCondition* condition,
+                                                             const BindingList& bindings, int depth,
+                                                             const std::string& role) const
+{
+    using namespace slicer;
     DynamicArray<QString> texts;
     if (condition == nullptr) {
         texts.push_back(QStringLiteral("Undetermined"));
     } else if (const auto* composite = dynamic_cast<const CompositeEventCondition*>(condition)) {
         for (const auto& member : composite->container())
-            for (const QString& text : extractConditionNames(member.get(), bindings, depth + 1))
+            for (const QString& text : conditionTexts(member.get(), bindings, depth + 1, role))
                 texts.push_back(text);
     } else if (dynamic_cast<const TrueCondition*>(condition) != nullptr) {
         texts.push_back(QStringLiteral("Always evaluated"));
     } else if (const auto* area = dynamic_cast<const AreaEventCondition*>(condition)) {
-        // An area condition without area types has no name of its own.
-        if (!area->areaTypes.empty())
+        // An area condition without area types has no name of its own; the areas of the role's
+        // own kind go without saying.
+        if (!area->areaTypes.empty() && area->areaTypes.front() != role)
             texts.push_back(QString::fromStdString(area->areaTypes.front()));
     } else if (const auto* object = dynamic_cast<const ObjectEventCondition*>(condition)) {
         if (object->id.roleOp == AddresserId::Exactly && object->id.id.objectRoleString() != "Contour") {
-            if (!bindings.items.empty() && bindings.items.front().target() != nullptr)
-                updateCategoryNameFromBinding(bindings.items.front().target()->path(), texts);
+            // The rule the override sets, else the role itself.
+            const bool named = !bindings.items.empty() && bindings.items.front().target() != nullptr &&
+                               updateCategoryNameFromBinding(bindings.items.front().target()->path(), texts);
+            if (!named)
+                texts.push_back(QString::fromStdString(object->id.id.objectRoleString()));
         } else if (object->id.strategyOp == AddresserId::Exactly && depth == 0) {
             texts.push_back(strategyConditionName(bindings));
         }
@@ -123,7 +149,11 @@ DynamicArray<QString> OverrideConditionNames::extractConditionNames(const EventC
             texts.push_back(QStringLiteral("Layer from ") + f1(a) + QStringLiteral(" mm to ") + f1(b)
                             + QStringLiteral(" mm"));
     } else if (const auto* height = dynamic_cast<const LayerEventCondition<float>*>(condition)) {
-        texts.push_back(QStringLiteral("Layer height ") + f1(height->layerHeight) + QStringLiteral(" mm"));
+        // The layer that contains the height: the first one for the bed's height.
+        if (height->layerHeight == 0.0f)
+            texts.push_back(QStringLiteral("First layer"));
+        else
+            texts.push_back(QStringLiteral("Layer at ") + f1(height->layerHeight) + QStringLiteral(" mm"));
     } else if (const auto* binding = dynamic_cast<const BindingCondition*>(condition)) {
         texts.push_back(QString::fromStdString(binding->path));
     } else if (const auto* mode = dynamic_cast<const PrintingModeEventCondition*>(condition)) {
@@ -138,7 +168,7 @@ DynamicArray<QString> OverrideConditionNames::extractConditionNames(const EventC
     return texts;
 }
 
-QString OverrideConditionNames::extractConditionName(const SlicerParamsOverride& override) const
+QString OverrideConditionNames::extractConditionName(const slicer::SlicerParamsOverride& override) const
 {
     QString joined;
     for (const QString& text : extractConditionNames(override.condition(), override.bindings(), 0)) {
@@ -160,8 +190,9 @@ bool OverrideConditionNames::updateCategoryNameFromBinding(const std::string& pa
     return true;
 }
 
-std::string OverrideConditionNames::extractAreaTypeName(const EventCondition* condition)
+std::string OverrideConditionNames::extractAreaTypeName(const slicer::EventCondition* condition)
 {
+    using namespace slicer;
     if (const auto* composite = dynamic_cast<const CompositeEventCondition*>(condition)) {
         std::string names;
         for (const auto& member : composite->container())
@@ -173,8 +204,9 @@ std::string OverrideConditionNames::extractAreaTypeName(const EventCondition* co
     return {};
 }
 
-void OverrideConditionNames::updateStrategyName(const EventCondition* condition, std::string& strategy)
+void OverrideConditionNames::updateStrategyName(const slicer::EventCondition* condition, std::string& strategy)
 {
+    using namespace slicer;
     CompositeEventCondition::for_each<ObjectEventCondition>(condition, [&](const ObjectEventCondition* object) {
         if (object->id.strategyOp == AddresserId::Exactly)
             strategy = object->id.id.strategyString();

@@ -24,7 +24,10 @@ public:
     explicit OverrideConditionNames(const SlicerParameterDictionary* dictionary) : mDictionary(dictionary) {}
 
     // The texts of the condition at the depth (0 at the top; members of a composite one deeper),
-    // with runs of equal adjacent texts reduced to one.
+    // with runs of equal adjacent texts reduced to one. A condition on the objects of a role is
+    // named after the rule its first binding sets (else the role), the role's own area type goes
+    // unnamed, and the layer at a height is named as the condition editor shows it ("First layer",
+    // "Layer at 2.0 mm").
     DynamicArray<QString> extractConditionNames(const slicer::EventCondition* condition, const BindingList& bindings,
                                                 int depth) const;
     // The texts of the override's condition joined with " & ".
@@ -38,6 +41,10 @@ public:
     static void updateStrategyName(const slicer::EventCondition* condition, std::string& strategy);
 
 private:
+    // The texts of the condition inside an override whose objects have that role (empty: none).
+    DynamicArray<QString> conditionTexts(const slicer::EventCondition* condition, const BindingList& bindings,
+                                         int depth, const std::string& role) const;
+
     const SlicerParameterDictionary* mDictionary;
 };
 

@@ -28,6 +28,7 @@
 #include "tarnAppCore/qmlModels/BindingDataCache.h"
 #include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
 #include "tarnAppCore/qmlModels/ComboTree.h"
+#include "tarnAppCore/qmlModels/MarkupText.h"
 #include "tarnAppCore/strategies/SlicerConfigurator.h"
 
 namespace tarn::app {
@@ -532,7 +533,7 @@ bool OverridesListModel::addOverrideToSelectedStrategy(QString strategy)
             == *mEditedOverride->condition()) {
             showMessage(QStringLiteral("Warning"),
                         QStringLiteral("An override with these exact conditions already exists!<br><br>Please use \"")
-                            + name + QStringLiteral("\" to add new bindings there."));
+                            + markupEscaped(name) + QStringLiteral("\" to add new bindings there."));
             return false;
         }
     mEditedOverride->setNewUID();
@@ -573,7 +574,7 @@ bool OverridesListModel::updateOverride()
                                                    : static_cast<const slicer::EventCondition&>(always);
         if (otherCondition == editedCondition) {
             showMessage(QStringLiteral("Warning"), QStringLiteral("Cannot modify override because it would collide with \"")
-                                                       + name + QStringLiteral("\" override!"));
+                                                       + markupEscaped(name) + QStringLiteral("\" override!"));
             return false;
         }
     }

@@ -34,34 +34,40 @@ void setWarning(PropertyItemListModel& list, int row, OverridePriorityWarning* w
 OverridePriorityWarning* OverridesListModel::createOpwFromOpr(const OverridePriorityEvaluator::OverridePriorityResult& result)
 {
     auto* warning = new OverridePriorityWarning();
-    QString start;
+    QString component;
     switch (result.componentType) {
     case OverridePriorityEvaluator::Printer:
         warning->setSettingType(AppSettingType::Printer);
         warning->setIcon(QStringLiteral("overridePriorityWarning/printer_3d.svg"));
-        start = QStringLiteral("Warning! The selected printer will ");
+        component = QStringLiteral("printer");
         break;
     case OverridePriorityEvaluator::Bed:
         warning->setSettingType(AppSettingType::Bed);
         warning->setIcon(QStringLiteral("overridePriorityWarning/bed_3d.svg"));
-        start = QStringLiteral("Warning! The selected bed will ");
+        component = QStringLiteral("bed");
         break;
     case OverridePriorityEvaluator::Extruder:
         warning->setSettingType(AppSettingType::Extruder);
         warning->setIcon(QStringLiteral("overridePriorityWarning/extruder_2d.svg"));
-        start = QStringLiteral("Warning! The selected extruder will ");
+        component = QStringLiteral("extruder");
         break;
     case OverridePriorityEvaluator::Filament:
         warning->setSettingType(AppSettingType::Filament);
         warning->setIcon(QStringLiteral("overridePriorityWarning/filament_3d.svg"));
-        start = QStringLiteral("Warning! The selected filament will ");
+        component = QStringLiteral("filament");
         break;
     default:
         return warning;
     }
-    warning->setToolTip(start
-                        + (result.overwrites ? QStringLiteral("overwrite this binding's value!")
-                                             : QStringLiteral("change this binding's value, but use it in the process!")));
+    // Which value the print takes, in plain words: the component's own (it overwrites), or the
+    // component's change of the value set here (its binding reads this parameter).
+    warning->setToolTip(result.overwrites
+                            ? QStringLiteral("The selected %1 sets this value too, and its value wins: the value "
+                                             "set here is not printed.")
+                                  .arg(component)
+                            : QStringLiteral("The selected %1 changes this value: what is printed is the %1's "
+                                             "change applied to the value set here.")
+                                  .arg(component));
     if (result.component != nullptr)
         warning->setInstanceId(result.component->instanceId());
     return warning;
@@ -71,7 +77,8 @@ OverridePriorityWarning* OverridesListModel::createMultipleComponentsWarning()
 {
     auto* warning = new OverridePriorityWarning();
     warning->setIcon(QStringLiteral("overridePriorityWarning/multiple_3d.svg"));
-    warning->setToolTip(QStringLiteral("Warning! Multiple machine components will override this binding!"));
+    warning->setToolTip(QStringLiteral("Several machine components of the selected printer set this value too, and "
+                                       "theirs wins over the value set here."));
     return warning;
 }
 

@@ -10,8 +10,6 @@ namespace tarn::app {
 
 namespace {
 
-using namespace tarn::_3d;
-
 const glm::vec4 outlineColor(0.682f, 0.149f, 0.49f, 1.0f);
 const glm::vec4 supportStripes(0.0f, 1.0f, 0.0f, 0.0f);
 const glm::vec4 otherStripes(-1.0f, -1.0f, 0.0f, 0.0f);
@@ -26,6 +24,7 @@ bool isAnimatedRole(const std::string& role)
 
 void ProjectObject::updateRenderPasses()
 {
+    using namespace tarn::_3d;
     ModelTechnique* technique = modelTechnique();
     if (technique == nullptr)
         return;
@@ -98,6 +97,7 @@ void ProjectObject::clearHoverColor()
 
 void ProjectObject::drawColor(const glm::vec4& color)
 {
+    using namespace tarn::_3d;
     if (ModelTechnique* technique = modelTechnique()) {
         const float alpha = color.a == 1.0f ? 0.5f : color.a;
         const Any drawn(glm::vec4(color.r, color.g, color.b, alpha));
@@ -129,6 +129,7 @@ void ProjectObject::setRoleColor(const glm::vec4& color)
 
 void ProjectObject::setLineScale(float scale)
 {
+    using namespace tarn::_3d;
     if (!onTreeThread("ProjectObject::setLineScale"))
         return;
     mLineScale = scale;
@@ -141,6 +142,7 @@ void ProjectObject::setLineScale(float scale)
 
 void ProjectObject::setShowWireframe(bool on)
 {
+    using namespace tarn::_3d;
     if (!onTreeThread("ProjectObject::setShowWireframe"))
         return;
     if (ModelTechnique* technique = modelTechnique()) {
@@ -151,6 +153,7 @@ void ProjectObject::setShowWireframe(bool on)
 
 void ProjectObject::onBoundsChanged(Model*)
 {
+    using namespace tarn::_3d;
     ModelTechnique* technique = modelTechnique();
     if (technique == nullptr)
         return;

@@ -17,6 +17,7 @@
 #include "slicer/parameters/HeightRange.h"
 #include "slicer/parameters/ParameterUnits.h"
 #include "tarnAppCore/propertyItems/QVariantHelper.h"
+#include "tarnAppCore/propertyItems/RangeNote.h"
 
 namespace tarn::app {
 
@@ -279,6 +280,16 @@ void NumericPropertyItem::initMinMaxBindings()
 
 bool NumericPropertyItem::validateAndUpdateFromDisplayValue(QVariant value, int componentIndex)
 {
+    return update(value, componentIndex, false);
+}
+
+bool NumericPropertyItem::takeTypedDisplayValue(QVariant value, int componentIndex)
+{
+    return update(value, componentIndex, true);
+}
+
+bool NumericPropertyItem::update(const QVariant& value, int componentIndex, bool refuseOutside)
+{
     if (!mEditable)
         return true;
     const float typed = value.userType() == QMetaType::Float ? value.value<float>() : value.toFloat();
@@ -286,20 +297,102 @@ bool NumericPropertyItem::validateAndUpdateFromDisplayValue(QVariant value, int 
         return true;
     switch (type()) {
     case PropertyItemType::Decimal:
-        return updateFloat(typed, 0, 1);
+        return updateFloat(typed, 0, 1, refuseOutside);
     case PropertyItemType::Int:
-        return updateInt(typed);
+        return updateInt(typed, refuseOutside);
     case PropertyItemType::HeightRange:
     case PropertyItemType::HeightRangeSlider:
     case PropertyItemType::ScalarRange:
     case PropertyItemType::ScalarRangeSlider:
     case PropertyItemType::Vector2:
-        return updateFloat(typed, componentIndex, 2);
+        return updateFloat(typed, componentIndex, 2, refuseOutside);
     case PropertyItemType::Vector3:
-        return updateFloat(typed, componentIndex, 3);
+        return updateFloat(typed, componentIndex, 3, refuseOutside);
     default:
         return false;
     }
+}
+
+int NumericPropertyItem::componentCount() const
+{
+    switch (type()) {
+    case PropertyItemType::Decimal:
+    case PropertyItemType::Int:
+        return 1;
+    case PropertyItemType::HeightRange:
+    case PropertyItemType::HeightRangeSlider:
+    case PropertyItemType::ScalarRange:
+    case PropertyItemType::ScalarRangeSlider:
+    case PropertyItemType::Vector2:
+        return 2;
+    case PropertyItemType::Vector3:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+std::pair<double, double> NumericPropertyItem::limitsOf(int componentIndex) const
+{
+    if (type() == PropertyItemType::Int) {
+        const QVariant low = minValue();
+        const QVariant high = maxValue();
+        return {low.canConvert<int>() ? low.toInt() : 0, high.canConvert<int>() ? high.toInt() : 0};
+    }
+    const int components = componentCount();
+    if (components == 0 || componentIndex < 0 || componentIndex >= components)
+        return {-double(FloatMax), double(FloatMax)};
+    return {floatLimit(mMinTarnValue.get(), componentIndex, components),
+            floatLimit(mMaxTarnValue.get(), componentIndex, components)};
+}
+
+QString NumericPropertyItem::rangeText(int componentIndex) const
+{
+    if (componentCount() == 0)
+        return {};
+    const auto [lo, hi] = limitsOf(componentIndex);
+    const bool whole = type() == PropertyItemType::Int;
+    const double openEnd = whole ? double(IntMax) : double(FloatMax);
+    const bool loOpen = lo <= -openEnd || (whole && lo <= double(IntMin));
+    const bool hiOpen = hi >= openEnd;
+    double low = loOpen ? 0.0 : mUnitConverter.displayValue(lo);
+    double high = hiOpen ? 0.0 : mUnitConverter.displayValue(hi);
+    bool lowOpen = loOpen;
+    bool highOpen = hiOpen;
+    // An inverted item shows the upper native limit as its lowest number.
+    if (mUnitConverter.inverter() < 0) {
+        std::swap(low, high);
+        std::swap(lowOpen, highOpen);
+    }
+    return rangeNoteText(low, lowOpen, high, highOpen, whole ? 0 : mDecimalPlaces, postfix());
+}
+
+bool NumericPropertyItem::outsideRange(int componentIndex) const
+{
+    const int components = componentCount();
+    if (components == 0 || componentIndex < 0 || componentIndex >= components)
+        return false;
+    const auto [lo, hi] = limitsOf(componentIndex);
+    const QVariant current = value();
+    double stored = 0.0;
+    if (components == 1)
+        stored = current.toDouble();
+    else if (components == 2 && current.canConvert<QVector2D>())
+        stored = current.value<QVector2D>()[componentIndex];
+    else if (components == 3 && current.canConvert<QVector3D>())
+        stored = current.value<QVector3D>()[componentIndex];
+    // The empty range and the open ends count as inside.
+    if (std::fabs(stored) >= double(FloatMax))
+        return false;
+    return stored < lo || stored > hi;
+}
+
+void NumericPropertyItem::setRangeNote(const QString& note)
+{
+    if (note == mRangeNote)
+        return;
+    mRangeNote = note;
+    Q_EMIT rangeNoteChanged();
 }
 
 float NumericPropertyItem::floatLimit(const TarnValueBase* limit, int componentIndex, int components)
@@ -314,7 +407,7 @@ float NumericPropertyItem::floatLimit(const TarnValueBase* limit, int componentI
     return value.canConvert<QVector3D>() ? value.value<QVector3D>()[componentIndex] : 0.0F;
 }
 
-bool NumericPropertyItem::updateFloat(float typed, int componentIndex, int components)
+bool NumericPropertyItem::updateFloat(float typed, int componentIndex, int components, bool refuseOutside)
 {
     if (componentIndex < 0 || componentIndex >= components) {
         spdlog::error("Property item {}: there is no component {}", describe(), componentIndex);
@@ -324,8 +417,9 @@ bool NumericPropertyItem::updateFloat(float typed, int componentIndex, int compo
     const float hi = floatLimit(mMaxTarnValue.get(), componentIndex, components);
     // The open ends (an infinite input or the largest float itself) pass every unit unchanged; a
     // finite input whose conversion leaves the floats stays at the open end.
+    const bool finite = std::fabs(typed) < FloatMax;
     float x = std::copysign(FloatMax, typed);
-    if (std::fabs(typed) < FloatMax) {
+    if (finite) {
         const double native = mUnitConverter.nativeValue(static_cast<double>(typed));
         if (std::isnan(native))
             return true;
@@ -337,6 +431,9 @@ bool NumericPropertyItem::updateFloat(float typed, int componentIndex, int compo
         const float tolerance = std::max({std::fabs(v), 1.0F, std::fabs(hi)}) * std::numeric_limits<float>::epsilon();
         return v == hi || std::fabs(v - hi) < tolerance;
     });
+    setRangeNote(limited ? rangeText(componentIndex) : QString());
+    if (limited && refuseOutside && finite)
+        return true;
     if (components == 1) {
         setValue(QVariant(x));
     } else if (components == 2) {
@@ -353,7 +450,7 @@ bool NumericPropertyItem::updateFloat(float typed, int componentIndex, int compo
     return limited;
 }
 
-bool NumericPropertyItem::updateInt(float typed)
+bool NumericPropertyItem::updateInt(float typed, bool refuseOutside)
 {
     const QVariant low = minValue();
     const QVariant high = maxValue();
@@ -361,12 +458,16 @@ bool NumericPropertyItem::updateInt(float typed)
     const std::int64_t hi = high.canConvert<int>() ? high.toInt() : 0;
     // The open ends (an infinite input or one beyond the ints) pass every unit unchanged.
     const std::int64_t number = std::isinf(typed) ? (typed > 0 ? IntMax : IntMin) : toIntSaturated(typed);
+    const bool finite = number != IntMax && number != IntMin;
     std::int64_t x = number;
-    if (number != IntMax && number != IntMin)
+    if (finite)
         x = toIntSaturated(mUnitConverter.nativeValue(static_cast<double>(number)));
     else if (mUnitConverter.inverter() < 0)
         x = number == IntMax ? IntMin : IntMax;
     const bool limited = applyClampMode(mValueClampMode, x, lo, hi, [hi](std::int64_t v) { return v == hi; });
+    setRangeNote(limited ? rangeText(0) : QString());
+    if (limited && refuseOutside && finite)
+        return true;
     setValue(QVariant(static_cast<int>(std::clamp(x, IntMin, IntMax))));
     return limited;
 }

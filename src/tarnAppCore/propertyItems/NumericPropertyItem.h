@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "slicer/parameters/SlicerParameterType.h"
 #include "slicer/parameters/SlicerParameterUnit.h"
@@ -43,6 +44,7 @@ class NumericPropertyItem : public PropertyItem {
     Q_PROPERTY(double stepLarge READ stepLarge CONSTANT)
     Q_PROPERTY(QVariant validator READ validator CONSTANT)
     Q_PROPERTY(bool warningState READ warningState NOTIFY warningStateChanged)
+    Q_PROPERTY(QString rangeNote READ rangeNote NOTIFY rangeNoteChanged)
 
 public:
     NumericPropertyItem(PropertyItemType type, QObject* parent);
@@ -57,6 +59,20 @@ public:
     // shows the stored value again. Infinite inputs stand for the open ends. Kinds other than
     // Decimal, Int, the ranges and the vectors write nothing and answer false.
     Q_INVOKABLE bool validateAndUpdateFromDisplayValue(QVariant value, int componentIndex);
+    // Takes a number the person typed, as validateAndUpdateFromDisplayValue does, except that a
+    // finite number the limits would change (outside them after any wrap of the clamp mode) is
+    // refused: nothing is written, the range note says which numbers the field takes, and the
+    // answer is true. An infinite number stands for the open end and takes the nearer limit.
+    Q_INVOKABLE bool takeTypedDisplayValue(QVariant value, int componentIndex);
+    // The numbers the component takes, in display units, as a short note ("From 0 to 100 %");
+    // empty when both ends are open.
+    Q_INVOKABLE QString rangeText(int componentIndex) const;
+    // Whether the stored component lies outside the limits (a value stored before they were set,
+    // or by another road than the field); such a value is kept and shown as it is.
+    Q_INVOKABLE bool outsideRange(int componentIndex) const;
+    // Why the last input was refused or limited: the range text of its component; empty after an
+    // input that was taken as it came.
+    QString rangeNote() const { return mRangeNote; }
     // The current value in display units as a double (the concrete kinds give texts).
     using PropertyItem::displayValue;
     QVariant displayValue(int componentIndex) const override;
@@ -118,6 +134,7 @@ public:
 Q_SIGNALS:
     void editableChanged(bool value);
     void warningStateChanged(bool value);
+    void rangeNoteChanged();
 
 protected:
     // Numbers are brought to the item's own kind first (float for the decimal kinds, a whole number
@@ -125,8 +142,16 @@ protected:
     heterogenous_value nativeValueOf(const QVariant& value) const override;
 
 private:
-    bool updateFloat(float typed, int componentIndex, int components);
-    bool updateInt(float typed);
+    // The typed number into the value, limited by the clamp mode; a finite one that had to be
+    // limited is refused instead when `refuseOutside` is set. Whether it was limited or refused.
+    bool update(const QVariant& value, int componentIndex, bool refuseOutside);
+    bool updateFloat(float typed, int componentIndex, int components, bool refuseOutside);
+    bool updateInt(float typed, bool refuseOutside);
+    // The number of components of the item's kind: 1, 2 or 3; 0 for kinds without typed input.
+    int componentCount() const;
+    // The component's limits in native units; an open end is the largest number of the kind.
+    std::pair<double, double> limitsOf(int componentIndex) const;
+    void setRangeNote(const QString& note);
     // The limit read as a float (component `componentIndex` of vector limits); 0 when unreadable.
     static float floatLimit(const TarnValueBase* limit, int componentIndex, int components);
     void writeLimit(
@@ -137,6 +162,7 @@ private:
     int mDecimalPlaces = 2;
     bool mEditable = true;
     bool mWarningState = false;
+    QString mRangeNote;
     NumericSyntaxValidator mValidator;
     UnitConverter<double> mUnitConverter;
     slicer::SlicerParameterType mParameterType = slicer::SlicerParameterType::Length;

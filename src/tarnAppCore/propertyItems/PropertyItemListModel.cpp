@@ -349,6 +349,19 @@ PropertyItemListModel::Items PropertyItemListModel::flattenedPropertyItems() con
     return flattenPropertyItems(mItems);
 }
 
+QStringList PropertyItemListModel::labelTexts() const
+{
+    QStringList texts;
+    for (const PropertyItem* item : flattenedPropertyItems()) {
+        const PropertyItemType type = item->type();
+        if (type == PropertyItemType::Action || type == PropertyItemType::VerticalSpacer
+            || type == PropertyItemType::DrawingOrder || type == PropertyItemType::RaftEditor)
+            continue;
+        texts.push_back(item->viewName());
+    }
+    return texts;
+}
+
 PropertyItemListModel::Items PropertyItemListModel::flattenPropertyItems(const Items& items)
 {
     Items flat;

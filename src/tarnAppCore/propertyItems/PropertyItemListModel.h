@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QVariant>
 
 #include "core/DynamicArray.h"
@@ -84,6 +85,10 @@ public:
     // A category item of this model (not nested), by name.
     PropertyItem* findCategory(const QString& name) const;
     Items flattenedPropertyItems() const;
+    // The texts of the row labels (the view names of the flattened items that show one: not the
+    // action buttons, spacers, drawing orders and raft tables, which take the whole row), hidden
+    // rows included, so that a column sized to them keeps its width while rows show and hide.
+    Q_INVOKABLE QStringList labelTexts() const;
     // The items with every category replaced by its own flattened items.
     static Items flattenPropertyItems(const Items& items);
     // The items of the type, categories searched and never returned.

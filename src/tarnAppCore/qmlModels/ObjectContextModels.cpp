@@ -1,6 +1,7 @@
 #include "tarnAppCore/qmlModels/ObjectContextModels.h"
 
 #include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 
 namespace tarn::app {

@@ -10,6 +10,7 @@
 #include "tarnAppCore/dictionary/EnumBindingPresentationData.h"
 #include "tarnAppCore/dictionary/NumericBindingPresentationData.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
+#include "tarnAppCore/qmlModels/MarkupText.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
@@ -177,16 +178,16 @@ DynamicArray<std::string> StrategyParamsStats::stats(const slicer::StrategyEvalu
     for (const auto& [header, values] : result) {
         if (!values.empty() && endsWith(values.front().first, ".enabled") && !values.front().second.as<bool>())
             continue;
-        std::string fragment = "<b>" + header + "</b><ul style='margin-top: 6;margin-bottom: 6;'>";
+        std::string fragment = "<b>" + markupEscaped(header) + "</b><ul style='margin-top: 6;margin-bottom: 6;'>";
         for (const auto& [path, value] : values) {
             if (endsWith(path, ".enabled") || !dictionary.contains(path))
                 continue;
             const SlicerParameterDictionary::Entry entry = dictionary.find(path);
-            fragment += "<li><b>" + entry->viewName + ": </b>";
+            fragment += "<li><b>" + markupEscaped(entry->viewName) + ": </b>";
             if (const auto* numeric = dynamic_cast<const NumericBindingPresentationData*>(entry.get()))
                 fragment += numericText(*numeric, value);
             else if (const auto* choices = dynamic_cast<const EnumBindingPresentationData*>(entry.get()))
-                fragment += enumText(*choices, value);
+                fragment += markupEscaped(enumText(*choices, value));
             else
                 fragment += std::to_string(value);
             fragment += "</li>";

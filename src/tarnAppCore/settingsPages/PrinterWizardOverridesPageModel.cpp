@@ -4,6 +4,7 @@
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settingsPages/NewSettingPageModelBase.h"
 #include "tarnAppCore/settingsPages/PrinterWizardPages.h"
+#include "tarnAppCore/settingsPages/SettingsDataObject.h"
 #include "tarnAppCore/settingsPages/SettingsWizard.h"
 
 namespace tarn::app {

@@ -11,6 +11,7 @@
 #include "tarnAppCore/propertyItems/EditableTextPropertyItem.h"
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
 #include "tarnAppCore/propertyItems/SettingNameValidator.h"
+#include "tarnAppCore/qmlModels/MarkupText.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settingsPages/SettingsDataObject.h"
 
@@ -596,7 +597,8 @@ bool SettingsPageModel::validateSettingNameEditBox(QVariant value)
     QString refusal;
     if (mSettings.hasSetting(mType, name) || isSettingLoadedFromProject(name) ||
         (mNameValidator != nullptr && !mNameValidator->validateName(newName))) {
-        refusal = mNameValidator != nullptr ? mNameValidator->refusalReason(newName) : QString();
+        // The validator's reason quotes the name; the message shows markup.
+        refusal = mNameValidator != nullptr ? markupEscaped(mNameValidator->refusalReason(newName)) : QString();
         if (refusal.isEmpty())
             refusal = QStringLiteral("The name \"%1\" cannot be used.").arg(escaped);
     } else if (!mSettings.renameSetting(mType, oldName, name, mHost.appVersion)) {

@@ -7,7 +7,6 @@
 
 namespace tarn::app {
 
-using namespace overrideBuilding;
 using tarnValueHelpers::createTargeted;
 using slicer::AdhesionType;
 using slicer::AreaEventCondition;
@@ -23,6 +22,7 @@ void SlicerConfigurator::applyEasyStrategy(Handler& handler, const std::string& 
                                            float wallThickness, ScalarRange<float> infillRange, float speedFactor,
                                            AdhesionType adhesion, bool ironing, bool vase, int head)
 {
+    using namespace overrideBuilding;
     const EasyStrategyValues values =
         limitedEasyValues(EasyStrategyValues{layerRange, wallThickness, infillRange, speedFactor}, name);
     const float s = values.speedFactor;

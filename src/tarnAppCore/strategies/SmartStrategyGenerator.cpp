@@ -8,7 +8,6 @@
 
 namespace tarn::app {
 
-using namespace overrideBuilding;
 using slicer::AreaEventCondition;
 using slicer::FillType;
 using slicer::SlicerParamsOverride;
@@ -120,6 +119,7 @@ SmartStrategyGenerator::Values SmartStrategyGenerator::values(const SmartSetting
 void SmartStrategyGenerator::applySmartStrategy(Handler& handler, const SmartSettingParams& params,
                                                 const std::string& name)
 {
+    using namespace overrideBuilding;
     const Values v = values(limitedSmartValues(params, name));
     const std::string nozzle = "extruder.nozzleDiameter";
     const auto objects = objectsOf(name);

@@ -121,6 +121,7 @@ SurfaceDisplacerTool::SurfaceDisplacerTool(TarnApplication& application, const s
                        QStringLiteral("If checked, uniform scale will be applied"), scale, true, true);
     addProperty(uniform);
     connect(uniform, this, &SurfaceDisplacerTool::onUniformChanged);
+    mTransformGizmo.setUniformScaling(true);
 
     IntPropertyItem* repeat = displacerItems::integer(QStringLiteral("Repeat"), QStringLiteral("Repeat Transform"),
                                              QStringLiteral("Apply transformation multiple times"), QString(), 1);
@@ -178,7 +179,10 @@ void SurfaceDisplacerTool::onScaleChanged(const QVariant& value)
 
 void SurfaceDisplacerTool::onUniformChanged(const QVariant&)
 {
-    if (displacerItems::flag(*this, QStringLiteral("Uniform"), true)) {
+    const bool uniform = displacerItems::flag(*this, QStringLiteral("Uniform"), true);
+    // The gizmo's handles follow the toggle.
+    mTransformGizmo.setUniformScaling(uniform);
+    if (uniform) {
         const QVariant x = propertyValue(QStringLiteral("XScale"));
         displacerItems::set(*this, QStringLiteral("YScale"), x);
         displacerItems::set(*this, QStringLiteral("ZScale"), x);
@@ -249,8 +253,8 @@ void SurfaceDisplacerTool::updateUIFromTransform()
     const float sx = glm::length(m[0]);
     const float sy = glm::length(m[1]);
     const float sz = glm::length(m[2]);
-    if (!(sx == sy && sy == sz))
-        displacerItems::set(*this, QStringLiteral("Uniform"), QVariant(false));
+    // The uniform toggle is the person's: with it on the gizmo scales the three axes alike, and a
+    // drag never changes it.
     displacerItems::set(*this, QStringLiteral("XScale"), QVariant(double(sx)));
     displacerItems::set(*this, QStringLiteral("ZScale"), QVariant(double(sy)));
     displacerItems::set(*this, QStringLiteral("YScale"), QVariant(double(sz)));

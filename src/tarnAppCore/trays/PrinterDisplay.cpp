@@ -26,13 +26,12 @@ namespace tarn::app {
 
 namespace {
 
-using namespace tarn::_3d;
-
 constexpr const char* assetCategory = "Printer";
 
 // The category's images and meshes; a failure is logged and the display goes on with what came.
 void loadPrinterAssets()
 {
+    using namespace tarn::_3d;
     const auto load = [](const char* kind, auto loadKind) {
         try {
             if (!loadKind(assetCategory, kind))
@@ -45,9 +44,9 @@ void loadPrinterAssets()
     load("meshes", &AssetLoader::loadAllAssetsByCategory<GraphMesh<float>>);
 }
 
-PrinterDisplay::Model* makeChild(PrinterDisplay& display, const std::shared_ptr<Mesh<float>>& mesh,
-                                 const std::shared_ptr<RenderTechnique>& technique,
-                                 const std::shared_ptr<Image>& texture)
+PrinterDisplay::Model* makeChild(PrinterDisplay& display, const std::shared_ptr<_3d::Mesh<float>>& mesh,
+                                 const std::shared_ptr<_3d::RenderTechnique>& technique,
+                                 const std::shared_ptr<_3d::Image>& texture)
 {
     auto* child = new PrinterDisplay::Model();
     child->setMesh(mesh);
@@ -59,8 +58,9 @@ PrinterDisplay::Model* makeChild(PrinterDisplay& display, const std::shared_ptr<
 }
 
 template <typename... Passes>
-std::shared_ptr<RenderTechnique> newTechnique(const glm::vec4* color)
+std::shared_ptr<_3d::RenderTechnique> newTechnique(const glm::vec4* color)
 {
+    using namespace tarn::_3d;
     auto made = AssetManager::create<GeneralTechnique<Passes...>>();
     if (color != nullptr)
         made->params().offer("Color", Any(*color));
@@ -70,6 +70,7 @@ std::shared_ptr<RenderTechnique> newTechnique(const glm::vec4* color)
 // The rotation matrix applied from the left, one rotation after the other.
 void rotate(PrinterDisplay::Model& model, std::initializer_list<glm::vec3> eulerSteps)
 {
+    using namespace tarn::_3d;
     glm::mat3 matrix = model.transform().rotationAndScale();
     for (const glm::vec3& step : eulerSteps)
         matrix = Transform<float>::eulerMatrix(step) * matrix;
@@ -99,6 +100,7 @@ bool positive(const glm::vec3& size)
 
 PrinterDisplay::PrinterDisplay()
 {
+    using namespace tarn::_3d;
     loadPrinterAssets();
     mVolumeMesh = AssetManager::get<BoxMesh<float>>("Printer_Volume_mesh", 100.0f, 100.0f, 100.0f, true);
     mFrameMesh = AssetManager::get<BoxLineMesh<float>>("Printer_VolumeFrame_mesh", 100.0f, 100.0f, 100.0f);
@@ -242,7 +244,7 @@ void PrinterDisplay::setLook(const glm::vec4& box, const glm::vec4& frame)
     mVolumeFrame->technique()->params().offer("Color", Any(frame));
 }
 
-void PrinterDisplay::onTransformChanged(const Transform<float>& trayTransform)
+void PrinterDisplay::onTransformChanged(const _3d::Transform<float>& trayTransform)
 {
     centreHeadVolumes(printableVolume(), trayTransform.translation());
 }

@@ -15,8 +15,7 @@ namespace tarn::app {
 
 namespace {
 
-using namespace tarn::_3d;
-using PlaneTechnique = GeneralTechnique<PlanePass>;
+using PlaneTechnique = _3d::GeneralTechnique<_3d::PlanePass>;
 
 } // namespace
 
@@ -46,14 +45,15 @@ void PrinterHeadVolumes::updateVolumes(const DynamicArray<HeadVolumeDescriptor>&
 void PrinterHeadVolumes::addRectangle(const AABBox3T<float>& box, const glm::vec4& color)
 {
     auto* rectangle = new Model();
-    rectangle->setMesh(AssetManager::create<QuadMesh<float>>(glm::vec2(box.max.x - box.min.x, box.max.z - box.min.z)));
-    rectangle->setTexture(AssetManager::get<Image>("MatCap"), 0);
+    rectangle->setMesh(
+        AssetManager::create<_3d::QuadMesh<float>>(glm::vec2(box.max.x - box.min.x, box.max.z - box.min.z)));
+    rectangle->setTexture(AssetManager::get<_3d::Image>("MatCap"), 0);
     const std::shared_ptr<PlaneTechnique> technique = AssetManager::create<PlaneTechnique>();
-    technique->set<PlanePass>("Color", Any(color));
-    technique->set<PlanePass>("Offset", Any(mCenter));
-    technique->set<PlanePass>("GridSize", Any(gridSize()));
+    technique->set<_3d::PlanePass>("Color", Any(color));
+    technique->set<_3d::PlanePass>("Offset", Any(mCenter));
+    technique->set<_3d::PlanePass>("GridSize", Any(gridSize()));
     rectangle->setTechnique(technique);
-    Transform<float> placement;
+    _3d::Transform<float> placement;
     placement.setRotationEuler({glm::half_pi<float>(), 0.0f, 0.0f});
     placement.setTranslation({(box.min.x + box.max.x) / 2.0f, 0.001f, (box.min.z + box.max.z) / 2.0f});
     rectangle->setTransform(placement);

@@ -19,13 +19,12 @@ namespace tarn::app {
 
 namespace {
 
-using namespace tarn::_3d;
-using BedTechnique = GeneralTechnique<BedModelPass>;
+using BedTechnique = _3d::GeneralTechnique<_3d::BedModelPass>;
 
 // What each shared graph mesh was last read from. A mesh that died and was made anew by its name
 // holds nothing: the record names the object it was made for.
 struct LoadedMesh {
-    std::weak_ptr<GraphMesh<float>> mesh;
+    std::weak_ptr<_3d::GraphMesh<float>> mesh;
     std::string path;
 };
 
@@ -35,7 +34,7 @@ LoadedMesh& loadedMesh(const std::string& key)
     return loaded[key];
 }
 
-bool holds(const std::string& key, const Mesh<float>* mesh, const std::string& path)
+bool holds(const std::string& key, const _3d::Mesh<float>* mesh, const std::string& path)
 {
     const LoadedMesh& loaded = loadedMesh(key);
     return mesh != nullptr && loaded.path == path && loaded.mesh.lock().get() == mesh;
@@ -60,9 +59,10 @@ bool insideModels(const std::string& path)
 
 // The shared mesh of the key holding the file, read from the archive unless it holds the file
 // already; null when the path is refused or the file cannot be read.
-std::shared_ptr<Mesh<float>> sharedMesh(const std::string& key, const std::string& path, const std::string& label,
+std::shared_ptr<_3d::Mesh<float>> sharedMesh(const std::string& key, const std::string& path, const std::string& label,
                                         const char* owner)
 {
+    using namespace tarn::_3d;
     if (!insideModels(path)) {
         log::error("The {} mesh \"{}\" of the printer \"{}\" lies outside the program's models; it is not shown",
                    owner, path, label);
@@ -100,6 +100,7 @@ float nonNegative(float value)
 
 PrinterModel::PrinterModel() : mBedModel(new Model()), mBodyModel(new Model())
 {
+    using namespace tarn::_3d;
     const std::shared_ptr<Image> matCap = AssetManager::get<Image>("MatCap");
 
     mBedModel->setMesh(AssetManager::get<GraphMesh<float>>(BedAssetKey));
@@ -135,6 +136,7 @@ void PrinterModel::copyFields(const PrinterModel& from, PrinterModel& to)
 
 void PrinterModel::updateModelType(const slicer::FdmPrinter<float>& printer)
 {
+    using namespace tarn::_3d;
     const std::string label = displayGeometry::printerLabel(printer);
     updateBed(printer, label);
     updateBody(printer, label);
@@ -146,6 +148,7 @@ void PrinterModel::updateModelType(const slicer::FdmPrinter<float>& printer)
 
 void PrinterModel::updateBed(const slicer::FdmPrinter<float>& printer, const std::string& label)
 {
+    using namespace tarn::_3d;
     const auto& bed = printer.bed;
     const std::string& path = bed.modelMeshPath();
     if (!path.empty()) {
@@ -182,6 +185,7 @@ void PrinterModel::updateBed(const slicer::FdmPrinter<float>& printer, const std
 
 void PrinterModel::updateBody(const slicer::FdmPrinter<float>& printer, const std::string& label)
 {
+    using namespace tarn::_3d;
     const std::string& path = printer.modelMeshPath();
     if (path.empty()) {
         mBodyModel->setMesh(nullptr);

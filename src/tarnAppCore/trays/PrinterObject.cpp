@@ -10,8 +10,6 @@ namespace tarn::app {
 
 namespace {
 
-using namespace tarn::_3d;
-
 // A box that holds nothing (a display not given a printer yet, a head whose area misses the bed)
 // answers the all-zero box: no infinite extent reaches a volume or a pass parameter.
 AABBox3T<float> usable(const AABBox3T<float>& box)
@@ -123,17 +121,17 @@ void PrinterObject::updateExternalModelPassParams(ProjectObject* object)
 {
     if (object == nullptr)
         return;
-    ModelTechnique* technique = object->modelTechnique();
+    _3d::ModelTechnique* technique = object->modelTechnique();
     if (technique == nullptr)
         return;
     const bool apart = object->role() == "Backdrop" || object->role() == "ClampedContour";
-    technique->setPassEnabled<ExternalModelPass>(!apart);
+    technique->setPassEnabled<_3d::ExternalModelPass>(!apart);
 
     const AABBox3T<float> volume = printableVolume(object->head());
     const glm::vec3 t = displayGeometry::finitePoint(transform().translation());
     const glm::vec3 half = (volume.max - volume.min) * 0.5f;
     for (const auto& block : technique->params().passParams()) {
-        if (auto* external = dynamic_cast<ExternalModelPassParams*>(block.get())) {
+        if (auto* external = dynamic_cast<_3d::ExternalModelPassParams*>(block.get())) {
             external->setAABBPosition({(volume.min.x + volume.max.x) / 2.0f + t.x, half.y,
                                        (volume.min.z + volume.max.z) / 2.0f + t.z, 0.0f});
             external->setAABBHalfExtent({half, 0.0f});
@@ -179,11 +177,11 @@ void PrinterObject::enablePickingOnPrinterDisplay(bool enable)
     if (mDisplay == nullptr)
         return;
     mDisplay->for_each([enable](Model* model) {
-        const std::shared_ptr<RenderTechnique>& technique = model->technique();
+        const std::shared_ptr<_3d::RenderTechnique>& technique = model->technique();
         if (!technique)
             return;
         for (auto& [pass, enabled] : technique->passes())
-            if (dynamic_cast<PickPass*>(pass.get()) != nullptr)
+            if (dynamic_cast<_3d::PickPass*>(pass.get()) != nullptr)
                 enabled = enable;
         technique->changed(technique.get());
     });

@@ -18,6 +18,7 @@
 
 #include "mesh/MeshTestSupport.h"
 #include "mesh/io/MeshCodec.h"
+#include "mesh/io/TestMesh.h"
 #include "mesh/io/ThreeMfTestPackage.h"
 
 namespace tarn::test {
@@ -106,17 +107,6 @@ struct Delivery {
         return [this](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) { facets.push_back({a, b, c}); };
     }
 };
-
-// A triangle soup to write in the test formats.
-struct TestMesh {
-    std::vector<glm::vec3> vertices;
-    std::vector<std::array<unsigned int, 3>> triangles;
-};
-
-inline TestMesh tetrahedron()
-{
-    return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}};
-}
 
 inline std::string asciiStl(const TestMesh& mesh, const std::string& lineEnd = "\n")
 {

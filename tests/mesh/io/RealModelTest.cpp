@@ -5,6 +5,7 @@
 
 #include "mesh/io/MeshGraphSave.h"
 #include "mesh/io/MeshIoTestSupport.h"
+#include "mesh/io/ModelFileImport.h"
 #include "mesh/io/SoupTestSupport.h"
 #include "mesh/io/TopologyRepair.h"
 
@@ -103,6 +104,32 @@ TEST_F(RealModelTest, BenchyExportedInEveryFormatReadsBackWhole)
         EXPECT_EQ(soup.boundingBox().min, benchy->boundingBox().min) << name;
         EXPECT_EQ(soup.boundingBox().max, benchy->boundingBox().max) << name;
     }
+}
+
+// 3DBenchy holds four slivers (eight triangles without area, each pair between two vertices at one
+// place): its STL copy, whose facets merge those vertices, imports closed with every face that has
+// an area (a split of the vertex that the merge leaves named twice in a sliver's triangles would
+// tear the faces round it apart).
+TEST_F(RealModelTest, BenchysStlCopyImportsClosedWithEveryFaceThatHasAnArea)
+{
+    ASSERT_NE(benchy, nullptr);
+    const TestMesh mesh = meshOfSoup(*benchy);
+    std::size_t withArea = 0;
+    for (const auto& t : mesh.triangles) {
+        const glm::vec3& a = mesh.vertices[t[0]];
+        const glm::vec3& b = mesh.vertices[t[1]];
+        const glm::vec3& c = mesh.vertices[t[2]];
+        withArea += a != b && b != c && a != c ? 1 : 0;
+    }
+    ASSERT_LT(withArea, benchyTriangles);
+    TempDir dir;
+    writeText(dir.file("benchy.stl"), binaryStl(mesh));
+    const auto graph = ModelFileImport::load(dir.file("benchy.stl"));
+    EXPECT_EQ(graph->n_faces(), withArea);
+    std::size_t open = 0;
+    for (auto halfedge : graph->halfedges())
+        open += graph->is_boundary(halfedge) ? 1 : 0;
+    EXPECT_EQ(open, 0u) << "half-edges without a face";
 }
 
 } // namespace

@@ -18,7 +18,6 @@
 namespace tarn::test {
 namespace {
 
-using namespace tarn::_3d;
 using ModelF = _3d::Model<float>;
 
 constexpr double endless = std::numeric_limits<double>::infinity();
@@ -31,7 +30,7 @@ std::string progressText(const char* name, double t)
 }
 
 // Writes every call the animation system makes into a shared list.
-class RecordingAnimation : public Animation {
+class RecordingAnimation : public _3d::Animation {
 public:
     explicit RecordingAnimation(std::vector<std::string>& calls)
         : mCalls(calls)
@@ -65,10 +64,10 @@ public:
             forget(animation);
     }
 
-    void add(Animation& animation)
+    void add(_3d::Animation& animation)
     {
-        Entity* entity = mEngine.createAnimationEntity();
-        AnimationSystem::bind(*entity->add<AnimationComponent>(), animation);
+        _3d::Entity* entity = mEngine.createAnimationEntity();
+        _3d::AnimationSystem::bind(*entity->add<_3d::AnimationComponent>(), animation);
         animation.durationChanged.connect<&AnimationView::onDispatched>(this);
         animation.stateDispatched.connect<&AnimationView::onDispatched>(this);
         animation.deleted.connect<&AnimationView::onDeleted>(this);
@@ -76,16 +75,16 @@ public:
     }
 
     void step(double dt) { mSystem.update(dt); }
-    AnimationComponent& component(Animation& animation)
+    _3d::AnimationComponent& component(_3d::Animation& animation)
     {
-        return *mEntities.at(&animation)->component<AnimationComponent>();
+        return *mEntities.at(&animation)->component<_3d::AnimationComponent>();
     }
-    ECSEngine& engine() { return mEngine; }
-    AnimationSystem& system() { return mSystem; }
-    bool registered(Animation* animation) const { return mEntities.count(animation) != 0; }
+    _3d::ECSEngine& engine() { return mEngine; }
+    _3d::AnimationSystem& system() { return mSystem; }
+    bool registered(_3d::Animation* animation) const { return mEntities.count(animation) != 0; }
 
-    void onDispatched(Animation* animation) { AnimationSystem::refresh(component(*animation), *animation); }
-    void onDeleted(Animation* animation)
+    void onDispatched(_3d::Animation* animation) { _3d::AnimationSystem::refresh(component(*animation), *animation); }
+    void onDeleted(_3d::Animation* animation)
     {
         forget(animation);
         mEngine.destroyAnimationEntity(mEntities.at(animation));
@@ -93,16 +92,16 @@ public:
     }
 
 private:
-    void forget(Animation* animation)
+    void forget(_3d::Animation* animation)
     {
         animation->durationChanged.disconnect<&AnimationView::onDispatched>(this);
         animation->stateDispatched.disconnect<&AnimationView::onDispatched>(this);
         animation->deleted.disconnect<&AnimationView::onDeleted>(this);
     }
 
-    AnimationSystem mSystem;
-    ECSEngine mEngine;
-    std::map<Animation*, Entity*> mEntities;
+    _3d::AnimationSystem mSystem;
+    _3d::ECSEngine mEngine;
+    std::map<_3d::Animation*, _3d::Entity*> mEntities;
 };
 
 struct SequenceCase {
@@ -110,7 +109,7 @@ struct SequenceCase {
     double duration;
     std::vector<double> steps;
     std::vector<std::string> calls;
-    AnimationState finalState;
+    _3d::AnimationState finalState;
 };
 
 TEST(AnimationSystem, StartedAnimationsRunThroughTheirSequence)
@@ -119,13 +118,13 @@ TEST(AnimationSystem, StartedAnimationsRunThroughTheirSequence)
         // The starting frame's time is not counted; the fourth step passes the end.
         {"one second in steps of 0.4", 1.0, {0.4, 0.4, 0.4, 0.4},
             {"start", "animate 0", "animate 0.4", "animate 0.8", "animate 1", "finished", "finish"},
-            AnimationState::Idle},
+            _3d::AnimationState::Idle},
         {"no duration finishes on its starting frame without a 1", 0.0, {0.4, 0.4},
-            {"start", "animate 0", "finished", "finish"}, AnimationState::Idle},
+            {"start", "animate 0", "finished", "finish"}, _3d::AnimationState::Idle},
         {"endless gets the frame times", endless, {0.1, 0.25, 0.5},
-            {"start", "animate 0", "animate 0.25", "animate 0.5"}, AnimationState::Running},
+            {"start", "animate 0", "animate 0.25", "animate 0.5"}, _3d::AnimationState::Running},
         {"a duration that is no number ends at the first running frame", std::numeric_limits<double>::quiet_NaN(),
-            {0.1, 0.1, 0.1}, {"start", "animate 0", "animate 1", "finished", "finish"}, AnimationState::Idle},
+            {0.1, 0.1, 0.1}, {"start", "animate 0", "animate 1", "finished", "finish"}, _3d::AnimationState::Idle},
     };
     for (const auto& sequence : cases) {
         SCOPED_TRACE(sequence.name);
@@ -141,7 +140,7 @@ TEST(AnimationSystem, StartedAnimationsRunThroughTheirSequence)
             view.step(dt);
         EXPECT_EQ(calls, sequence.calls);
         EXPECT_EQ(animation.state(), sequence.finalState);
-        EXPECT_EQ(static_cast<AnimationState>(view.component(animation).state), sequence.finalState)
+        EXPECT_EQ(static_cast<_3d::AnimationState>(view.component(animation).state), sequence.finalState)
             << "animation and component agree";
     }
 }
@@ -182,29 +181,29 @@ TEST(AnimationSystem, OnlyTheAnimationEntitiesAreAdvanced)
     RecordingAnimation animation(calls);
     animation.setDuration(endless);
     // A component on one of the render thread's entities is never looked at.
-    Entity* renderEntity = view.engine().createEntity();
-    AnimationComponent onRenderSide;
-    AnimationSystem::bind(onRenderSide, animation);
-    onRenderSide.state = static_cast<std::uint8_t>(AnimationState::Started);
+    _3d::Entity* renderEntity = view.engine().createEntity();
+    _3d::AnimationComponent onRenderSide;
+    _3d::AnimationSystem::bind(onRenderSide, animation);
+    onRenderSide.state = static_cast<std::uint8_t>(_3d::AnimationState::Started);
     renderEntity->add(&onRenderSide);
     view.step(0.1);
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(view.system().hasRunningAnimations());
-    EXPECT_EQ(onRenderSide.state, static_cast<std::uint8_t>(AnimationState::Started));
+    EXPECT_EQ(onRenderSide.state, static_cast<std::uint8_t>(_3d::AnimationState::Started));
 
     // A component bound to nothing (its animation went away before its entity) is skipped.
-    Entity* unbound = view.engine().createAnimationEntity();
-    AnimationSystem::bind(*unbound->add<AnimationComponent>(), animation);
-    AnimationSystem::unbind(*unbound->component<AnimationComponent>());
-    unbound->component<AnimationComponent>()->state = static_cast<std::uint8_t>(AnimationState::Running);
+    _3d::Entity* unbound = view.engine().createAnimationEntity();
+    _3d::AnimationSystem::bind(*unbound->add<_3d::AnimationComponent>(), animation);
+    _3d::AnimationSystem::unbind(*unbound->component<_3d::AnimationComponent>());
+    unbound->component<_3d::AnimationComponent>()->state = static_cast<std::uint8_t>(_3d::AnimationState::Running);
     view.step(0.1);
     EXPECT_TRUE(calls.empty());
 }
 
 // Deletes another animation from inside its own frame step.
-class DeletingAnimation : public Animation {
+class DeletingAnimation : public _3d::Animation {
 public:
-    std::unique_ptr<Animation> victim;
+    std::unique_ptr<_3d::Animation> victim;
 
 protected:
     void onAnimation(double) override { victim.reset(); }
@@ -218,7 +217,7 @@ TEST(AnimationSystem, AnAnimationDeletedDuringTheStepIsNotCalled)
     first.setDuration(endless);
     first.victim = std::make_unique<RecordingAnimation>(calls);
     first.victim->setDuration(endless);
-    Animation* victim = first.victim.get();
+    _3d::Animation* victim = first.victim.get();
     view.add(first);
     view.add(*victim);
     first.start();
@@ -234,14 +233,14 @@ struct DispatchCounter {
     int duration = 0;
     int fps = 0;
     int states = 0;
-    void onDuration(Animation*) { ++duration; }
-    void onFps(Animation*) { ++fps; }
-    void onState(Animation*) { ++states; }
+    void onDuration(_3d::Animation*) { ++duration; }
+    void onFps(_3d::Animation*) { ++fps; }
+    void onState(_3d::Animation*) { ++states; }
 };
 
 TEST(Animations, ChangesAreAnnouncedAndCopiesStartUnconnected)
 {
-    Animation animation;
+    _3d::Animation animation;
     DispatchCounter counter;
     animation.durationChanged.connect<&DispatchCounter::onDuration>(&counter);
     animation.requestedFpsChanged.connect<&DispatchCounter::onFps>(&counter);
@@ -269,7 +268,7 @@ TEST(Animations, ChangesAreAnnouncedAndCopiesStartUnconnected)
     EXPECT_EQ(counter.states, 4);
     EXPECT_TRUE(animation.isStarted());
 
-    std::unique_ptr<Animation> copy(animation.clone());
+    std::unique_ptr<_3d::Animation> copy(animation.clone());
     EXPECT_NE(copy->uid(), animation.uid());
     EXPECT_EQ(copy->duration(), 2.5);
     EXPECT_EQ(copy->requestedFps(), 30.0);
@@ -295,7 +294,7 @@ TEST(TechniqueAnimationSteps, PatternsMoveOnlyWhileTheModelIsShown)
     model->techniqueParamsChanged.connect<&AnnouncementCounter::onParams>(&announcements);
 
     // As the project objects of the animated roles do it.
-    auto* animation = new TechniqueAnimation<float>(model);
+    auto* animation = new _3d::TechniqueAnimation<float>(model);
     model->setAnimation(animation);
     animation->setRequestedFps(10.0);
     view.add(*animation);
@@ -316,7 +315,7 @@ TEST(TechniqueAnimationSteps, PatternsMoveOnlyWhileTheModelIsShown)
 
     // Shown again: running at once, without a new start.
     parent.setVisible(true);
-    EXPECT_EQ(static_cast<AnimationState>(view.component(*animation).state), AnimationState::Running);
+    EXPECT_EQ(static_cast<_3d::AnimationState>(view.component(*animation).state), _3d::AnimationState::Running);
     view.step(0.1);
     EXPECT_EQ(announcements.count, 6);
 
@@ -350,8 +349,8 @@ TEST(TechniqueAnimationSteps, AModelDeletedWhileItsPatternRunsIsNeverTouchedAgai
     model->techniqueParamsChanged.connect<&AnnouncementCounter::onParams>(&announcements);
     {
         // A copy lives apart from the model and holds the same two connections.
-        TechniqueAnimation<float> original(model);
-        std::unique_ptr<Animation> animation(original.clone());
+        _3d::TechniqueAnimation<float> original(model);
+        std::unique_ptr<_3d::Animation> animation(original.clone());
         view.add(*animation);
         animation->start();
         view.step(0.1);
@@ -359,7 +358,7 @@ TEST(TechniqueAnimationSteps, AModelDeletedWhileItsPatternRunsIsNeverTouchedAgai
         EXPECT_EQ(announcements.count, 2);
 
         delete model;
-        EXPECT_EQ(static_cast<TechniqueAnimation<float>*>(animation.get())->model(), nullptr);
+        EXPECT_EQ(static_cast<_3d::TechniqueAnimation<float>*>(animation.get())->model(), nullptr);
         EXPECT_TRUE(animation->isStopped());
         view.step(0.1);
         // Resumed by mistake: the next step only stops it again.

@@ -16,22 +16,22 @@
 namespace tarn::test {
 namespace {
 
-using namespace tarn::_3d;
 using ModelF = _3d::Model<float>;
 
 class ParamsCounter {
 public:
-    void onChanged(RenderTechnique*) { ++count; }
+    void onChanged(_3d::RenderTechnique*) { ++count; }
     int count = 0;
 };
 
-glm::vec4 colorOf(const RenderTechnique& technique, std::size_t index)
+glm::vec4 colorOf(const _3d::RenderTechnique& technique, std::size_t index)
 {
     return technique.params().passParams()[index]->get("Color").get<glm::vec4>();
 }
 
 TEST(PassParams, NamedValuesHaveExactTypesAndAnnounceRealChanges)
 {
+    using namespace tarn::_3d;
     ModelPassParams block;
     int changes = 0;
     struct Counter {
@@ -60,6 +60,7 @@ TEST(PassParams, NamedValuesHaveExactTypesAndAnnounceRealChanges)
 
 TEST(Techniques, TypedSettingReachesEveryBlockOfThePassClassOnly)
 {
+    using namespace tarn::_3d;
     ModelTechnique technique;
     ParamsCounter counter;
     technique.changed.connect<&ParamsCounter::onChanged>(&counter);
@@ -83,6 +84,7 @@ TEST(Techniques, TypedSettingReachesEveryBlockOfThePassClassOnly)
 // nothing more.
 TEST(Techniques, SetsSharingABlockHearItsChangesUntilTheyLetGo)
 {
+    using namespace tarn::_3d;
     struct Log {
         std::vector<std::string>* entries;
         std::string name;
@@ -123,6 +125,7 @@ TEST(Techniques, SetsSharingABlockHearItsChangesUntilTheyLetGo)
 
 TEST(Techniques, APassTheTechniqueLacksIsReportedAndChangesNothing)
 {
+    using namespace tarn::_3d;
     LogCapture capture;
     GeneralTechnique<PickPass, OutlinePass> technique;
     ParamsCounter counter;
@@ -135,6 +138,7 @@ TEST(Techniques, APassTheTechniqueLacksIsReportedAndChangesNothing)
 
 TEST(Techniques, TechniquesShareTheirPassesButNotTheirBlocks)
 {
+    using namespace tarn::_3d;
     ModelTechnique first;
     ModelTechnique second;
     EXPECT_EQ(first.passes()[13].first, second.passes()[13].first);
@@ -151,6 +155,7 @@ TEST(Techniques, TechniquesShareTheirPassesButNotTheirBlocks)
 
 TEST(Techniques, PickLayerIsTheHighestLayerBeforeThePickPass)
 {
+    using namespace tarn::_3d;
     ModelTechnique technique;
     auto only = [&technique](std::initializer_list<std::size_t> enabled) {
         for (auto& entry : technique.passes())
@@ -170,6 +175,7 @@ TEST(Techniques, PickLayerIsTheHighestLayerBeforeThePickPass)
 
 TEST(TechniqueAnimations, PatternsMoveOnlyWhileTheModelIsVisible)
 {
+    using namespace tarn::_3d;
     ModelF parent;
     auto* model = new ModelF();
     model->setParent(&parent);
@@ -203,6 +209,7 @@ TEST(TechniqueAnimations, PatternsMoveOnlyWhileTheModelIsVisible)
 
 TEST(TechniqueAnimations, AnAnimationOutlivingItsModelLetsGoOfIt)
 {
+    using namespace tarn::_3d;
     auto* model = new ModelF();
     TechniqueAnimation<float> animation(model);
     animation.start();

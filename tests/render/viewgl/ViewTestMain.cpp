@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include <QByteArray>
 #include <QSurfaceFormat>
 
 #include <gtest/gtest.h>

@@ -12,15 +12,13 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-
 // A pipeline over one sequence of layers whose contours the test stores by hand.
 struct StagePipeline {
     explicit StagePipeline(const std::function<void(Parameters&)>& edit = [](Parameters&) {}, int layers = 3)
     {
         pipeline.setParams(handlerWith([&](Parameters& parameters) {
-            parameters.layerParams.areaDrawingGroups = {DrawingGroup{"Perimeter", "Infill"}};
-            parameters.areaGenerationParams.fill.fill = FillType::Lines;
+            parameters.layerParams.areaDrawingGroups = {slicer::DrawingGroup{"Perimeter", "Infill"}};
+            parameters.areaGenerationParams.fill.fill = slicer::FillType::Lines;
             parameters.areaGenerationParams.fill.density = 0.2f;
             edit(parameters);
         }));
@@ -46,6 +44,7 @@ std::size_t pathCount(const AreaF& area)
 
 TEST(AreaStage, OuterMinusMatchingInnerGeneration)
 {
+    using namespace slicer;
     StagePipeline run;
     const Range range(0.0f, 0.2f);
     LayerF& layer = run.layer(0);
@@ -72,6 +71,7 @@ TEST(AreaStage, OuterMinusMatchingInnerGeneration)
 
 TEST(AreaStage, AnOuterGenerationWithoutInnerPartnerFailsTheStage)
 {
+    using namespace slicer;
     StagePipeline run;
     const Range range(0.0f, 0.2f);
     run.layer(1).addContour(squareContour(0, 0, 10, range), PolyId("Infill", PolyId::OuterContour), 2.0f);
@@ -84,6 +84,7 @@ TEST(AreaStage, AnOuterGenerationWithoutInnerPartnerFailsTheStage)
 // the inner partner of its outer generation fails the stage wherever it lies in its run.
 TEST(AreaStage, WorkersMakeEveryLayersOwnAreas)
 {
+    using namespace slicer;
     constexpr int layers = 13;
     for (std::uint64_t workers : {1u, 2u, 3u, 8u}) {
         for (const int broken : {-1, 0, 6, layers - 1}) {
@@ -115,6 +116,7 @@ TEST(AreaStage, WorkersMakeEveryLayersOwnAreas)
 
 TEST(FillStage, FillsNamedAreasRunsProcessorsAndAssignsHeads)
 {
+    using namespace slicer;
     StagePipeline run([](Parameters& parameters) {
         // Automatic head everywhere: no area names a head, so every path falls back to head 0.
         parameters.segmentParams.head = -1;
@@ -156,6 +158,7 @@ TEST(FillStage, FillsNamedAreasRunsProcessorsAndAssignsHeads)
 
 TEST(FillStage, ExistingPathsGetWidthsAndNoneFillsNothing)
 {
+    using namespace slicer;
     StagePipeline run([](Parameters& parameters) { parameters.areaGenerationParams.fill.fill = FillType::None; });
     const Range range = run.layer(0).thickness();
     run.layer(0).addContour(squareContour(0, 0, 20, range), PolyId("Infill", PolyId::OuterContour), 0.0f);
@@ -174,6 +177,7 @@ TEST(FillStage, ExistingPathsGetWidthsAndNoneFillsNothing)
 // point for point, on every layer.
 TEST(FillStage, WorkersFillLayersAsOneWorkerDoes)
 {
+    using namespace slicer;
     const auto fill = [](std::uint64_t workers) {
         StagePipeline run([](Parameters& parameters) { parameters.areaGenerationParams.fill.fill = FillType::Grid; },
                           8);
@@ -211,6 +215,7 @@ TEST(FillStage, WorkersFillLayersAsOneWorkerDoes)
 // run of layers that worker fills: layer 5 alone is filled at three times the density.
 TEST(FillStage, EveryLayerIsFilledWithItsOwnOverrides)
 {
+    using namespace slicer;
     for (std::uint64_t workers : {1u, 4u}) {
         Handler handler = handlerWith([](Parameters& parameters) {
             parameters.layerParams.areaDrawingGroups = {DrawingGroup{"Infill"}};
@@ -253,6 +258,7 @@ TEST(FillStage, EveryLayerIsFilledWithItsOwnOverrides)
 // ended with, whatever the number of workers and so the number of layers per run.
 TEST(FillStage, AutomaticHeadAreasTakeTheHeadOfTheirOwnLayer)
 {
+    using namespace slicer;
     const auto denseLength = [](const AreaF& area) {
         float length = 0.0f;
         for (const auto& [polygon, paths] : area.fillPaths())
@@ -303,6 +309,7 @@ TEST(FillStage, AutomaticHeadAreasTakeTheHeadOfTheirOwnLayer)
 
 TEST(FillStage, HeadChangesGiveTheFirstHeadAndTheTopOfTheLastChange)
 {
+    using namespace slicer;
     // Head 1 prints every layer but the third, which head 0 prints: the first head is 1, and the
     // last real change (back to head 1) ends at the top of the fourth layer; the fifth layer
     // repeats head 1 and is no change.
@@ -335,6 +342,7 @@ TEST(FillStage, HeadChangesGiveTheFirstHeadAndTheTopOfTheLastChange)
 // number of workers that look for one.
 TEST(FillStage, MultiHeadAreasStayOnTheirLayer)
 {
+    using namespace slicer;
     for (std::uint64_t workers : {1u, 4u}) {
         for (const bool multiHead : {false, true}) {
             SCOPED_TRACE(::testing::Message() << workers << " workers" << (multiHead ? ", multi-head" : ""));
@@ -381,6 +389,7 @@ TEST(FillStage, MultiHeadAreasStayOnTheirLayer)
 
 TEST(FillStage, ACancelledSliceFillsNothing)
 {
+    using namespace slicer;
     StagePipeline run;
     for (int i = 0; i < 3; ++i)
         run.layer(i).addContour(squareContour(0, 0, 20, run.layer(i).thickness()), PolyId("Infill", PolyId::OuterContour),

@@ -6,14 +6,12 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-
-std::vector<std::string> lines(const PrinterCommands& commands)
+std::vector<std::string> lines(const slicer::PrinterCommands& commands)
 {
     std::vector<std::string> texts;
-    for (const PrinterCommand* command : commands.container()) {
+    for (const slicer::PrinterCommand* command : commands.container()) {
         std::string text = command->getCode();
-        for (const CommandParameter& parameter : command->getParameters()) {
+        for (const slicer::CommandParameter& parameter : command->getParameters()) {
             text += ' ';
             text += parameter.letter() == '\0' ? '_' : parameter.letter();
             text += parameter.isText() ? parameter.text() : std::to_string(parameter.number());
@@ -34,12 +32,12 @@ TEST(ApplyScript, StateThenHandlerThenLiveParameters)
     slicer.setParams(handler);
     slicer.actualParameters().travelParameters.avoidance.threshold = 2.5f;
 
-    StaticScript script("M104 S<printerState.actHeadState.temperature>\n"
+    slicer::StaticScript script("M104 S<printerState.actHeadState.temperature>\n"
                         "; @LayerBegin N<layerIndex>\n"
                         "G1 A<BaseParameters.travelParameters.avoidance.threshold> B<travelParameters.avoidance.threshold>\n"
                         "M117 <printerState.actHeadState.temprature>");
-    const PrinterCommands commands = slicer.applyScript(script);
-    EXPECT_EQ(commands.getId(), PrinterCommandId::ScriptNode);
+    const slicer::PrinterCommands commands = slicer.applyScript(script);
+    EXPECT_EQ(commands.getId(), slicer::PrinterCommandId::ScriptNode);
     EXPECT_EQ(lines(commands), (std::vector<std::string>{
                                    "M104 S215.000000", "; @LayerBegin N7.000000", "G1 A4.000000 B2.500000",
                                    "; _GCode script error found: M117 _!_printerState.actHeadState.temprature_!_"}));
@@ -52,11 +50,11 @@ TEST(ApplyScript, StateThenHandlerThenLiveParameters)
     // A state given by the caller (a head change) takes the slicer's place.
     State other = slicer.state();
     other.layerIndex = 42;
-    StaticScript layer("; @LayerEnd N<layerIndex>");
+    slicer::StaticScript layer("; @LayerEnd N<layerIndex>");
     EXPECT_EQ(lines(slicer.applyScript(layer, other)), std::vector<std::string>{"; @LayerEnd N42.000000"});
 
     // An empty script gives an empty node.
-    StaticScript empty;
+    slicer::StaticScript empty;
     EXPECT_TRUE(slicer.applyScript(empty).container().empty());
 }
 

@@ -7,8 +7,6 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-
 // The stored form of a rule with a target: the polygon type, the height calculation, the target
 // range (none: the empty range) and the target sequence.
 Json rule(const std::string& type, const std::string& mode, std::optional<Range> range, const Json& sequence,
@@ -135,9 +133,9 @@ TEST(ExplicitLayers, DisabledAndUnreadableRules)
     ExplicitFixture fixture(Rules{Json{{"enabled", "yes"}, {"contourHeightCalc", "Target"}},
                              rule("Raft", "Target", Range(-0.2f, 0.0f), sequenceOf("", -1, "Contour"), false)});
     std::map<std::string, int> fired;
-    fixture.pipeline.layerChanged().connect([&](const SlicerEventArgBase&) { ++fired["layer"]; });
-    fixture.pipeline.roleChanged().connect([&](const SlicerEventArgBase&) { ++fired["role"]; });
-    fixture.pipeline.areaChanged().connect([&](const SlicerEventArgBase&) { ++fired["area"]; });
+    fixture.pipeline.layerChanged().connect([&](const slicer::SlicerEventArgBase&) { ++fired["layer"]; });
+    fixture.pipeline.roleChanged().connect([&](const slicer::SlicerEventArgBase&) { ++fired["role"]; });
+    fixture.pipeline.areaChanged().connect([&](const slicer::SlicerEventArgBase&) { ++fired["area"]; });
     LogCapture log;
     fixture.pipeline.createExplicitLayers();
     // The disabled rule raises its events but adds nothing; the unreadable one is reported.
@@ -150,12 +148,12 @@ TEST(ExplicitLayers, DisabledAndUnreadableRules)
 
 TEST(ExplicitLayers, RuleNames)
 {
-    ExplicitLayerRule named;
-    named.targetId = PolyId("Skirt", PolyId::OuterContour);
+    slicer::ExplicitLayerRule named;
+    named.targetId = slicer::PolyId("Skirt", slicer::PolyId::OuterContour);
     EXPECT_EQ(named.name(), "Skirt_Outer");
-    named.targetId = PolyId("Skirt", PolyId::InnerContour);
+    named.targetId = slicer::PolyId("Skirt", slicer::PolyId::InnerContour);
     EXPECT_EQ(named.name(), "Skirt_Inner");
-    named.targetId = PolyId("Skirt", PolyId::Contour);
+    named.targetId = slicer::PolyId("Skirt", slicer::PolyId::Contour);
     EXPECT_EQ(named.name(), "Skirt");
 }
 

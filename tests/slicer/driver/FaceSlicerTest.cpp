@@ -18,8 +18,7 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-using Slicer = FaceSlicer<float>;
+using Slicer = slicer::FaceSlicer<float>;
 using Chain = Slicer::SlicePath;
 
 // A record of a mesh made in slicing coordinates (no transformator: taken as it is).
@@ -150,9 +149,8 @@ TEST(FaceSlicer, FacesStartInHeightOrderTiesInFaceOrder)
     EXPECT_EQ(met, expected);
 }
 
-// The chains' order follows the order in which the sweep met the faces. A sweep of its own that
-// passes the same heights before a cut gives that cut's chains point for point, on other threads
-// at the same time too, and leaves the face slicer's own sweep where it was.
+// A sweep of its own that passes the same heights before a cut gives that cut's chains point for
+// point, on other threads at the same time too, and leaves the face slicer's own sweep where it was.
 TEST(FaceSlicer, OwnSweepsThroughTheSameHeightsCutTheSameChains)
 {
     Mesh sphere = asIs(Factory::createIcoSphere(1.0f, 3));
@@ -185,12 +183,66 @@ TEST(FaceSlicer, OwnSweepsThroughTheSameHeightsCutTheSameChains)
     EXPECT_EQ(slicer.activeFaceCount(), activeBefore);
 }
 
+// The chains of a cut do not follow the order in which the sweep met the faces: the same sphere
+// with its faces in other orders (reversed, and turned round by a third) cuts into the same chains,
+// point for point and in the same order, whichever heights the sweep passed before; each closed
+// chain starts at its least point (by x, then y).
+TEST(FaceSlicer, TheChainsOfACutDependOnTheSectionNotOnTheFaceOrder)
+{
+    const std::unique_ptr<Graph> sphere = Factory::createIcoSphere(1.0f, 3);
+    const auto reordered = [&sphere](bool reverse, std::size_t turn) {
+        std::vector<std::array<VertexHandle, 3>> faces;
+        for (auto face : sphere->faces()) {
+            std::array<VertexHandle, 3> corners;
+            std::size_t k = 0;
+            for (auto vertex : sphere->fv_range(face))
+                corners[k++] = vertex;
+            faces.push_back(corners);
+        }
+        if (reverse)
+            std::reverse(faces.begin(), faces.end());
+        std::rotate(faces.begin(), faces.begin() + static_cast<std::ptrdiff_t>(turn % faces.size()), faces.end());
+        auto copy = std::make_unique<Graph>();
+        for (auto vertex : sphere->vertices())
+            copy->add_vertex(sphere->point(vertex));
+        for (const auto& corners : faces)
+            copy->add_face(corners[0], corners[1], corners[2]);
+        return copy;
+    };
+    Mesh original = asIs(reordered(false, 0));
+    Mesh reversed = asIs(reordered(true, 0));
+    Mesh turned = asIs(reordered(false, sphere->n_faces() / 3));
+    Slicer first({&original});
+    Slicer second({&reversed});
+    Slicer third({&turned});
+    // The second slicer's sweep passes other heights first.
+    for (float h : {0.9f, -0.4f, 0.45f})
+        second.setHeight(h);
+    const auto less = [](glm::vec2 a, glm::vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+    for (float h : {-0.95f, -0.6f, -0.2f, 0.0f, 0.1f, 0.55f, 0.8f}) {
+        SCOPED_TRACE("height " + std::to_string(h));
+        const std::vector<Chain> chains = first.cutChains(h);
+        ASSERT_FALSE(chains.empty());
+        for (Slicer* other : {&second, &third}) {
+            const std::vector<Chain> others = other->cutChains(h);
+            ASSERT_EQ(others.size(), chains.size());
+            for (std::size_t i = 0; i < chains.size(); ++i)
+                EXPECT_EQ(pointsOf(others[i]), pointsOf(chains[i])) << "chain " << i;
+        }
+        for (const Chain& c : chains) {
+            ASSERT_TRUE(c.closed);
+            const std::vector<glm::vec2> points = pointsOf(c);
+            EXPECT_EQ(std::min_element(points.begin(), points.end(), less), points.begin());
+        }
+    }
+}
+
 // A mesh read through its transformator slices exactly as the transformator's moved copy of it
 // taken as it is: the same faces with the same vertices and angles in the same sweep order, and the
 // same chains with their roles, for two meshes of two roles, one of them with a deleted face.
 TEST(FaceSlicer, AMeshReadThroughItsTransformatorSlicesAsItsMovedCopy)
 {
-    auto transformator = std::make_shared<WorldTransformator<float>>();
+    auto transformator = std::make_shared<slicer::WorldTransformator<float>>();
     transformator->bboxMin = glm::vec3(-3.0f, 0.0f, -2.0f);
     transformator->bboxMax = glm::vec3(5.0f, 4.0f, 6.5f);
     auto sphereGraph = Factory::createIcoSphere(1.5f, 3);

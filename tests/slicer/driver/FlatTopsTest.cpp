@@ -1,6 +1,9 @@
 #include "DriverTestSupport.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,9 +15,8 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-using Slicer = FaceSlicer<float>;
-using Outlines = std::map<std::string, FaceSlicerElement<float>>;
+using Slicer = slicer::FaceSlicer<float>;
+using Outlines = std::map<std::string, slicer::FaceSlicerElement<float>>;
 
 // A clockwise rectangle outline from (x0, y0) to (x1, y1).
 Path rectangle(float x0, float y0, float x1, float y1)
@@ -78,9 +80,60 @@ TEST(FlatTops, TheFaceSlicerKeepsTheFlatTopsAndBottoms)
     }
 }
 
+// Flat faces that tile a region share their edges: their boundaries are the region's outlines
+// alone, with the area of the tiles, running as the tiles run (clockwise round material, the other
+// way round a hole). A 3 by 3 grid of unit squares, each split into two triangles, with and without
+// its middle square; the tiles of two mesh reads do not cancel each other's edges.
+TEST(FlatTops, TheBoundariesOfTilesAreTheOutlinesOfTheRegionTheyCover)
+{
+    Mesh cube = ownedMesh(Factory::createCuboid(2.0f, 2.0f, 2.0f), glm::mat4(1.0f), "Face", 1);
+    // Clockwise triangles (as the face slicer gives flat faces) of the grid's squares.
+    const auto grid = [&cube](bool withMiddle, std::uint32_t meshSlot) {
+        std::vector<Slicer::SlicePath> tiles;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                if (!withMiddle && i == 1 && j == 1)
+                    continue;
+                const glm::vec2 p(static_cast<float>(i), static_cast<float>(j));
+                for (const auto& corners : {std::array<glm::vec2, 3>{p, p + glm::vec2(0, 1), p + glm::vec2(1, 1)},
+                                            std::array<glm::vec2, 3>{p, p + glm::vec2(1, 1), p + glm::vec2(1, 0)}}) {
+                    Slicer::SlicePath& tile = tiles.emplace_back();
+                    tile.closed = true;
+                    tile.mesh = &cube;
+                    tile.meshSlot = meshSlot;
+                    for (const glm::vec2& corner : corners)
+                        tile.points.push_back(corner);
+                }
+            }
+        return tiles;
+    };
+    const auto areas = [](const std::vector<Slicer::SlicePath>& chains) {
+        std::vector<double> result;
+        for (const Slicer::SlicePath& chain : chains) {
+            EXPECT_TRUE(chain.closed);
+            const Path outline(DynamicArray<glm::vec2>(chain.points.begin(), chain.points.end()), true);
+            result.push_back(outline.area());
+        }
+        std::sort(result.begin(), result.end());
+        return result;
+    };
+    const std::vector<Slicer::SlicePath> full = tiledBoundaries(grid(true, 0));
+    ASSERT_EQ(full.size(), 1u);
+    EXPECT_EQ(full[0].points.size(), 12u) << "the grid's outline, its points on the sides kept";
+    EXPECT_EQ(areas(full), std::vector<double>{9.0});
+    // With a hole: the outline clockwise (area 9) and the hole's the other way (-1).
+    EXPECT_EQ(areas(tiledBoundaries(grid(false, 0))), (std::vector<double>{-1.0, 9.0}));
+    // Two reads of one grid: two outlines.
+    std::vector<Slicer::SlicePath> twice = grid(true, 0);
+    const std::vector<Slicer::SlicePath> other = grid(true, 1);
+    twice.insert(twice.end(), other.begin(), other.end());
+    EXPECT_EQ(areas(tiledBoundaries(twice)), (std::vector<double>{9.0, 9.0}));
+}
+
 // A layer's outline (a 12 by 10 block) and the flat tops (and bottoms) it prints: the part under a
 // flat top ends there and becomes an outline of its own beside the rest, where both are wide enough
-// for walls; otherwise the outline stays one.
+// for walls, and the outline as it was comes back as the role's whole section; otherwise the outline
+// stays one.
 TEST(FlatTops, APartUnderAFlatTopBecomesAnOutlineOfItsOwn)
 {
     const glm::vec4 block(0.0f, 0.0f, 12.0f, 10.0f);
@@ -103,11 +156,15 @@ TEST(FlatTops, APartUnderAFlatTopBecomesAnOutlineOfItsOwn)
         SCOPED_TRACE(entry.what);
         Outlines outlines = outlinesOf({block});
         const std::shared_ptr<Poly> before = outlines.at("Contour").contour.polygon;
-        separateEndingParts(outlines, outlinesOf(entry.tops), outlinesOf(entry.bottoms), 0.2f);
+        const slicer::WholeSections wholes = separateEndingParts(outlines, outlinesOf(entry.tops), outlinesOf(entry.bottoms), 0.2f);
         if (entry.parts.empty()) {
             EXPECT_EQ(outlines.at("Contour").contour.polygon, before);
+            EXPECT_TRUE(wholes.empty());
             continue;
         }
+        // The whole section comes back for the role that was parted.
+        ASSERT_EQ(wholes.size(), 1u);
+        EXPECT_EQ(wholes.at("Contour"), before);
         const std::vector<glm::vec4> boxes = boxesOf(outlines);
         ASSERT_EQ(boxes.size(), entry.parts.size());
         for (std::size_t i = 0; i < boxes.size(); ++i)

@@ -8,8 +8,6 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-
 const float nan = std::numeric_limits<float>::quiet_NaN();
 
 // A layer [0.0, 0.2] of strategy "Gen-S" that the tests store into.
@@ -26,6 +24,7 @@ struct LayerFixture {
 
 TEST(ContourGenerations, StoringContoursAndTheirRanges)
 {
+    using namespace slicer;
     const PolyId middle("Gen-Middle", PolyId::Contour);
     {
         LayerFixture fixture;
@@ -98,6 +97,7 @@ TEST(ContourGenerations, StoringContoursAndTheirRanges)
 
 TEST(ContourGenerations, AddressingGenerations)
 {
+    using namespace slicer;
     LayerFixture fixture;
     const PolyId id("Gen-Addressed", PolyId::Contour);
     ContourGenerations<float> empty(id, Range(0.0f, 0.2f));
@@ -120,6 +120,7 @@ TEST(ContourGenerations, AddressingGenerations)
 
 TEST(ContourGenerations, TheNoneGenerationHasASlotOfItsOwn)
 {
+    using namespace slicer;
     LayerFixture fixture;
     const PolyId id("Gen-None", PolyId::Contour);
     const ContourF unnumbered = squareContour(0, 0, 1, Range(0.0f, 0.2f));
@@ -155,6 +156,7 @@ TEST(ContourGenerations, TheNoneGenerationHasASlotOfItsOwn)
 
 TEST(AreaGenerations, AreasKnowTheirGenerationAndOwnTheirPaths)
 {
+    using namespace slicer;
     LayerFixture fixture;
     const PolyId id("Gen-Area", PolyId::Contour);
     AreaF area;
@@ -202,6 +204,7 @@ TEST(AreaGenerations, AreasKnowTheirGenerationAndOwnTheirPaths)
 
 TEST(AreaGenerations, AStoredAreaTakenOverKeepsItsPaths)
 {
+    using namespace slicer;
     LayerFixture fixture;
     const PolyId id("Gen-Area", PolyId::Contour);
     const auto areaWithPath = [](float at) {

@@ -10,8 +10,6 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-
 // A pipeline slicing the given meshes with the parameters, its layer tree kept.
 struct Sliced {
     explicit Sliced(const std::function<void(Parameters&)>& edit = [](Parameters&) {})
@@ -60,7 +58,7 @@ TEST(LayerGeneration, ACubeGetsConstantOrSteppedLayers)
         EXPECT_NEAR(sequence.children().back()->thickness().top, 10.0f, 1e-4f);
         // Every layer has its middle outline, the 10 mm square.
         for (const LayerF* layer : sequence) {
-            const auto* middle = layer->findContours(PolyId("Middle", PolyId::Contour));
+            const auto* middle = layer->findContours(slicer::PolyId("Middle", slicer::PolyId::Contour));
             ASSERT_NE(middle, nullptr);
             EXPECT_NEAR(treeArea(*middle->find(0.0f)->polygon), 100.0, 1e-2);
             EXPECT_EQ(middle->find(0.0f)->thickness, layer->thickness());
@@ -77,10 +75,10 @@ TEST(LayerGeneration, ACubeGetsConstantOrSteppedLayers)
     }
 }
 
-const PolyId middle("Middle", PolyId::Contour);
+const slicer::PolyId middle("Middle", slicer::PolyId::Contour);
 
 // The outline area of the layer's generation-0 contour of the type; 0 when it has none.
-double contourArea(const LayerF& layer, const PolyId& id)
+double contourArea(const LayerF& layer, const slicer::PolyId& id)
 {
     const auto* entry = layer.findContours(id);
     if (entry == nullptr || entry->find(0.0f) == nullptr)
@@ -195,12 +193,12 @@ TEST(LayerGeneration, SamplingHeightsAndBladeWalls)
     {
         // With the top and the bottom sampled, a layer's bottom outline is the top outline of the
         // layer below.
-        Sliced all([](Parameters& p) { p.faceSlicerParams.samplingHeights = ContourFlags::All; });
+        Sliced all([](Parameters& p) { p.faceSlicerParams.samplingHeights = slicer::ContourFlags::All; });
         all.add(cubeMesh(2.0f, "Gen-Sample", 1)).run();
         const auto& layers = all.sequence("Gen-Sample", 1).children();
         ASSERT_GT(layers.size(), 2u);
-        const PolyId bottom("Bottom", PolyId::Contour);
-        const PolyId top("Top", PolyId::Contour);
+        const slicer::PolyId bottom("Bottom", slicer::PolyId::Contour);
+        const slicer::PolyId top("Top", slicer::PolyId::Contour);
         EXPECT_NEAR(contourArea(*layers[0], bottom), 4.0, 1e-3);
         for (std::size_t i = 1; i < layers.size(); ++i) {
             if (layers[i]->thickness().middle() >= 2.0f)
@@ -223,14 +221,14 @@ TEST(LayerGeneration, SamplingHeightsAndBladeWalls)
             if (layer->thickness().middle() >= 2.0f)
                 break; // the last layer reaches beyond the sheet
             EXPECT_EQ(layer->findContours(middle), nullptr);
-            const auto* blade = layer->findAreas(PolyId("BladeWall", PolyId::Contour));
+            const auto* blade = layer->findAreas(slicer::PolyId("BladeWall", slicer::PolyId::Contour));
             ASSERT_NE(blade, nullptr);
             const AreaF& area = *blade->find(0.0f);
             EXPECT_EQ(area.thickness, layer->thickness());
             ASSERT_EQ(area.fillPathsForPoly(area.polygon.get()).size(), 1u);
             EXPECT_FALSE(area.fillPathsForPoly(area.polygon.get())[0]->closed());
         }
-        Sliced none([](Parameters& p) { p.faceSlicerParams.bladeWallSamplingHeight = ContourFlags::None; });
+        Sliced none([](Parameters& p) { p.faceSlicerParams.bladeWallSamplingHeight = slicer::ContourFlags::None; });
         none.add(ownedMesh(standingSheet(), glm::mat4(1.0f), "Gen-Blade", 1)).run();
         for (const LayerF* layer : none.sequence("Gen-Blade", 1))
             EXPECT_TRUE(layer->allAreas().empty());
@@ -359,7 +357,7 @@ std::string outlineText(const SequenceF& sequence)
                       static_cast<double>(layer->thickness().top));
         text += number;
         for (const char* type : {"Bottom", "Middle", "Top"}) {
-            const auto* entry = layer->findContours(PolyId(type, PolyId::Contour));
+            const auto* entry = layer->findContours(slicer::PolyId(type, slicer::PolyId::Contour));
             if (entry == nullptr)
                 continue;
             text += type;
@@ -384,7 +382,7 @@ TEST(LayerGeneration, OutlinesDoNotDependOnHowManyWorkersMakeThem)
     // sampled (bottoms taken from the layer below), two objects and a tube with holes, every layer
     // and every point stay the same.
     const auto slice = [](std::uint64_t threads) {
-        Sliced sliced([](Parameters& p) { p.faceSlicerParams.samplingHeights = ContourFlags::All; });
+        Sliced sliced([](Parameters& p) { p.faceSlicerParams.samplingHeights = slicer::ContourFlags::All; });
         sliced.pipeline.setThreadCount(threads);
         sliced.add(ownedMesh(Factory::createIcoSphere(5.0f, 3), standing(10.0f), "Gen-Workers", 1))
             .add(ownedMesh(Factory::createTube(4.0f, 6.0f, 2.5f, 48), standing(6.0f), "Gen-Workers", 2))

@@ -9,8 +9,6 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-
 std::vector<Range> ranges(const SequenceF& sequence)
 {
     std::vector<Range> result;
@@ -103,6 +101,7 @@ TEST(LayerSequence, LookupsByRange)
 
 TEST(LayerTree, InsertionsCopyDeeply)
 {
+    using namespace slicer;
     LayersF layers;
     SequenceF& sequence = singleSequence(layers);
     LayerF source(Range(0.0f, 0.2f));
@@ -146,6 +145,7 @@ TEST(LayerTree, InsertionsCopyDeeply)
 
 TEST(LayerTree, AllLayersAndFlatten)
 {
+    using namespace slicer;
     LayersF layers;
     const PolyId wall("Tree-Wall", PolyId::Contour);
     const PolyId island("Tree-Island", PolyId::Contour);
@@ -231,6 +231,7 @@ std::vector<const Poly*> queries(const Poly& tree)
 
 TEST(LayerTree, StageMemoryReleaseSplitsTheLayersAndKeepsWhatIsRead)
 {
+    using namespace slicer;
     LayersF layers;
     const PolyId wall("Tree-Wall", PolyId::Contour);
     SequenceF& sequence = singleSequence(layers);
@@ -291,6 +292,7 @@ TEST(LayerTree, StageMemoryReleaseSplitsTheLayersAndKeepsWhatIsRead)
 // area and island polygons only; a later query rebuilds them with the same answers.
 TEST(LayerTree, OptimisationLayerReleaseEmptiesOnlyItsOwnGraphs)
 {
+    using namespace slicer;
     LayersF layers;
     const PolyId island("Tree-Island", PolyId::Contour);
     const PolyId fill("Tree-Fill", PolyId::Contour);
@@ -342,6 +344,7 @@ TEST(LayerTree, OptimisationLayerReleaseEmptiesOnlyItsOwnGraphs)
 // and the other heights keep everything.
 TEST(LayerTree, CommandedLayerReleaseDropsOnlyItsOwnPolygonsAndPaths)
 {
+    using namespace slicer;
     LayersF layers;
     const PolyId island("Tree-Island", PolyId::Contour);
     const PolyId fill("Tree-Fill", PolyId::Contour);
@@ -404,6 +407,7 @@ std::size_t outlinePoints(const std::shared_ptr<Poly>& tree)
 // shared with a contour keep their outlines, and other heights are untouched.
 TEST(LayerTree, OrderedLayerReleaseKeepsOnlyTheOutlinesLaterStepsRead)
 {
+    using namespace slicer;
     LayersF layers;
     SequenceF& sequence = singleSequence(layers);
     for (int i = 0; i < 2; ++i)
@@ -488,6 +492,7 @@ TEST(LayerTree, FlattenWidensToEveryLayerEndingAtAHeight)
 
 TEST(SlicerFacade, AnnouncingALayer)
 {
+    using namespace slicer;
     LayersF layers;
     SequenceF& sequence = singleSequence(layers, "Tree-Announce", 3);
     sequence.addLayer(LayerF(Range(0.0f, 0.2f)));

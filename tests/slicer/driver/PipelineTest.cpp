@@ -11,8 +11,6 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-
 struct Report {
     std::string message;
     float fraction;
@@ -165,21 +163,23 @@ TEST(Pipeline, AOneShotSliceLetsGoOfItsMeshesOnceTheLayersAreCut)
     ASSERT_NE(meshes[2].mMesh, nullptr);
     EXPECT_TRUE(meshes[2].mOwnsMesh);
     for (int object : {1, 2}) {
-        const LayerSequence<float>* sequence = once.pipeline.layers().findSequence("Pipe-Once", object, "Contour");
+        const slicer::LayerSequence<float>* sequence
+            = once.pipeline.layers().findSequence("Pipe-Once", object, "Contour");
         ASSERT_NE(sequence, nullptr) << object;
         EXPECT_TRUE(sequence->meshes().empty()) << object;
     }
-    const LayerSequence<float>* top = once.pipeline.layers().findSequence("Pipe-Once", 0, "Contour");
+    const slicer::LayerSequence<float>* top = once.pipeline.layers().findSequence("Pipe-Once", 0, "Contour");
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->meshes().size(), 1u);
 
     // A later slice of the same records has only the top-side object left to cut.
     once.pipeline.slice(false, false);
     for (int object : {1, 2}) {
-        const LayerSequence<float>* sequence = once.pipeline.layers().findSequence("Pipe-Once", object, "Contour");
+        const slicer::LayerSequence<float>* sequence
+            = once.pipeline.layers().findSequence("Pipe-Once", object, "Contour");
         EXPECT_TRUE(sequence == nullptr || sequence->children().empty()) << object;
     }
-    const LayerSequence<float>* again = once.pipeline.layers().findSequence("Pipe-Once", 0, "Contour");
+    const slicer::LayerSequence<float>* again = once.pipeline.layers().findSequence("Pipe-Once", 0, "Contour");
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->children().empty());
 }
@@ -225,7 +225,7 @@ TEST(Pipeline, AGroupLetsGoOnlyOfMeshesNoOneElseReads)
     // Letting go: the records forget the mesh, the owner deletes it (a leak checker would report it
     // otherwise), and the object's sequences no longer list it; other meshes stay listed.
     LayersF layers;
-    ObjectSequences<float>& object = layers.findOrAppend("S").findOrAppend(2);
+    slicer::ObjectSequences<float>& object = layers.findOrAppend("S").findOrAppend(2);
     Mesh owner = ownedMesh(Factory::createCuboid(2, 2, 2), glm::mat4(1.0f), "S", 2);
     Mesh copy = owner;
     const Graph* ownedGraph = owner.mMesh;
@@ -249,7 +249,7 @@ TEST(Pipeline, CancellingASlice)
     // The first announcement of a mesh's sequence comes from the slicing thread while no progress
     // is being reported: cancel there.
     bool cancelled = false;
-    run.pipeline.roleChanged().connect([&](const SlicerEventArgBase&) {
+    run.pipeline.roleChanged().connect([&](const slicer::SlicerEventArgBase&) {
         if (!cancelled) {
             cancelled = true;
             run.pipeline.cancel();
@@ -262,7 +262,7 @@ TEST(Pipeline, CancellingASlice)
 
     // A slice without meshes adds no work items and is never cancelled.
     Pipeline empty;
-    empty.layerChanged().connect([&](const SlicerEventArgBase&) { empty.cancel(); });
+    empty.layerChanged().connect([&](const slicer::SlicerEventArgBase&) { empty.cancel(); });
     EXPECT_NO_THROW(empty.slice(false, false));
     EXPECT_TRUE(empty.layers().children().empty());
 }
@@ -284,8 +284,8 @@ TEST(Pipeline, Transformators)
     pipeline.sliceMeshes()["Pipe-T"].push_back(std::move(plain));
     pipeline.setupTransformators();
     const auto& meshes = pipeline.sliceMeshes().at("Pipe-T");
-    EXPECT_NE(dynamic_cast<TopSideWorldTransformator<float>*>(meshes[0].mTransformator.get()), nullptr);
-    EXPECT_EQ(dynamic_cast<TopSideWorldTransformator<float>*>(meshes[1].mTransformator.get()), nullptr);
+    EXPECT_NE(dynamic_cast<slicer::TopSideWorldTransformator<float>*>(meshes[0].mTransformator.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<slicer::TopSideWorldTransformator<float>*>(meshes[1].mTransformator.get()), nullptr);
     ASSERT_NE(meshes[1].mTransformator, nullptr);
     const auto& box = *meshes[1].mTransformator;
     EXPECT_NEAR(box.bboxMin.x, -0.5f, 1e-5f);

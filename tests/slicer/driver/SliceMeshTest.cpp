@@ -5,13 +5,11 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-
 // The sanitizer build checks that every owned mesh is deleted exactly once.
 TEST(SliceMesh, OnlyOneRecordOwnsAMesh)
 {
     Mesh owner = cubeMesh(1.0f, "Own", 1);
-    owner.mTransformator = std::make_shared<WorldTransformator<float>>();
+    owner.mTransformator = std::make_shared<slicer::WorldTransformator<float>>();
     const Graph* graph = owner.mMesh;
     {
         const Mesh copy(owner);

@@ -6,8 +6,6 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-
 // Counts the firings of every change signal of a slicer.
 struct SignalCounter {
     explicit SignalCounter(FdmSlicer& slicer)
@@ -19,7 +17,7 @@ struct SignalCounter {
             {"generation", &slicer.generationChanged()}};
         for (const auto& [name, signal] : signals) {
             const std::string key = name;
-            signal->connect([this, key](const SlicerEventArgBase&) { ++fired[key]; });
+            signal->connect([this, key](const slicer::SlicerEventArgBase&) { ++fired[key]; });
         }
     }
     // The firings since the last call.
@@ -35,7 +33,7 @@ TEST(SlicerFacade, LayerAndAreaAnnouncements)
     EXPECT_TRUE(slicer.emitChangeLayer({0.0f, 0.2f}, 0));
     EXPECT_FALSE(slicer.emitChangeLayer({0.0f, 0.2f}, 0));
     EXPECT_EQ(counter.take(), (std::map<std::string, int>{{"layer", 1}}));
-    EXPECT_TRUE(slicer.emitChangeLayer({0.2f, 0.4f}, SlicerStateBase::noLayer)); // the range only
+    EXPECT_TRUE(slicer.emitChangeLayer({0.2f, 0.4f}, slicer::SlicerStateBase::noLayer)); // the range only
     EXPECT_EQ(slicer.state().layerIndex, 0);
     EXPECT_EQ(slicer.state().layerThickness, Range(0.2f, 0.4f));
     EXPECT_TRUE(slicer.emitChangeLayer({0.6f, 0.4f}, 5)); // the index only
@@ -43,14 +41,15 @@ TEST(SlicerFacade, LayerAndAreaAnnouncements)
     EXPECT_EQ(slicer.state().layerThickness, Range(0.2f, 0.4f));
     EXPECT_EQ(counter.take()["layer"], 2);
 
-    const PolyId wall("Facade-Wall", PolyId::Contour);
+    const slicer::PolyId wall("Facade-Wall", slicer::PolyId::Contour);
     EXPECT_TRUE(slicer.emitChangeArea(wall, {0.0f, 0.2f}));
     EXPECT_NEAR(slicer.state().printerState.getAreaThickness(), 0.2f, 1e-7f);
     EXPECT_FALSE(slicer.emitChangeArea(wall, {0.0f, 0.2f}));
-    EXPECT_TRUE(slicer.emitChangeArea(PolyId(wall, PolyId::InnerContour), {0.0f, 0.2f})); // the role alone
-    EXPECT_EQ(slicer.state().polyId.role(), PolyId::InnerContour);
+    EXPECT_TRUE(
+        slicer.emitChangeArea(slicer::PolyId(wall, slicer::PolyId::InnerContour), {0.0f, 0.2f})); // the role alone
+    EXPECT_EQ(slicer.state().polyId.role(), slicer::PolyId::InnerContour);
     EXPECT_EQ(counter.take(), (std::map<std::string, int>{{"area", 1}}));
-    EXPECT_TRUE(slicer.emitChangeArea(PolyId(wall, PolyId::InnerContour), {0.3f, 0.2f}));
+    EXPECT_TRUE(slicer.emitChangeArea(slicer::PolyId(wall, slicer::PolyId::InnerContour), {0.3f, 0.2f}));
     EXPECT_TRUE(std::isnan(slicer.state().printerState.getAreaThickness()));
     EXPECT_EQ(counter.take()["area"], 1);
 
@@ -113,8 +112,10 @@ TEST(SlicerFacade, ReceivingAHandler)
 {
     Handler handler;
     handler.baseParameters().segmentParams.fan = 0.3f;
-    handler.overrides().push_back(SlicerParamsOverride(AreaEventCondition(""), {constantBinding("segmentParams.fan", 0.9f)}));
-    handler.overrides().push_back(SlicerParamsOverride(TrueCondition(), {constantBinding("segmentParams.bedTemperature", 70.0f)}));
+    handler.overrides().push_back(
+        SlicerParamsOverride(slicer::AreaEventCondition(""), {constantBinding("segmentParams.fan", 0.9f)}));
+    handler.overrides().push_back(
+        SlicerParamsOverride(slicer::TrueCondition(), {constantBinding("segmentParams.bedTemperature", 70.0f)}));
     FdmSlicer slicer;
     EXPECT_EQ(slicer.paramsHandler().slicer(), &slicer);
     slicer.setParams(handler);
@@ -129,12 +130,13 @@ TEST(SlicerFacade, ReceivingAHandler)
               nullptr);
 
     std::vector<std::string> changed;
-    slicer.paramsChangedSignal().connect([&](const SlicerParamsEventArgs<Printer>& args) { changed.push_back(args.path); });
+    slicer.paramsChangedSignal().connect(
+        [&](const slicer::SlicerParamsEventArgs<Printer>& args) { changed.push_back(args.path); });
     slicer.emitChangeSequence(SequenceId("Facade-Params", 0, "Contour"));
     EXPECT_EQ(slicer.actualParameters().segmentParams.fan, 0.9f);
     EXPECT_EQ(slicer.actualParameters().segmentParams.bedTemperature, 70.0f);
     EXPECT_EQ(changed, (std::vector<std::string>{"segmentParams.fan"}));
-    slicer.paramsChanged(SlicerParamsEventArgs<Printer>{&slicer, "direct"});
+    slicer.paramsChanged(slicer::SlicerParamsEventArgs<Printer>{&slicer, "direct"});
     EXPECT_EQ(changed.back(), "direct");
 
     EXPECT_EQ(thrownWhat([&] { slicer.layers(); }), " do not instantiate this class");

@@ -18,11 +18,11 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
 using Task = Pipeline::Task;
 
 TEST(Semaphore, LimitsAndSlots)
 {
+    using namespace slicer;
     Semaphore semaphore(2);
     EXPECT_EQ(semaphore.maxTasks(), 2u);
     semaphore.setMaxTasks(0);
@@ -56,6 +56,7 @@ TEST(Semaphore, LimitsAndSlots)
 
 TEST(Semaphore, ReleasedWorkersEndTheirItemsAndNewOnesStartOnDemand)
 {
+    using namespace slicer;
     Semaphore semaphore(2);
     std::atomic<int> ran{0};
     std::vector<std::future<void>> outcomes;
@@ -87,6 +88,7 @@ TEST(Semaphore, ReleasedWorkersEndTheirItemsAndNewOnesStartOnDemand)
 // not taken) and gives it back when it ends.
 TEST(Semaphore, LendsIdleWorkersOnlyForFreeSlots)
 {
+    using namespace slicer;
     Semaphore semaphore(2);
     {
         TaskLimiter first(semaphore);
@@ -258,6 +260,7 @@ TEST(SliceTasks, FailuresReachTheStage)
 
 TEST(SliceTasks, CancellingAndOrdering)
 {
+    using namespace slicer;
     {
         Pipeline pipeline;
         pipeline.cancel();
@@ -357,6 +360,7 @@ TEST(SliceTasks, WorkItemsRunOnAFewLongLivedThreads)
 
 TEST(WorkerPool, RunsQueuedJobsBeforeItGoesAndPassesFailures)
 {
+    using namespace slicer;
     std::vector<std::future<void>> outcomes;
     std::vector<int> order;
     {

@@ -10,8 +10,6 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-
 // The job's box as the pipeline gives it.
 template <typename Transformator>
 std::shared_ptr<Transformator> transformatorFor(const glm::vec3& low, const glm::vec3& high)
@@ -57,7 +55,7 @@ TEST(WorldTransformator, SliceCoordinatesAreCentredOnTheFootprint)
 {
     // A footprint of x 10..30 and z -5..15, 10 high: cx 20, cz 5.
     Mesh box = ownedMesh(Factory::createCuboid(20, 20, 10), standing(10, 0, 20, 5), "World", 1);
-    const auto transformator = transformatorFor<WorldTransformator<float>>({10, 0, -5}, {30, 10, 15});
+    const auto transformator = transformatorFor<slicer::WorldTransformator<float>>({10, 0, -5}, {30, 10, 15});
     EXPECT_EQ(transformator->cx(), 20.0f);
     EXPECT_EQ(transformator->cz(), 5.0f);
     const auto copy = transformator->toSlice(box);
@@ -76,7 +74,7 @@ TEST(WorldTransformator, SliceCoordinatesAreCentredOnTheFootprint)
     EXPECT_EQ(path.boundingBox().max.x, path.pos(1).x);
 
     // With a build volume's matrix, the inverse mapping brings a point back into slice coordinates.
-    transformator->gcodeMatrix = FdmPrinter<float>(1).buildVolume.matrix();
+    transformator->gcodeMatrix = slicer::FdmPrinter<float>(1).buildVolume.matrix();
     Path back = line({1.5f, -2.0f}, {7, 7});
     transformator->toGcode({&back});
     const std::optional<glm::mat4> inverse = transformator->sliceFromGcode();
@@ -85,7 +83,7 @@ TEST(WorldTransformator, SliceCoordinatesAreCentredOnTheFootprint)
     EXPECT_NEAR(slice.x, 1.5f, 1e-4f);
     EXPECT_NEAR(slice.y, -2.0f, 1e-4f);
     // A build volume that flattens an axis has no inverse mapping (rather than one of NaN).
-    BuildVolume<float> flat;
+    slicer::BuildVolume<float> flat;
     flat.mirror = glm::vec3(0.0f, 1.0f, 1.0f);
     transformator->gcodeMatrix = flat.matrix();
     EXPECT_FALSE(transformator->sliceFromGcode().has_value());
@@ -95,7 +93,7 @@ TEST(WorldTransformator, TopSideMeshesAreCutFromTheirTop)
 {
     // 20 high, its top the job's top.
     Mesh box = ownedMesh(Factory::createCuboid(4, 4, 20), standing(20), "Top", 0);
-    const auto topSide = transformatorFor<TopSideWorldTransformator<float>>({-2, 0, -2}, {2, 20, 2});
+    const auto topSide = transformatorFor<slicer::TopSideWorldTransformator<float>>({-2, 0, -2}, {2, 20, 2});
     const auto copy = topSide->toSlice(box);
     float low = std::numeric_limits<float>::max();
     float high = std::numeric_limits<float>::lowest();
@@ -108,7 +106,7 @@ TEST(WorldTransformator, TopSideMeshesAreCutFromTheirTop)
     // Mirrored, then turned over: the normals point outwards and outlines come out clockwise.
     EXPECT_TRUE(normalsPointOutwards(*copy));
     box.mTransformator = topSide;
-    FaceSlicer<float> slicer({&box});
+    slicer::FaceSlicer<float> slicer({&box});
     auto answer = slicer.sliceFaces(5.0f, false, false);
     ASSERT_EQ(answer.size(), 1u);
     EXPECT_NEAR(treeArea(*answer.at("Contour").contour.polygon), 16.0, 1e-3);
@@ -132,7 +130,7 @@ TEST(WorldTransformator, TopSidePathsAreLaidOntoTheSurface)
 {
     Mesh plane = ownedMesh(tiltedPlane(), glm::mat4(1.0f), "Top", 0);
     // cx 5, cz 5, top 6; slice x = world x - 5.
-    const auto topSide = transformatorFor<TopSideWorldTransformator<float>>({0, 1, 0}, {10, 6, 10});
+    const auto topSide = transformatorFor<slicer::TopSideWorldTransformator<float>>({0, 1, 0}, {10, 6, 10});
     topSide->toSlice(plane);
 
     // On the surface: resampled to the step of 1 mm, every point at the plane's height.

@@ -12,7 +12,6 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
 namespace fs = std::filesystem;
 
 std::string readFile(const fs::path& path)
@@ -28,26 +27,26 @@ class DebuggerFolder {
 public:
     explicit DebuggerFolder(const std::string& name)
         : mFolder(fs::temp_directory_path() / ("tarn-visual-debugger-" + name)),
-          mOutput(VisualDebugger::outputFolder),
-          mTemplate(VisualDebugger::templatePath)
+          mOutput(slicer::VisualDebugger::outputFolder),
+          mTemplate(slicer::VisualDebugger::templatePath)
     {
         fs::remove_all(mFolder);
         fs::create_directories(mFolder);
-        VisualDebugger::outputFolder = mFolder.string();
+        slicer::VisualDebugger::outputFolder = mFolder.string();
     }
     ~DebuggerFolder()
     {
-        VisualDebugger::stop();
-        VisualDebugger::reset();
-        VisualDebugger::outputFolder = mOutput;
-        VisualDebugger::templatePath = mTemplate;
+        slicer::VisualDebugger::stop();
+        slicer::VisualDebugger::reset();
+        slicer::VisualDebugger::outputFolder = mOutput;
+        slicer::VisualDebugger::templatePath = mTemplate;
         fs::remove_all(mFolder);
     }
     fs::path operator/(const std::string& file) const { return mFolder / file; }
     void writeTemplate(const std::string& text) const
     {
         std::ofstream(mFolder / "template.html", std::ios::binary) << text;
-        VisualDebugger::templatePath = (mFolder / "template.html").string();
+        slicer::VisualDebugger::templatePath = (mFolder / "template.html").string();
     }
 
 private:
@@ -69,6 +68,7 @@ Json pageData(const std::string& page)
 
 TEST(VisualDebugger, DumpForms)
 {
+    using namespace slicer;
     DebuggerFolder folder("forms");
     VisualDebugger::j = Json{{"a", 1}};
     VisualDebugger::dump("before");
@@ -109,6 +109,7 @@ TEST(VisualDebugger, DumpForms)
 
 TEST(VisualDebugger, FileErrorsAreLoggedWithTheirPaths)
 {
+    using namespace slicer;
     DebuggerFolder folder("errors");
     VisualDebugger::start(true);
     VisualDebugger::templatePath = (folder / "missing.html").string();
@@ -125,6 +126,7 @@ TEST(VisualDebugger, FileErrorsAreLoggedWithTheirPaths)
 
 TEST(VisualDebugger, LayerTreeJson)
 {
+    using namespace slicer;
     EXPECT_EQ(layerTreeJson(LayersF()), Json::parse(R"({"StrategyObjectSequences": []})"));
 
     LayersF layers;
@@ -167,6 +169,7 @@ TEST(VisualDebugger, LayerTreeJson)
 
 TEST(VisualDebugger, JointGraphDumpWithTheShippedPage)
 {
+    using namespace slicer;
     DebuggerFolder folder("graph");
     VisualDebugger::templatePath = std::string(TARN_TEST_DATA_DIR) + "/../../assets/visualDebugger.html";
     Path first = squarePath(0, 0, 2);

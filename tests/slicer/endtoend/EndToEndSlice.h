@@ -176,6 +176,28 @@ inline glm::mat4 standOnBed(const Graph& mesh, float sink = 0.0f)
     return glm::translate(glm::mat4(1.0f), glm::vec3(-centre.x, -box.min.y - sink, -centre.z));
 }
 
+// The copies of the mesh placed by the matrices, turned back to z up (the import turns z-up files
+// y-up), as one mesh: what the side-by-side benchmark writes as the STL that the peers read.
+inline std::unique_ptr<Graph> placedCopiesZUp(const Graph& mesh, const std::vector<glm::mat4>& placements)
+{
+    auto placed = std::make_unique<Graph>();
+    for (const glm::mat4& placement : placements) {
+        std::vector<tarn::VertexHandle> added;
+        added.reserve(mesh.n_vertices());
+        for (auto vertex : mesh.vertices()) {
+            const glm::vec3 p(placement * glm::vec4(mesh.point(vertex), 1.0f));
+            added.push_back(placed->add_vertex(glm::vec3(p.x, -p.z, p.y)));
+        }
+        for (auto face : mesh.faces()) {
+            std::vector<tarn::VertexHandle> corners;
+            for (auto vertex : mesh.fv_range(face))
+                corners.push_back(added[static_cast<std::size_t>(vertex.idx())]);
+            placed->add_face(corners);
+        }
+    }
+    return placed;
+}
+
 // What one run did.
 struct StageTime {
     std::string stage;

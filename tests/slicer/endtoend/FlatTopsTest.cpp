@@ -6,14 +6,18 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
 #include "EndToEndSlice.h"
 #include "ExtrusionRaster.h"
 #include "MeshSection.h"
 #include "PrintedMoves.h"
+#include "TestSolids.h"
+#include "WallBand.h"
 #include "mesh/PrimitiveFactory.h"
 #include "slicer/gcode/GCodeTestSupport.h"
 
@@ -27,6 +31,32 @@ class FlatTops : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { installSlicingTypes(); }
 };
+
+// The G-code text of the mesh stood on the bed and sliced with the side-by-side benchmark's job
+// (fixed 0.2 mm layers).
+std::string sliceWithTheBenchmarksJob(Graph& mesh, const glm::mat4& placement)
+{
+    TemporaryFolder folder;
+    SliceJob job;
+    job.setting = settingOf(peerJobStrategy());
+    job.folder = folder.path().string();
+    return readFile(sliceToGCode(mesh, placement, job).path);
+}
+
+// The layers a G-code text of the end-to-end printer prints.
+std::vector<PrintedLayer> printedLayersOf(const std::string& text)
+{
+    const Printer printer = endToEndPrinter();
+    const Filament<float>& filament = printer.safeHead(0).filament;
+    return readPrintedLayers(text, filament.area() * filament.flowRate);
+}
+
+// The G-code coordinates of the bed's centre, where a mesh stood on the bed has its footprint's.
+glm::vec2 bedCentre()
+{
+    const glm::vec3 volume = endToEndPrinter().buildVolume.size;
+    return glm::vec2(volume.x / 2.0f, volume.y / 2.0f);
+}
 
 // Blocks 4 mm wide in one mesh, side by side along x 8 mm apart, standing on y 0 (y up), of the
 // given heights.
@@ -59,11 +89,7 @@ TEST_F(FlatTops, AFlatTopAtALayersMiddleIsPrintedInThatLayer)
     const std::vector<float> printedTops{1.2f, 2.2f, 3.0f};
     std::unique_ptr<Graph> block = steppedBlock(heights);
     const glm::mat4 placement = standOnBed(*block);
-    TemporaryFolder folder;
-    SliceJob job;
-    job.setting = settingOf(peerJobStrategy());
-    job.folder = folder.path().string();
-    const PrintedMoves moves = readPrintedMoves(readFile(sliceToGCode(*block, placement, job).path));
+    const PrintedMoves moves = readPrintedMoves(sliceWithTheBenchmarksJob(*block, placement));
     ASSERT_FALSE(moves.extrusions.empty());
     // The steps' extrusions by x, from the lowest x of the perimeters on.
     float left = std::numeric_limits<float>::max();
@@ -136,6 +162,59 @@ std::unique_ptr<Graph> staircase(const std::vector<float>& heights, float width,
     return mesh;
 }
 
+// A box with 1.2 mm walls on a 1 mm floor (the benchmark's job: fixed 0.2 mm layers): the floor's top
+// lies on a layer boundary, at the top of the layer at Z 1.0, whose section is the whole square as
+// in the layers below it. That layer is the floor's last, printed as the layers under it are: the
+// walls' band along the outside is covered as well as a layer lower, with the same walls, and no
+// wall runs along the inside of the box's walls before the layer above.
+TEST_F(FlatTops, AFloorEndingAtALayersTopIsPrintedAsTheLayersUnderIt)
+{
+    constexpr float side = 12.0f;
+    constexpr float wall = 1.2f;
+    std::unique_ptr<Graph> box = graphOf(openBox(side, wall, 1.0f, 3.0f));
+    const glm::mat4 placement = standOnBed(*box);
+    const std::string text = sliceWithTheBenchmarksJob(*box, placement);
+    const PrintedMoves moves = readPrintedMoves(text);
+    const std::vector<PrintedLayer> layers = printedLayersOf(text);
+    const glm::vec2 centre = bedCentre();
+    const std::map<int, MeshSection> below = layerSections(*box, placement, centre, moves);
+    const std::map<int, MeshSection> above = layerSections(*box, placement, centre, moves, true);
+    // The wall band's covered share in the layer at the height.
+    const auto coverage = [&](float z) {
+        int index = -1;
+        for (const PrintedExtrusion& extrusion : moves.extrusions)
+            if (std::fabs(extrusion.z - z) < 1e-3f)
+                index = extrusion.layer;
+        for (const PrintedLayer& layer : layers)
+            if (std::fabs(layer.z - z) < 1e-3f && below.count(index) != 0)
+                return wallBandCoverage(layer, below.at(index), above.at(index));
+        return -1.0;
+    };
+    // The walls (outer and inner loops) of a layer, as their extrusions' count and length.
+    const auto walls = [&](float z) {
+        std::pair<int, float> found{0, 0.0f};
+        for (const PrintedExtrusion& extrusion : moves.extrusions) {
+            if (std::fabs(extrusion.z - z) > 1e-3f || (extrusion.area != "Perimeter" && extrusion.area != "Loop"))
+                continue;
+            const glm::vec2 middle = (extrusion.from + extrusion.to) / 2.0f;
+            // None along the inside of the walls, where the pocket begins above.
+            EXPECT_GT(std::max(std::fabs(middle.x - centre.x), std::fabs(middle.y - centre.y)), side / 2.0f - wall + 0.05f)
+                << "a wall inside the box's walls at Z " << z << " through (" << middle.x << ", " << middle.y << ")";
+            ++found.first;
+            found.second += glm::distance(extrusion.from, extrusion.to);
+        }
+        return found;
+    };
+    const double last = coverage(1.0f);
+    const double lower = coverage(0.8f);
+    ASSERT_GE(lower, 0.0);
+    EXPECT_GE(last, lower - 0.002) << "the walls' band of the floor's last layer, against " << lower << " a layer lower";
+    const auto [lastCount, lastLength] = walls(1.0f);
+    const auto [belowCount, belowLength] = walls(0.8f);
+    EXPECT_GT(belowLength, 0.0f);
+    EXPECT_NEAR(lastLength, belowLength, 0.01f * belowLength) << lastCount << " wall moves against " << belowCount;
+}
+
 // A staircase whose steps end at layer middles (the benchmark's job: fixed 0.2 mm layers), 4 mm
 // steps 10 mm deep with tops at 1.1, 2.1 and 3.0 mm: the layer that prints a step's top also prints
 // the walls of the step that goes on above it, along the step edge, as well as the layer above
@@ -146,18 +225,11 @@ TEST_F(FlatTops, TheLayerThatPrintsAStepsTopWallsTheStepAboveIt)
     const std::vector<float> heights{1.1f, 2.1f, 3.0f};
     std::unique_ptr<Graph> stairs = staircase(heights, 4.0f, 10.0f);
     const glm::mat4 placement = standOnBed(*stairs);
-    TemporaryFolder folder;
-    SliceJob job;
-    job.setting = settingOf(peerJobStrategy());
-    job.folder = folder.path().string();
-    const std::string text = readFile(sliceToGCode(*stairs, placement, job).path);
+    const std::string text = sliceWithTheBenchmarksJob(*stairs, placement);
     const PrintedMoves moves = readPrintedMoves(text);
-    const Printer printer = endToEndPrinter();
-    const Filament<float>& filament = printer.safeHead(0).filament;
-    const std::vector<PrintedLayer> layers = readPrintedLayers(text, filament.area() * filament.flowRate);
+    const std::vector<PrintedLayer> layers = printedLayersOf(text);
     ASSERT_FALSE(moves.extrusions.empty());
-    const glm::vec3 volume = printer.buildVolume.size;
-    const glm::vec2 centre(volume.x / 2.0f, volume.y / 2.0f);
+    const glm::vec2 centre = bedCentre();
     // In G-code coordinates the stairs run from x centre - 6 to centre + 6, y centre -5 to +5.
     const auto linesAt = [&layers](float z) -> const PrintedLayer* {
         for (const PrintedLayer& layer : layers)
@@ -199,6 +271,32 @@ TEST_F(FlatTops, TheLayerThatPrintsAStepsTopWallsTheStepAboveIt)
     const std::map<int, MeshSection> sections = layerSections(*stairs, placement, centre, moves);
     const CrossingTravels travels = crossingTravels(moves, sections, jobLineWidth);
     EXPECT_LE(travels.unretractedShare(), 0.005) << travels.retracted << " of " << travels.crossing << " retract";
+}
+
+// A block with a step whose top lies at a layer's middle (3.1 mm, the benchmark's job: fixed 0.2 mm
+// layers and 0.8 mm shells) beside a part that goes on to 5 mm: the top skin under the step's top is
+// 0.8 mm thick, the four layers up to the one that prints the top, also along the step edge where
+// that layer walls the part going on; the layer under them has no skin there.
+TEST_F(FlatTops, TheTopSkinBesideAPartGoingOnIsAsThickAsTheShell)
+{
+    std::unique_ptr<Graph> block = staircase({3.1f, 5.0f}, 4.0f, 10.0f);
+    const glm::mat4 placement = standOnBed(*block);
+    const PrintedMoves moves = readPrintedMoves(sliceWithTheBenchmarksJob(*block, placement));
+    ASSERT_FALSE(moves.extrusions.empty());
+    // In G-code coordinates the step edge runs along x = the bed's centre.
+    const float edge = bedCentre().x;
+    // The skin on the step and along its edge, by layer height, above the bottom shell.
+    std::map<int, float> skin;
+    for (const PrintedExtrusion& extrusion : moves.extrusions)
+        if (extrusion.area == "Shell" && extrusion.z > 1.5f && extrusion.z < 4.0f
+            && std::min(extrusion.from.x, extrusion.to.x) < edge + 1.0f)
+            skin[static_cast<int>(std::lround(extrusion.z * 10.0f))] += glm::distance(extrusion.from, extrusion.to);
+    std::vector<int> layers;
+    for (const auto& [z, length] : skin)
+        if (length > 1.0f)
+            layers.push_back(z);
+    EXPECT_EQ(layers, (std::vector<int>{26, 28, 30, 32})) << "tenths of a millimetre; under the top, Z 2.4: "
+                                                           << skin[24] << " mm of skin";
 }
 
 } // namespace

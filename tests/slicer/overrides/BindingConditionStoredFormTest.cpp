@@ -7,22 +7,22 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-
-BindingCondition read(const Json& body)
+slicer::BindingCondition read(const Json& body)
 {
+    using namespace slicer;
     BindingCondition condition;
     fillPropertiesFromJson(condition, body);
     return condition;
 }
 
-std::string valueTag(const BindingCondition& condition)
+std::string valueTag(const slicer::BindingCondition& condition)
 {
     return condition.value ? inheritedTypeTag<TarnValueBase>(condition.value.get()) : std::string("none");
 }
 
 TEST(BindingConditionForm, WithoutAValue)
 {
+    using namespace slicer;
     LogCapture log;
     const BindingCondition empty("state.layerIndex", nullptr);
     EXPECT_EQ(createPropertiesJson(empty), (Json{{"path", "state.layerIndex"}}));
@@ -39,6 +39,7 @@ TEST(BindingConditionForm, WithoutAValue)
 
 TEST(BindingConditionForm, ValuesAreStoredUnderTheirTags)
 {
+    using namespace slicer;
     struct Case {
         std::function<TarnValueBase*()> make;
         const char* tag;
@@ -76,6 +77,7 @@ TEST(BindingConditionForm, ValuesAreStoredUnderTheirTags)
 
 TEST(BindingConditionForm, ReadingTags)
 {
+    using namespace slicer;
     LogCapture log;
     EXPECT_EQ(valueTag(read(Json::parse(R"({"value": {"AddressType_ConstValue": {"value": "Max"}}})"))), "none");
     EXPECT_EQ(valueTag(read(Json::parse(R"({"value": {"Int_ConstValue": {"value": 1}}})"))), "none");
@@ -100,6 +102,7 @@ TEST(BindingConditionForm, ReadingTags)
 
 TEST(BindingConditionForm, Paths)
 {
+    using namespace slicer;
     LogCapture log;
     BindingCondition condition("state.generation", new TarnValue<Parameters>(nullptr, "segmentParams.fan", "ActualParameters"));
     EXPECT_EQ(flatten(condition, "Condition"),

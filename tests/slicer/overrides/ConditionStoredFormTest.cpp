@@ -5,8 +5,7 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-using Composite = CompositeEventCondition;
+using Composite = slicer::CompositeEventCondition;
 
 // The condition read from its tagged stored form through an override's condition property.
 std::unique_ptr<EventCondition> readCondition(const Json& tagged)
@@ -23,6 +22,7 @@ std::string tagOf(const EventCondition* condition)
 
 TEST(ConditionBodies, DefaultsAndRoundTrips)
 {
+    using namespace slicer;
     struct Case {
         std::shared_ptr<EventCondition> condition;
         const char* tag;
@@ -77,6 +77,7 @@ TEST(ConditionBodies, DefaultsAndRoundTrips)
 
 TEST(ConditionBodies, ReadingMembers)
 {
+    using namespace slicer;
     LogCapture log;
     LayerEventCondition<float> layer;
     fillPropertiesFromJson(layer, Json{{"containment", "Regular"}});
@@ -123,6 +124,7 @@ TEST(ConditionBodies, ReadingMembers)
 
 TEST(ConditionBodies, Paths)
 {
+    using namespace slicer;
     LogCapture log;
     LayerIndexEventCondition index(4, 1);
     EXPECT_EQ(getProperty(index, "layerIndexPadding").as<int>(), 1);
@@ -186,6 +188,7 @@ TEST(ConditionBodies, Paths)
 
 TEST(ConditionTrees, StoredForm)
 {
+    using namespace slicer;
     EXPECT_EQ(storedCondition(Composite({}, Composite::Or)), storedCondition(Composite()));
     const auto readOr = readCondition(storedCondition(Composite({new HeadCondition(1)}, Composite::Or)));
     EXPECT_EQ(dynamic_cast<Composite&>(*readOr).logicalOperator(), Composite::And);
@@ -235,6 +238,7 @@ TEST(ConditionTrees, StoredForm)
 
 TEST(ConditionTrees, Paths)
 {
+    using namespace slicer;
     LogCapture log;
     Composite tree({new Composite({new HeadCondition(0), new TrueCondition(), new LayerIndexEventCondition(7, -1)}),
                     new HeadCondition(1), new TrueCondition()});
@@ -294,6 +298,7 @@ TEST(ConditionTrees, Paths)
 
 TEST(ConditionTrees, ListingAndComparing)
 {
+    using namespace slicer;
     const SlicerParamsOverride entry(Composite({new HeadCondition(0), new TrueCondition()}), {});
     EXPECT_EQ(flatten(entry),
               (Paths{"Condition", "Condition.eventConditions[0]", "Condition.eventConditions[0].head",

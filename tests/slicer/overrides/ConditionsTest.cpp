@@ -9,10 +9,9 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-
 TEST(SimpleConditions, LayerIndexPhasesAndFromTheEnd)
 {
+    using namespace slicer;
     TestSlicer slicer;
     slicer.state().seqId = SequenceId("Index-Strategy", 0, "Contour");
     slicer.lengths[slicer.state().seqId.to_string()] = 10;
@@ -52,6 +51,7 @@ TEST(SimpleConditions, LayerIndexPhasesAndFromTheEnd)
 
 TEST(SimpleConditions, LayerIndexRange)
 {
+    using namespace slicer;
     FdmSlicer slicer;
     const LayerIndexRangeEventCondition range(2, 5);
     std::vector<int> holding;
@@ -73,6 +73,7 @@ TEST(SimpleConditions, LayerIndexRange)
 
 TEST(SimpleConditions, LayerHeightsAndContainment)
 {
+    using namespace slicer;
     FdmSlicer slicer;
     using C = Range::ContainmentType;
     struct Case {
@@ -121,6 +122,7 @@ TEST(SimpleConditions, LayerHeightsAndContainment)
 
 TEST(SimpleConditions, AreaThicknessTypesAndGenerations)
 {
+    using namespace slicer;
     FdmSlicer slicer;
     AreaThicknessCondition<float> thickness;
     thickness.range = {0.0f, 1.0f};
@@ -164,6 +166,7 @@ TEST(SimpleConditions, AreaThicknessTypesAndGenerations)
 // names may have changed in between).
 TEST(SimpleConditions, AreaTypesKeptUnderOneKey)
 {
+    using namespace slicer;
     FdmSlicer slicer;
     AreaEventCondition area({"Kept-Wall", "Kept-Later", ""});
     const char* const areas[] = {"Kept-Wall", "Kept-Other", "Kept-Later"};
@@ -212,6 +215,7 @@ TEST(SimpleConditions, AreaTypesKeptUnderOneKey)
 
 TEST(SimpleConditions, HeadsAndPrintingModes)
 {
+    using namespace slicer;
     FdmSlicer slicer;
     Printer printer(2);
     printer.modes.add(new PrintingMode<float>("Mode-Fast"));
@@ -234,6 +238,7 @@ TEST(SimpleConditions, HeadsAndPrintingModes)
 
 TEST(SimpleConditions, ForeignArgumentsAndScopes)
 {
+    using namespace slicer;
     ForeignArg foreign;
     foreign.foreign.layerIndex = 4;
     foreign.foreign.active = 2;
@@ -285,6 +290,7 @@ TEST(SimpleConditions, ForeignArgumentsAndScopes)
 
 TEST(SimpleConditions, EqualityAndClones)
 {
+    using namespace slicer;
     using Address = GenerationAddress<float>;
     EXPECT_TRUE(GenerationEventCondition<float>({1.0f, Address::Min}) == GenerationEventCondition<float>({1.0f, Address::Max}));
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -307,6 +313,7 @@ TEST(SimpleConditions, EqualityAndClones)
 
 TEST(ObjectConditions, FactoriesChecksAndScopes)
 {
+    using namespace slicer;
     FdmSlicer slicer;
     const int contour = SequenceId::objectRoleIdx("Contour");
     ASSERT_EQ(contour, 0);
@@ -382,6 +389,7 @@ TEST(ObjectConditions, FactoriesChecksAndScopes)
 
 TEST(CompositeConditions, OperatorsScopesAndEquality)
 {
+    using namespace slicer;
     FdmSlicer slicer;
     slicer.state().layerIndex = 3;
     using Composite = CompositeEventCondition;
@@ -433,6 +441,7 @@ TEST(CompositeConditions, OperatorsScopesAndEquality)
 
 TEST(CompositeConditions, WalkingTheLeaves)
 {
+    using namespace slicer;
     using Composite = CompositeEventCondition;
     Composite tree({new HeadCondition(0),
                     new Composite({new PrintingModeEventCondition("W-A"), new Composite({new HeadCondition(2)})}),
@@ -463,6 +472,7 @@ TEST(CompositeConditions, WalkingTheLeaves)
 
 TEST(BindingConditions, StateAndLiveParameters)
 {
+    using namespace slicer;
     FdmSlicer slicer;
     slicer.state().seqId = SequenceId("Binding-Strategy", 0, "Contour");
     const BindingCondition firstLayer("state.layerIndex", new TarnConstValue<int>(0));
@@ -504,6 +514,7 @@ TEST(BindingConditions, StateAndLiveParameters)
 // live parameters throughout.
 TEST(BindingConditions, LiveParameterPathsReadTheSetInTheirPlace)
 {
+    using namespace slicer;
     FdmSlicer slicer;
     slicer.state().seqId = SequenceId("Binding-Strategy", 0, "Contour");
     slicer.state().layerIndex = 2;
@@ -541,6 +552,7 @@ TEST(BindingConditions, LiveParameterPathsReadTheSetInTheirPlace)
 // conditions assigned anew are always read.
 TEST(BindingConditions, AnswersOnAKeyedSetAreKept)
 {
+    using namespace slicer;
     FdmSlicer slicer;
     slicer.state().layerIndex = 2;
     SlicerParameters<float> set;
@@ -582,6 +594,7 @@ TEST(BindingConditions, AnswersOnAKeyedSetAreKept)
 
 TEST(BindingConditions, WithoutAValueNeverHoldsAndIsReportedOnce)
 {
+    using namespace slicer;
     FdmSlicer slicer;
     slicer.state().layerIndex = 0;
     LogCapture log;
@@ -603,6 +616,7 @@ TEST(BindingConditions, WithoutAValueNeverHoldsAndIsReportedOnce)
 
 TEST(BindingConditions, EqualityIsIdentityOfTheValue)
 {
+    using namespace slicer;
     LogCapture log;
     const BindingCondition condition("state.layerIndex", new TarnConstValue<int>(1));
     EXPECT_TRUE(condition == condition);

@@ -8,8 +8,6 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-
 const std::string temperature = "segmentParams.temperature";
 const std::string fan = "segmentParams.fan";
 
@@ -23,7 +21,7 @@ struct Rig {
     explicit Rig(const Handler& handler)
     {
         slicer.setParams(handler);
-        slicer.paramsChangedSignal().connect([this](const SlicerParamsEventArgs<Printer>& args) {
+        slicer.paramsChangedSignal().connect([this](const slicer::SlicerParamsEventArgs<Printer>& args) {
             EXPECT_EQ(args.slicer, &slicer);
             reported.push_back(args.path);
         });
@@ -40,6 +38,7 @@ struct Rig {
 
 TEST(ParamsHandler, NoOverrideAppliesWithoutASequence)
 {
+    using namespace slicer;
     Handler handler;
     handler.baseParameters().segmentParams.temperature = 190.0f;
     handler.overrides().push_back(overrideOf(TrueCondition(), temperature, 5.0f));
@@ -57,6 +56,7 @@ TEST(ParamsHandler, NoOverrideAppliesWithoutASequence)
 
 TEST(ParamsHandler, ScopesArePrecedence)
 {
+    using namespace slicer;
     Handler handler;
     handler.overrides().push_back(overrideOf(ObjectEventCondition::roleEventCondition("Handler-Support"), temperature, 6.0f));
     handler.overrides().push_back(overrideOf(ObjectEventCondition::strategyEventCondition("Handler-Fine"), temperature, 7.0f));
@@ -82,6 +82,7 @@ TEST(ParamsHandler, ScopesArePrecedence)
 
 TEST(ParamsHandler, TheLaterOfEqualScopesWins)
 {
+    using namespace slicer;
     Handler handler;
     handler.overrides().push_back(overrideOf(HeadCondition(0), temperature, 1.0f));
     handler.overrides().push_back(overrideOf(HeadCondition(0), temperature, 2.0f));
@@ -98,6 +99,7 @@ TEST(ParamsHandler, TheLaterOfEqualScopesWins)
 
 TEST(ParamsHandler, FineScopedChangesAreReported)
 {
+    using namespace slicer;
     Handler handler;
     handler.baseParameters().segmentParams.fan = 0.5f;
     handler.overrides().push_back(overrideOf(TrueCondition(), temperature, 210.0f)); // first pass: not reported
@@ -117,6 +119,7 @@ TEST(ParamsHandler, FineScopedChangesAreReported)
 
 TEST(ParamsHandler, EveryEventStartsFromTheSavedBase)
 {
+    using namespace slicer;
     Handler handler;
     handler.baseParameters().segmentParams.temperature = 200.0f;
     handler.overrides().push_back(overrideOf(LayerIndexEventCondition(3, -1), temperature, 250.0f));
@@ -131,6 +134,7 @@ TEST(ParamsHandler, EveryEventStartsFromTheSavedBase)
 
 TEST(ParamsHandler, SourcesReadTheSetBeingBuilt)
 {
+    using namespace slicer;
     Handler handler;
     handler.baseParameters().segmentParams.fan = 0.25f;
     // First pass: the fan is set to 0.75 by the first override; the second copies the fan into the
@@ -181,6 +185,7 @@ TEST(ParamsHandler, EventsOfOtherSlicersAndArguments)
 
 TEST(ParamsHandler, OverridesWithoutAUsableConditionAreNeverApplied)
 {
+    using namespace slicer;
     Handler handler;
     handler.overrides().push_back(overrideOf(TrueCondition(), temperature, 5.0f));
     handler.overrides().front().clearCondition();
@@ -218,6 +223,7 @@ TEST(ParamsHandler, UnknownValueKindsWriteNothing)
 
 TEST(ParamsHandler, DuplicatingAStrategyConnectsTheCopies)
 {
+    using namespace slicer;
     Handler handler;
     handler.overrides().push_back(overrideOf(ObjectEventCondition::strategyEventCondition("Handler-From"), temperature, 5.0f));
     Rig rig(handler);
@@ -232,6 +238,7 @@ TEST(ParamsHandler, DuplicatingAStrategyConnectsTheCopies)
 
 TEST(ParamsHandler, PathsIntoTheOverrides)
 {
+    using namespace slicer;
     LogCapture log;
     Handler handler;
     for (int i = 0; i < 3; ++i)
@@ -276,6 +283,7 @@ TEST(ParamsHandler, PathsIntoTheOverrides)
 // same changes.
 TEST(ParamsHandler, KeptBaseParametersEqualRebuiltOnes)
 {
+    using namespace slicer;
     const std::string ew = "segmentParams.ew";
     const std::string bed = "segmentParams.bedTemperature";
     Handler handler;
@@ -364,7 +372,7 @@ TEST(ParamsHandler, KeptBaseParametersEqualRebuiltOnes)
 // connected to the signal would make every event apply its fine-scoped overrides one by one).
 class ReportingSlicer : public TestSlicer {
 public:
-    void paramsChanged(const SlicerParamsEventArgs<Printer>& args) override
+    void paramsChanged(const slicer::SlicerParamsEventArgs<Printer>& args) override
     {
         EXPECT_EQ(args.slicer, this);
         reported.push_back(args.path);
@@ -378,6 +386,7 @@ public:
 // writes of the pass left it, the handler's base parameters, the state).
 Handler finePassHandler()
 {
+    using namespace slicer;
     const std::string ew = "segmentParams.ew";
     const std::string speed = "segmentParams.speed";
     Handler handler;
@@ -416,6 +425,7 @@ Handler finePassHandler()
 // or without putting back what was written into the live parameters between events.
 TEST(ParamsHandler, RecordedFinePassesEqualAppliedOnes)
 {
+    using namespace slicer;
     const Handler handler = finePassHandler();
     ReportingSlicer kept;
     ReportingSlicer applied;
@@ -497,6 +507,7 @@ TEST(ParamsHandler, RecordedFinePassesEqualAppliedOnes)
 // when the written base is kept as though a pass had built it, or when the records are dropped.
 TEST(ParamsHandler, ARunResumedFromAnotherBaseTakesItsRecordedPassesBack)
 {
+    using namespace slicer;
     const Handler handler = finePassHandler();
     ReportingSlicer kept;
     ReportingSlicer applied;
@@ -539,6 +550,7 @@ TEST(ParamsHandler, ARunResumedFromAnotherBaseTakesItsRecordedPassesBack)
 // values.
 TEST(ParamsHandler, FinePassesAreNotRecordedWhereTheRecordCouldDiffer)
 {
+    using namespace slicer;
     struct Case {
         const char* what;
         std::function<void(Handler&)> add;
@@ -625,6 +637,7 @@ TEST(ParamsHandler, FinePassesAreNotRecordedWhereTheRecordCouldDiffer)
 
 TEST(ParamsHandler, StoredForm)
 {
+    using namespace slicer;
     Handler handler;
     handler.baseParameters().segmentParams.temperature = 205.0f;
     handler.overrides().push_back(overrideOf(HeadCondition(1), temperature, 5.0f));

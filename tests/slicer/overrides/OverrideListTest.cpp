@@ -3,8 +3,7 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-using Composite = CompositeEventCondition;
+using Composite = slicer::CompositeEventCondition;
 
 SlicerParamsOverride marked(const EventCondition& condition, const std::string& mark)
 {
@@ -20,13 +19,15 @@ Paths marks(const SlicerOverrides& list)
     return result;
 }
 
-ObjectEventCondition* strategy(const std::string& name)
+slicer::ObjectEventCondition* strategy(const std::string& name)
 {
+    using namespace slicer;
     return new ObjectEventCondition(ObjectEventCondition::strategyEventCondition(name));
 }
 
 TEST(OverrideList, SortingIsStableByScope)
 {
+    using namespace slicer;
     SlicerOverrides list;
     list.push_back(marked(ObjectEventCondition::strategyEventCondition("Sort-S"), "A"));
     list.push_back(marked(TrueCondition(), "B"));
@@ -43,6 +44,7 @@ TEST(OverrideList, SortingIsStableByScope)
 
 TEST(OverrideList, ErasingStrategies)
 {
+    using namespace slicer;
     const std::size_t known = SequenceId::strategyNames().size();
     SlicerOverrides list;
     list.push_back(marked(ObjectEventCondition::strategyEventCondition("Erase-A"), "a"));
@@ -71,6 +73,7 @@ TEST(OverrideList, ErasingStrategies)
 
 TEST(OverrideList, DuplicatingAStrategy)
 {
+    using namespace slicer;
     SlicerOverrides list;
     list.push_back(marked(ObjectEventCondition::strategyEventCondition("Dup-A"), "single"));
     list.push_back(marked(Composite({strategy("Dup-A"), new ObjectEventCondition(ObjectEventCondition::roleEventCondition("Dup-Role"))}),
@@ -102,6 +105,7 @@ TEST(OverrideList, DuplicatingAStrategy)
 
 TEST(OverrideList, RenamingStrategies)
 {
+    using namespace slicer;
     SlicerOverrides list;
     list.push_back(marked(ObjectEventCondition::strategyEventCondition("Rename-A"), "a"));
     // A role condition that carries the strategy name without comparing strategies keeps it.
@@ -128,6 +132,7 @@ TEST(OverrideList, RenamingStrategies)
 
 TEST(OverrideList, StrategiesAndLookups)
 {
+    using namespace slicer;
     SlicerOverrides list;
     list.push_back(marked(ObjectEventCondition::strategyEventCondition("Look-B"), "b"));
     list.push_back(marked(ObjectEventCondition::strategyEventCondition("Look-A"), "a1"));
@@ -151,6 +156,7 @@ TEST(OverrideList, StrategiesAndLookups)
 
 TEST(OverrideList, StoredForm)
 {
+    using namespace slicer;
     SlicerOverrides list;
     EXPECT_EQ(createPropertiesJson(list), Json::array());
     list.push_back(marked(HeadCondition(1), "first"));

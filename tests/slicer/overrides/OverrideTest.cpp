@@ -5,8 +5,6 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-
 BindingList bindingsOf(std::initializer_list<std::pair<std::string, float>> values)
 {
     BindingList list;
@@ -25,6 +23,7 @@ Paths targetsOf(const SlicerParamsOverride& entry)
 
 TEST(ParamsOverride, ConstructionIdsAndCopies)
 {
+    using namespace slicer;
     const SlicerParamsOverride fromList(bindingsOf({{"a.b", 1.0f}}));
     ASSERT_TRUE(fromList.hasCondition());
     EXPECT_NE(dynamic_cast<const TrueCondition*>(fromList.condition()), nullptr);
@@ -58,6 +57,7 @@ TEST(ParamsOverride, ConstructionIdsAndCopies)
 
 TEST(ParamsOverride, Moves)
 {
+    using namespace slicer;
     SlicerParamsOverride source(HeadCondition(2), bindingsOf({{"p", 1.0f}}));
     const std::uint32_t uid = source.uid();
     const SlicerParamsOverride moved(std::move(source));
@@ -77,6 +77,7 @@ TEST(ParamsOverride, Moves)
 
 TEST(ParamsOverride, ConditionsAndBindings)
 {
+    using namespace slicer;
     SlicerParamsOverride entry(HeadCondition(3), bindingsOf({{"a", 1.0f}, {"b", 2.0f}, {"a", 3.0f}}));
     // From a reference to its own condition: the clone is taken first.
     entry.setCondition(*entry.condition());
@@ -114,6 +115,7 @@ TEST(ParamsOverride, ConditionsAndBindings)
 
 TEST(ParamsOverride, StoredForm)
 {
+    using namespace slicer;
     EXPECT_EQ(createPropertiesJson(SlicerParamsOverride(BindingList())),
               Json::parse(R"({"Bindings": [], "Condition": {"TrueCondition": null}, "Protected": false})"));
     SlicerParamsOverride entry(CompositeEventCondition({new TrueCondition(), new HeadCondition(1)}),
@@ -159,6 +161,7 @@ TEST(ParamsOverride, StoredForm)
 
 TEST(ParamsOverride, Paths)
 {
+    using namespace slicer;
     LogCapture log;
     SlicerParamsOverride entry(CompositeEventCondition({new ObjectEventCondition(ObjectEventCondition::strategyEventCondition("Paths-Fine")),
                                                         new HeadCondition(1)}),
@@ -229,6 +232,7 @@ TEST(ParamsOverride, Paths)
 
 TEST(ParamsOverride, Listing)
 {
+    using namespace slicer;
     SlicerParamsOverride bare(TrueCondition(), {});
     EXPECT_EQ(flatten(bare, {}, true), (Paths{"Condition", "Bindings", "Protected"}));
     EXPECT_EQ(flatten(bare), (Paths{"Condition", "Bindings", "Protected"}));

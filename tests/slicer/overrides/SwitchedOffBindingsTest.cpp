@@ -9,8 +9,6 @@
 namespace tarn::test::switchedoff {
 namespace {
 
-using namespace slicer;
-
 const std::string temperature = "segmentParams.temperature";
 const std::string fan = "segmentParams.fan";
 const std::string speed = "segmentParams.speed";
@@ -29,7 +27,7 @@ SlicerParamsOverride withSwitchedOff(const EventCondition& condition)
 std::vector<std::tuple<std::size_t, std::string, float>> switchedOff(const SlicerParamsOverride& entry)
 {
     std::vector<std::tuple<std::size_t, std::string, float>> found;
-    for (const SwitchedOffBinding& off : entry.switchedOffBindings())
+    for (const slicer::SwitchedOffBinding& off : entry.switchedOffBindings())
         found.emplace_back(off.position, off.binding.targetPath(), off.binding.sourceValue<float>());
     return found;
 }
@@ -46,7 +44,7 @@ Paths targetsOf(const SlicerParamsOverride& entry)
 
 TEST(SwitchedOffBindings, StoredBesideTheBindingsAndReadBack)
 {
-    const SlicerParamsOverride entry = withSwitchedOff(HeadCondition(1));
+    const SlicerParamsOverride entry = withSwitchedOff(slicer::HeadCondition(1));
     const Json json = createPropertiesJson(entry);
     EXPECT_EQ(json["Bindings"].size(), 2u);
     ASSERT_EQ(json["SwitchedOffBindings"].size(), 2u);
@@ -64,7 +62,7 @@ TEST(SwitchedOffBindings, StoredBesideTheBindingsAndReadBack)
 
     // Through the handler's stored form (the one strategies and projects hold), in list order.
     Handler handler;
-    handler.overrides().push_back(SlicerParamsOverride(TrueCondition(), {constantBinding(temperature, 1.0f)}));
+    handler.overrides().push_back(SlicerParamsOverride(slicer::TrueCondition(), {constantBinding(temperature, 1.0f)}));
     handler.overrides().push_back(entry);
     Handler handlerRead;
     fillPropertiesFromJson(handlerRead, createPropertiesJson(handler));
@@ -74,7 +72,7 @@ TEST(SwitchedOffBindings, StoredBesideTheBindingsAndReadBack)
     EXPECT_EQ(createPropertiesJson(handlerRead), createPropertiesJson(handler));
 
     // Reading into an override that had some: the stored form's own replace them, none without the key.
-    fillPropertiesFromJson(read, createPropertiesJson(SlicerParamsOverride(TrueCondition(), {})));
+    fillPropertiesFromJson(read, createPropertiesJson(SlicerParamsOverride(slicer::TrueCondition(), {})));
     EXPECT_TRUE(read.switchedOffBindings().empty());
 }
 
@@ -85,7 +83,7 @@ TEST(SwitchedOffBindings, AnOverrideWithoutThemIsStoredAsBefore)
         R"({"Bindings":[{"source":{"float_ConstValue":{"value":5.0}},"target":{"SlicerParameters_Value":)"
         R"({"objectType":"SlicerParameters","path":"segmentParams.temperature"}}}],)"
         R"("Condition":{"HeadCondition":{"head":1}},"Protected":false})";
-    SlicerParamsOverride entry(HeadCondition(1), {constantBinding(temperature, 5.0f)});
+    SlicerParamsOverride entry(slicer::HeadCondition(1), {constantBinding(temperature, 5.0f)});
     EXPECT_EQ(createPropertiesJson(entry).dump(), always);
     // Switched off and on again: the same bytes.
     entry.switchedOffBindings().push_back({1, constantBinding(fan, 1.0f)});
@@ -101,24 +99,24 @@ TEST(SwitchedOffBindings, AReaderThatDoesNotKnowThemLoadsTheRest)
 {
     // The reflection's reader by itself, as the override was read before it had switched-off
     // bindings: the unknown key is passed over.
-    const Json json = createPropertiesJson(withSwitchedOff(HeadCondition(2)));
+    const Json json = createPropertiesJson(withSwitchedOff(slicer::HeadCondition(2)));
     SlicerParamsOverride read;
     LogCapture log;
     detail::fillByTable(detail::propertyTable<SlicerParamsOverride, detail::FromJsonOperation>, &read, json);
     EXPECT_EQ(log.size(), 0u);
     EXPECT_TRUE(read.hasCondition());
-    EXPECT_TRUE(*read.condition() == HeadCondition(2));
+    EXPECT_TRUE(*read.condition() == slicer::HeadCondition(2));
     EXPECT_EQ(targetsOf(read), (Paths{temperature, fan}));
     EXPECT_TRUE(read.switchedOffBindings().empty());
 }
 
 TEST(SwitchedOffBindings, CopiesAndMovesCarryThem)
 {
-    const SlicerParamsOverride entry = withSwitchedOff(HeadCondition(1));
+    const SlicerParamsOverride entry = withSwitchedOff(slicer::HeadCondition(1));
     const SlicerParamsOverride copy(entry);
     EXPECT_EQ(switchedOff(copy), expectedOff);
     EXPECT_NE(copy.switchedOffBindings().front().binding.source(), entry.switchedOffBindings().front().binding.source());
-    SlicerParamsOverride assigned(TrueCondition(), {});
+    SlicerParamsOverride assigned(slicer::TrueCondition(), {});
     assigned = entry;
     EXPECT_EQ(switchedOff(assigned), expectedOff);
     const SlicerParamsOverride& same = assigned;
@@ -129,7 +127,7 @@ TEST(SwitchedOffBindings, CopiesAndMovesCarryThem)
     const SlicerParamsOverride moved(std::move(source));
     EXPECT_EQ(switchedOff(moved), expectedOff);
     EXPECT_TRUE(source.switchedOffBindings().empty());
-    SlicerParamsOverride target(TrueCondition(), {});
+    SlicerParamsOverride target(slicer::TrueCondition(), {});
     SlicerParamsOverride second = entry;
     target = std::move(second);
     EXPECT_EQ(switchedOff(target), expectedOff);
@@ -137,7 +135,7 @@ TEST(SwitchedOffBindings, CopiesAndMovesCarryThem)
 
     // The list's copies, and a strategy's duplicate.
     SlicerOverrides list;
-    list.push_back(withSwitchedOff(ObjectEventCondition::strategyEventCondition("Switched-From")));
+    list.push_back(withSwitchedOff(slicer::ObjectEventCondition::strategyEventCondition("Switched-From")));
     const SlicerOverrides listCopy(list);
     EXPECT_EQ(switchedOff(listCopy.front()), expectedOff);
     list.duplicateStrategy("Switched-From", "Switched-To");
@@ -149,7 +147,7 @@ TEST(SwitchedOffBindings, NoSliceAppliesThem)
 {
     Handler handler;
     handler.baseParameters().segmentParams.temperature = 190.0f;
-    SlicerParamsOverride entry(TrueCondition(), {constantBinding(fan, 0.25f)});
+    SlicerParamsOverride entry(slicer::TrueCondition(), {constantBinding(fan, 0.25f)});
     entry.switchedOffBindings().push_back({0, constantBinding(temperature, 5.0f)});
     handler.overrides().push_back(entry);
     TestSlicer slicer;
@@ -188,7 +186,7 @@ TEST(SwitchedOffBindings, EntriesThatCannotBeReadAreLeftOutAndTheOverrideLoads)
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.what);
-        Json json = createPropertiesJson(SlicerParamsOverride(HeadCondition(0), {constantBinding(fan, 1.0f)}));
+        Json json = createPropertiesJson(SlicerParamsOverride(slicer::HeadCondition(0), {constantBinding(fan, 1.0f)}));
         json["SwitchedOffBindings"] = one.stored;
         LogCapture log;
         SlicerOverrides list;
@@ -196,7 +194,7 @@ TEST(SwitchedOffBindings, EntriesThatCannotBeReadAreLeftOutAndTheOverrideLoads)
         ASSERT_EQ(list.size(), 1u);
         EXPECT_EQ(targetsOf(list.front()), Paths{fan});
         std::vector<std::size_t> positions;
-        for (const SwitchedOffBinding& off : list.front().switchedOffBindings()) {
+        for (const slicer::SwitchedOffBinding& off : list.front().switchedOffBindings()) {
             positions.push_back(off.position);
             EXPECT_EQ(off.binding.targetPath(), speed);
         }

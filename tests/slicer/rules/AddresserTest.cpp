@@ -175,6 +175,44 @@ TEST(ContourAddresser, RangeValueThicknessesWithAndWithoutInterLayer)
     EXPECT_TRUE(range.getContourThicknesses(layerAt(sequence, 0)).empty());
 }
 
+// A layer whose outline keeps parts of its section apart and that also holds the type under the
+// inner role (its whole section's inside): with preferInnerRole the range reads that one on that
+// layer, the plain contour on the others (also on one that holds the inner role without keeping
+// parts apart), and reports the inner role of that layer among the contours it reads; without it,
+// the inner role is neither read nor reported.
+TEST(ContourAddresser, RangeValuePrefersTheInnerRoleWhereALayerKeepsPartsApart)
+{
+    LayersF layers;
+    SequenceF& sequence = outlineSequence(layers, 4);
+    // On the second and third layer a square of 2 mm under the inner role; the third keeps parts
+    // apart.
+    for (std::size_t i : {1u, 2u})
+        layerAt(sequence, i).addContour(squareContour(0.0f, 0.0f, 2.0f, layerAt(sequence, i).thickness()),
+                                        PolyId("Outline", PolyId::InnerContour), 0.0f);
+    layerAt(sequence, 2).setPartsKeptApart(true);
+    RangeAddresser range("Outline", AddresserId(), Address());
+    range.addressReference = slicer::AddressReference::Absolute;
+    range.bottomAddress = 0.3f;
+    range.topAddress = 0.9f;
+    range.containment = Range::Partial;
+    const std::vector<double> plain{side(1), side(2), side(3)};
+    EXPECT_EQ(areas(range.getContours(layerAt(sequence, 0))), plain);
+    EXPECT_EQ(range.getContourThicknesses(layerAt(sequence, 0)).size(), 1u);
+    range.preferInnerRole = true;
+    EXPECT_EQ(areas(range.getContours(layerAt(sequence, 0))), (std::vector<double>{side(1), 4.0, side(3)}));
+    // The layer's own contour is left as it was.
+    const PolyId outline("Outline", PolyId::Contour);
+    EXPECT_NEAR(treeArea(*layerAt(sequence, 2).findContours(outline)->find(0.0f)->polygon), side(2), 1e-6);
+    const auto reported = range.getContourThicknesses(layerAt(sequence, 0));
+    ASSERT_EQ(reported.size(), 2u);
+    for (const auto& [id, thickness] : reported) {
+        if (id.polyId.role() == PolyId::InnerContour)
+            EXPECT_EQ(thickness, Range(0.5f, 0.75f)) << "the layer that keeps parts apart";
+        else
+            EXPECT_EQ(thickness, Range(0.25f, 1.0f));
+    }
+}
+
 TEST(ContourAddresser, WiderScopesReportEverySequenceTheyRead)
 {
     LayersF layers;

@@ -89,6 +89,30 @@ TEST(ContourStage, RulesReadEachOthersContoursAcrossLayersInDependencyOrder)
     }
 }
 
+// A rule that needs its first area, read from the layer's own contours of a type no rule makes,
+// makes nothing on a layer without them: no evaluator is made there and the layer gets no list for
+// its target, while the layer that holds such a contour gets the rule's result. A rule whose first
+// read is made by another rule runs on every layer, as before.
+TEST(ContourStage, ARuleWithNothingToStartFromOnALayerGetsNoEvaluatorThere)
+{
+    Rule marked = ruleFrom("FromMark", same("Mark"));
+    marked.needsFirstArea = true;
+    Rule chained = ruleFrom("FromWall", same("Wall"));
+    chained.needsFirstArea = true;
+    const std::vector<Rule> rules{marked, ruleFrom("Wall", same("Outline")), chained};
+    Stage stage(rules, 4, 1);
+    layerAt(*stage.sequence, 2).addContour(squareContour(0.0f, 0.0f, 3.0f, layerAt(*stage.sequence, 2).thickness()),
+                                           PolyId("Mark", PolyId::Contour), 0.0f);
+    slicer::runContourStage(stage.pipeline);
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE("layer " + std::to_string(k));
+        const bool holdsMark = k == 2;
+        EXPECT_EQ(layerAt(*stage.sequence, k).findContours(PolyId("FromMark", PolyId::Contour)) != nullptr, holdsMark);
+        EXPECT_EQ(stage.area(k, "FromMark"), holdsMark ? 9.0 : 0.0);
+        EXPECT_EQ(stage.area(k, "FromWall"), (10.0 + k) * (10.0 + k));
+    }
+}
+
 TEST(ContourStage, EveryEvaluatorRunsWhateverTheBatchSizes)
 {
     // 140 evaluators ready at once: more than one batch of 32 and more than four workers' batches

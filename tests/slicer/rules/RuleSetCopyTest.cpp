@@ -16,8 +16,7 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-using Union = UnionContourOperator<float>;
+using Union = slicer::UnionContourOperator<float>;
 
 const std::string wallCount = "contourCreationRules.Walls.count";
 const std::string outerEnabled = "contourCreationRules.Outer.enabled";
@@ -86,7 +85,7 @@ TEST(RuleSetCopies, ACopyFollowsEveryKindOfChange)
         {"program read live",
          [](Parameters& s, Parameters& t) {
              const auto program =
-                 getProperty(s, "contourCreationRules[Wall_Outer].operators").as<ContourOperatorList<float>>();
+                 getProperty(s, "contourCreationRules[Wall_Outer].operators").as<slicer::ContourOperatorList<float>>();
              t = s;
              static_cast<Union*>(program[0])->count = 8;
          }},
@@ -146,8 +145,9 @@ TEST(RuleSetCopies, EventsRebuildTheRulesFromTheSavedBase)
 {
     Handler handler;
     handler.baseParameters() = wallParameters();
-    handler.overrides().push_back(SlicerParamsOverride(LayerIndexEventCondition(2, -1), {constantBinding(wallCount, 3)}));
-    handler.overrides().push_back(SlicerParamsOverride(AreaEventCondition("Rules-Wall"),
+    handler.overrides().push_back(
+        SlicerParamsOverride(slicer::LayerIndexEventCondition(2, -1), {constantBinding(wallCount, 3)}));
+    handler.overrides().push_back(SlicerParamsOverride(slicer::AreaEventCondition("Rules-Wall"),
                                                        {constantBinding(wallCount, 7), constantBinding(outerEnabled, false)}));
     TestSlicer slicer;
     slicer.setParams(handler);

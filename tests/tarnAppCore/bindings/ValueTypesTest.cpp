@@ -18,8 +18,6 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
-
 // Stand-ins for the area processing's classes, which install their value types in the places the
 // list keeps for them; the real classes take their rows once that library exists.
 namespace standin {
@@ -69,7 +67,7 @@ class AllValueTypes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        installPrinterModelTypes();
+        slicer::installPrinterModelTypes();
         app::installAreaProcessorValueTypes(standInAreaTypes());
     }
     void TearDown() override { app::installAreaProcessorValueTypes({}); }
@@ -83,6 +81,7 @@ struct Row {
 // Every stored class in the stored order, each made with content of its own where it has any.
 std::vector<Row> allRows()
 {
+    using namespace slicer;
     using AddressType = GenerationAddress<float>::AddressType;
     using Containment = HeightRange<float>::ContainmentType;
     using Timing = AreaProcessor<float>::ProcessorTiming;
@@ -254,6 +253,7 @@ TEST_F(AllValueTypes, EveryTagRoundTripsIntoItsOwnClass)
 
 TEST(ApplicationValueTypes, StoredValuesReadIntoTheirClasses)
 {
+    using namespace slicer;
     TarnBinding binding;
     fillPropertiesFromJson(binding, Json::parse(R"({"source": {"SlicerParameters_LinearValue":
         {"path": "segmentParams.fan", "objectType": "ActualParameters", "factor": 2.0, "offset": 0.5}}})"));
@@ -274,6 +274,7 @@ TEST(ApplicationValueTypes, StoredValuesReadIntoTheirClasses)
 // Binding conditions read from overrides and composites.
 TEST(BindingConditionReading, InOverridesAndComposites)
 {
+    using namespace slicer;
     const auto readOverride = [](const Json& condition) {
         SlicerParamsOverride entry;
         fillPropertiesFromJson(entry, Json{{"Condition", condition}});

@@ -7,10 +7,9 @@
 namespace tarn::test::strategies {
 namespace {
 
-using namespace slicer;
-using Entry = EntryAreaProcessor<float>;
-using Lead = LeadInOutAreaProcessor<float>;
-using Cut = CutAreaProcessor<float>;
+using Entry = slicer::EntryAreaProcessor<float>;
+using Lead = slicer::LeadInOutAreaProcessor<float>;
+using Cut = slicer::CutAreaProcessor<float>;
 
 // The twenty overrides in the order they are built, with their scopes.
 const std::vector<OverrideRow> defaultTable {
@@ -140,13 +139,13 @@ TEST_F(DefaultStrategy, WidthsSpeedsAndFillsOfAModelObject)
         EXPECT_FLOAT_EQ(rig.live(c.path), c.value) << c.area << " " << c.path;
     }
     rig.at("Default", "Contour", "Shell");
-    EXPECT_EQ(rig.live<FillType>("areaGenerationParams.fill.fill"), FillType::Diagonal);
+    EXPECT_EQ(rig.live<slicer::FillType>("areaGenerationParams.fill.fill"), slicer::FillType::Diagonal);
     EXPECT_FALSE(rig.live<bool>("areaGenerationParams.fill.contourConnect"));
     rig.at("Default", "Contour", "Infill");
-    EXPECT_EQ(rig.live<FillType>("areaGenerationParams.fill.fill"), FillType::Grid);
+    EXPECT_EQ(rig.live<slicer::FillType>("areaGenerationParams.fill.fill"), slicer::FillType::Grid);
     EXPECT_EQ(rig.live<int>("areaGenerationParams.fill.subdivisionLevel"), 3);
     rig.at("Default", "Contour", "Modifier");
-    EXPECT_EQ(rig.live<FillType>("areaGenerationParams.fill.fill"), FillType::Diagonal);
+    EXPECT_EQ(rig.live<slicer::FillType>("areaGenerationParams.fill.fill"), slicer::FillType::Diagonal);
 
     // A support object is drawn with 0.8 base widths at 1.2 times the base speed in all its areas.
     for (const char* area : {"Support", "SupportInterface", "SupportPerimeter"}) {
@@ -155,10 +154,10 @@ TEST_F(DefaultStrategy, WidthsSpeedsAndFillsOfAModelObject)
         EXPECT_FLOAT_EQ(rig.live("segmentParams.speed"), 72.0f) << area;
     }
     rig.at("Default", "Support", "Support");
-    EXPECT_EQ(rig.live<FillType>("areaGenerationParams.fill.fill"), FillType::SmartParallel);
+    EXPECT_EQ(rig.live<slicer::FillType>("areaGenerationParams.fill.fill"), slicer::FillType::SmartParallel);
     EXPECT_FLOAT_EQ(rig.live("areaGenerationParams.fill.density"), 0.15f);
     rig.at("Default", "Support", "SupportInterface");
-    EXPECT_EQ(rig.live<FillType>("areaGenerationParams.fill.fill"), FillType::Lines);
+    EXPECT_EQ(rig.live<slicer::FillType>("areaGenerationParams.fill.fill"), slicer::FillType::Lines);
     EXPECT_FLOAT_EQ(rig.live("areaGenerationParams.fill.density"), 0.5f);
 }
 
@@ -184,7 +183,8 @@ TEST_F(DefaultStrategy, RulePropertiesReachTheRules)
     const std::string rules = "contourCreationRules.";
 
     rig.at("Default", "Contour", "Perimeter");
-    EXPECT_EQ(rig.live<ContourSummaryOperation>(rules + "Perimeter.summary"), ContourSummaryOperation::Union);
+    EXPECT_EQ(
+        rig.live<slicer::ContourSummaryOperation>(rules + "Perimeter.summary"), slicer::ContourSummaryOperation::Union);
     EXPECT_FLOAT_EQ(rig.live(rules + "Perimeter.minEw"), 0.24f);
     EXPECT_FLOAT_EQ(rig.live(rules + "Perimeter.guardOuterOffset"), -0.2f); // half a width outwards
     EXPECT_FLOAT_EQ(rig.live(rules + "Perimeter.guardInnerOffset"), 0.4f); // one width inwards
@@ -224,9 +224,10 @@ TEST_F(DefaultStrategy, ConstantsAndCopiesAreTakenWhenTheStrategyIsBuilt)
     auto& own = setup.parameters();
     own.segmentParams.head = 1;
     own.faceSlicerParams.perMeshSlice = false;
-    own.faceSlicerParams.samplingHeights = ContourFlags::All;
+    own.faceSlicerParams.samplingHeights = slicer::ContourFlags::All;
     own.faceSlicerParams.autoCloseThreshold = 5.0f;
-    own.layerParams.areaDrawingGroups = {DrawingGroup {"Perimeter", "BladeWall"}, DrawingGroup {"Loop"}};
+    own.layerParams.areaDrawingGroups
+        = {slicer::DrawingGroup {"Perimeter", "BladeWall"}, slicer::DrawingGroup {"Loop"}};
     setup.ruleSwitches().raft = true;
     const Handler handler = built();
     own.segmentParams.head = 3; // later changes of the setup do not reach the built strategy
@@ -235,11 +236,12 @@ TEST_F(DefaultStrategy, ConstantsAndCopiesAreTakenWhenTheStrategyIsBuilt)
     const SlicerParamsOverride& strategyWide = withTarget(handler, "segmentParams.head");
     EXPECT_EQ(constantOf<int>(strategyWide, "segmentParams.head"), 1);
     EXPECT_FALSE(constantOf<bool>(strategyWide, "faceSlicerParams.perMeshSlice"));
-    EXPECT_EQ(constantOf<ContourFlags>(strategyWide, "faceSlicerParams.samplingHeights"), ContourFlags::All);
+    EXPECT_EQ(
+        constantOf<slicer::ContourFlags>(strategyWide, "faceSlicerParams.samplingHeights"), slicer::ContourFlags::All);
     EXPECT_EQ(constantOf<float>(strategyWide, "faceSlicerParams.autoCloseThreshold"), 5.0f);
     EXPECT_NE(dynamic_cast<const app::ComputedDrawSpeedValue*>(bindingOf(strategyWide, "segmentParams.speed").source()),
         nullptr);
-    const auto groups = constantOf<DynamicArray<DrawingGroup>>(
+    const auto groups = constantOf<DynamicArray<slicer::DrawingGroup>>(
         withTarget(handler, "layerParams.areaDrawingGroups"), "layerParams.areaDrawingGroups");
     EXPECT_EQ(groups, own.layerParams.areaDrawingGroups);
     EXPECT_TRUE(constantOf<bool>(
@@ -309,7 +311,7 @@ TEST_F(DefaultStrategy, TheSkirtCutsItsFirstLayerAtTheSetupsPosition)
     EXPECT_EQ(cut->actFrontCutPosition, 0.0f);
     EXPECT_EQ(cut->actBackCutPosition, 120.0f);
     EXPECT_TRUE(cut->areaTypeScope);
-    EXPECT_EQ(cut->timing, AreaProcessor<float>::ProcessorTiming::BeforePathFinding);
+    EXPECT_EQ(cut->timing, slicer::AreaProcessor<float>::ProcessorTiming::BeforePathFinding);
 }
 
 } // namespace

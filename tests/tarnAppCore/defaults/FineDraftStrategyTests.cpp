@@ -3,8 +3,6 @@
 namespace tarn::test::strategies {
 namespace {
 
-using namespace slicer;
-
 class FineDraftStrategies : public FactoryStrategyTest {
 protected:
     Handler built()

@@ -7,7 +7,6 @@
 namespace tarn::test::strategies {
 namespace {
 
-using namespace slicer;
 using app::ContourRuleFactory;
 
 class Ironing : public FactoryStrategyTest { };
@@ -19,7 +18,7 @@ TEST_F(Ironing, TheRuleSubtractsTheNextLayersWallsFromThisLayers)
     const Rule& rule = RuleSet::of(rules).rules().front();
     EXPECT_EQ(rule.key(), "Ironing_Outer");
     EXPECT_EQ(rule.targetId, PolyId("Ironing", PolyId::OuterContour));
-    EXPECT_EQ(rule.contourHeightCalc, ThicknessCalculationMode::Min);
+    EXPECT_EQ(rule.contourHeightCalc, slicer::ThicknessCalculationMode::Min);
     EXPECT_TRUE(rule.enabled);
     EXPECT_TRUE(rule.needsFirstArea);
     EXPECT_EQ(rule.targetGeneration.addressType, Address::Value);
@@ -28,26 +27,26 @@ TEST_F(Ironing, TheRuleSubtractsTheNextLayersWallsFromThisLayers)
 
     ASSERT_EQ(rule.operators.size(), 2u);
     const auto* own = rule.operators[0];
-    ASSERT_EQ(typeid(*own), typeid(LayerContourAddresser<float>));
-    const auto& layer = dynamic_cast<const LayerContourAddresser<float>&>(*own);
+    ASSERT_EQ(typeid(*own), typeid(slicer::LayerContourAddresser<float>));
+    const auto& layer = dynamic_cast<const slicer::LayerContourAddresser<float>&>(*own);
     EXPECT_EQ(layer.polyId, PolyId("Perimeter", PolyId::Contour));
     EXPECT_EQ(layer.generation.addressType, Address::Min);
     EXPECT_EQ(layer.id, AddresserId());
     EXPECT_EQ(layer.scope, AddressScope::Layer);
 
-    const auto* conditional = dynamic_cast<const ConditionalContourOperator<float>*>(rule.operators[1]);
+    const auto* conditional = dynamic_cast<const slicer::ConditionalContourOperator<float>*>(rule.operators[1]);
     ASSERT_NE(conditional, nullptr);
-    const auto* next = dynamic_cast<const NextLayerContourAddresser<float>*>(conditional->addresser.get());
+    const auto* next = dynamic_cast<const slicer::NextLayerContourAddresser<float>*>(conditional->addresser.get());
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->polyId, PolyId("Perimeter", PolyId::Contour));
     EXPECT_EQ(next->generation.addressType, Address::Min);
     EXPECT_EQ(next->id, AddresserId());
-    EXPECT_EQ(next->addressReference, AddressReference::Top);
+    EXPECT_EQ(next->addressReference, slicer::AddressReference::Top);
     EXPECT_EQ(next->scope, AddressScope::Sequence);
     EXPECT_EQ(next->containment, Range::Regular);
     EXPECT_EQ(next->address, 0.0f);
     EXPECT_FALSE(next->nextInterLayer);
-    EXPECT_NE(dynamic_cast<const SubtractContourOperator<float>*>(conditional->guardedOperator.get()), nullptr);
+    EXPECT_NE(dynamic_cast<const slicer::SubtractContourOperator<float>*>(conditional->guardedOperator.get()), nullptr);
 
     ASSERT_EQ(rule.ruleProperties.size(), 1u);
     EXPECT_EQ(rule.ruleProperties[0].name, "Ironing.enabled");
@@ -92,7 +91,7 @@ TEST_F(Ironing, TheStepAddsTheRuleSwitchedOffAndItsOverride)
     ASSERT_EQ(rules.size(), 2u);
     EXPECT_EQ(rules.rules().back().key(), "Ironing_Outer");
     ASSERT_EQ(handler.overrides().size(), 1u);
-    const auto* area = dynamic_cast<const AreaEventCondition*>(handler.overrides().front().condition());
+    const auto* area = dynamic_cast<const slicer::AreaEventCondition*>(handler.overrides().front().condition());
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->areaTypes, DynamicArray<std::string> {"Ironing"});
 
@@ -131,7 +130,7 @@ TEST_F(Ironing, EveryIroningAreaIsWideSlowAndDenseWithoutFanOrTravels)
         EXPECT_FLOAT_EQ(rig.live("segmentParams.ew"), 1.0f) << strategy;
         EXPECT_FLOAT_EQ(rig.live("segmentParams.speed"), 20.0f) << strategy;
         EXPECT_EQ(rig.live("segmentParams.fan"), 0.0f) << strategy;
-        EXPECT_EQ(rig.live<FillType>("areaGenerationParams.fill.fill"), FillType::Lines) << strategy;
+        EXPECT_EQ(rig.live<slicer::FillType>("areaGenerationParams.fill.fill"), slicer::FillType::Lines) << strategy;
         EXPECT_EQ(rig.live("areaGenerationParams.fill.density"), 1.0f) << strategy;
         EXPECT_FALSE(rig.live<bool>("islandParameters.warmupProvider")) << strategy;
         EXPECT_FALSE(rig.live<bool>("islandParameters.farTravelsEnabled")) << strategy;

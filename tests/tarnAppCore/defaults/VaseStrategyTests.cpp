@@ -5,10 +5,9 @@
 namespace tarn::test::strategies {
 namespace {
 
-using namespace slicer;
-using Entry = EntryAreaProcessor<float>;
-using Gap = GapAreaProcessor<float>;
-using Cut = CutAreaProcessor<float>;
+using Entry = slicer::EntryAreaProcessor<float>;
+using Gap = slicer::GapAreaProcessor<float>;
+using Cut = slicer::CutAreaProcessor<float>;
 
 // The thirteen overrides in the order they are built, with their scopes.
 const std::vector<OverrideRow> vaseTable {
@@ -31,8 +30,8 @@ const std::vector<OverrideRow> vaseTable {
 std::vector<std::string> processorKinds(const Parameters& parameters)
 {
     std::vector<std::string> kinds;
-    for (const AreaProcessor<float>* processor : processorsOf(parameters))
-        kinds.push_back(inheritedTypeTag<AreaProcessor<float>>(processor));
+    for (const slicer::AreaProcessor<float>* processor : processorsOf(parameters))
+        kinds.push_back(inheritedTypeTag<slicer::AreaProcessor<float>>(processor));
     return kinds;
 }
 
@@ -104,7 +103,7 @@ TEST_F(VaseStrategy, ASpiralWallOnASolidBottomWithTheValuesOfApply)
     EXPECT_FALSE(rig.live<bool>("faceSlicerParams.perMeshSlice"));
     EXPECT_TRUE(rig.live<bool>("faceSlicerParams.outmostContoursOnly"));
     EXPECT_EQ(rig.live("faceSlicerParams.autoCloseThreshold"), 200.0f);
-    EXPECT_EQ(rig.live<ContourFlags>("faceSlicerParams.bladeWallSamplingHeight"), ContourFlags::None);
+    EXPECT_EQ(rig.live<slicer::ContourFlags>("faceSlicerParams.bladeWallSamplingHeight"), slicer::ContourFlags::None);
     EXPECT_EQ(rig.live("islandParameters.minimumTime"), 0.0f);
     EXPECT_EQ(rig.live("layerParams.minimumTime"), 0.0f);
 
@@ -136,16 +135,16 @@ TEST_F(VaseStrategy, ASpiralWallOnASolidBottomWithTheValuesOfApply)
 
     // Skins only in the bottom region, solid there; no loops, no infill.
     rig.at("Vase", "Contour", "Shell", above);
-    EXPECT_EQ(rig.live<FillType>("areaGenerationParams.fill.fill"), FillType::None);
+    EXPECT_EQ(rig.live<slicer::FillType>("areaGenerationParams.fill.fill"), slicer::FillType::None);
     rig.at("Vase", "Contour", "Shell", bottom);
-    EXPECT_EQ(rig.live<FillType>("areaGenerationParams.fill.fill"), FillType::Diagonal);
+    EXPECT_EQ(rig.live<slicer::FillType>("areaGenerationParams.fill.fill"), slicer::FillType::Diagonal);
     EXPECT_EQ(rig.live("areaGenerationParams.fill.density"), 1.0f);
     EXPECT_EQ(rig.live(rules + "Shell.topThickness"), 0.0f);
     EXPECT_EQ(rig.live(rules + "Shell.bottomThickness"), -1.0f);
     rig.at("Vase", "Contour", "Loop", above);
     EXPECT_EQ(rig.live<int>(rules + "Loop.loopCount"), 0);
     rig.at("Vase", "Contour", "Infill", bottom);
-    EXPECT_EQ(rig.live<FillType>("areaGenerationParams.fill.fill"), FillType::None);
+    EXPECT_EQ(rig.live<slicer::FillType>("areaGenerationParams.fill.fill"), slicer::FillType::None);
 
     // Bridges, support and ironing off, raft and brim as the setup's switches say, skirt on.
     rig.at("Vase", "Contour", "Bridge", above);
@@ -175,10 +174,10 @@ TEST_F(VaseStrategy, TheArgumentsBecomeValuesOfBindingsAndConditions)
     EXPECT_FLOAT_EQ(rig.base("faceSlicerParams.maxLayerThicknessStep"), 0.12f);
     EXPECT_FLOAT_EQ(rig.base("faceSlicerParams.maxExpansionPerLayer"), 0.5f);
     EXPECT_FLOAT_EQ(rig.base("faceSlicerParams.maxShrinkingPerLayer"), 1.0f);
-    EXPECT_EQ(rig.live<FillType>("areaGenerationParams.fill.fill"), FillType::Diagonal);
+    EXPECT_EQ(rig.live<slicer::FillType>("areaGenerationParams.fill.fill"), slicer::FillType::Diagonal);
     EXPECT_EQ(rig.live("contourCreationRules.Shell.bottomThickness"), -2.0f);
     rig.at("Spiral", "Contour", "Shell", Range(2.0f, 2.2f)); // touches the bottom region only at its end
-    EXPECT_EQ(rig.live<FillType>("areaGenerationParams.fill.fill"), FillType::None);
+    EXPECT_EQ(rig.live<slicer::FillType>("areaGenerationParams.fill.fill"), slicer::FillType::None);
     rig.at("Vase", "Contour", "Shell", Range(1.8f, 2.0f));
     EXPECT_TRUE(holding(handler, rig.slicer).empty());
 
@@ -194,7 +193,8 @@ TEST_F(VaseStrategy, TheArgumentsBecomeValuesOfBindingsAndConditions)
             flatRig.at("Vase", "Contour", "Perimeter", layer);
             EXPECT_EQ(processorKinds(flatRig.slicer.actualParameters()).size(), 3u) << height;
             flatRig.at("Vase", "Contour", "Shell", layer);
-            EXPECT_EQ(flatRig.live<FillType>("areaGenerationParams.fill.fill"), FillType::None) << height;
+            EXPECT_EQ(flatRig.live<slicer::FillType>("areaGenerationParams.fill.fill"), slicer::FillType::None)
+                << height;
         }
     }
 }
@@ -203,7 +203,7 @@ TEST_F(VaseStrategy, TheSetupsHeadSwitchesAndCutPositionAsTheCallerLeftThem)
 {
     // What the configuration of an easy strategy changes before the call.
     setup.parameters().segmentParams.head = 2;
-    setup.parameters().faceSlicerParams.samplingHeights = ContourFlags::Top;
+    setup.parameters().faceSlicerParams.samplingHeights = slicer::ContourFlags::Top;
     setup.ruleSwitches().skirt = false;
     setup.ruleSwitches().brim = true;
     setup.ruleSwitches().raft = true;
@@ -211,7 +211,8 @@ TEST_F(VaseStrategy, TheSetupsHeadSwitchesAndCutPositionAsTheCallerLeftThem)
     const Handler handler = built();
     const SlicerParamsOverride& everyRole = withTarget(handler, "segmentParams.head");
     EXPECT_EQ(constantOf<int>(everyRole, "segmentParams.head"), 2);
-    EXPECT_EQ(constantOf<ContourFlags>(everyRole, "faceSlicerParams.samplingHeights"), ContourFlags::Top);
+    EXPECT_EQ(
+        constantOf<slicer::ContourFlags>(everyRole, "faceSlicerParams.samplingHeights"), slicer::ContourFlags::Top);
     EXPECT_EQ(constantOf<float>(everyRole, "faceSlicerParams.autoCloseThreshold"), 200.0f);
 
     StrategyRig rig(handler);

@@ -11,11 +11,11 @@
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
 namespace editing = app::conditionEditing;
 
-SlicerParamsOverride overrideWith(EventCondition* condition)
+slicer::SlicerParamsOverride overrideWith(slicer::EventCondition* condition)
 {
+    using namespace slicer;
     SlicerParamsOverride override;
     if (condition != nullptr)
         override.setCondition(condition);
@@ -24,6 +24,7 @@ SlicerParamsOverride overrideWith(EventCondition* condition)
 
 TEST(ConditionEditing, LayerConditionsFromTwoHeights)
 {
+    using namespace slicer;
     const auto at2 = editing::generateLayerCondition(2.0f, 2.0f);
     const auto* layer = dynamic_cast<LayerEventCondition<float>*>(at2.get());
     ASSERT_NE(layer, nullptr);
@@ -44,6 +45,7 @@ TEST(ConditionEditing, LayerConditionsFromTwoHeights)
 
 TEST(ConditionEditing, KindCodesByClass)
 {
+    using namespace slicer;
     const std::pair<EventCondition*, int> cases[] = {
         {new TrueCondition(), 0},
         {new AreaEventCondition("Perimeter"), 1},
@@ -65,6 +67,7 @@ TEST(ConditionEditing, KindCodesByClass)
 
 TEST(ConditionEditing, TickingAreaTypeOverAStrategyConditionAndUntickingIt)
 {
+    using namespace slicer;
     auto* strategy = new ObjectEventCondition();
     SlicerParamsOverride override = overrideWith(strategy);
     const nlohmann::json before = createPropertiesJson(override);
@@ -92,6 +95,7 @@ TEST(ConditionEditing, TickingAreaTypeOverAStrategyConditionAndUntickingIt)
 
 TEST(ConditionEditing, TwoTicksThenUntickingTheFirstKeepsTheSecondBound)
 {
+    using namespace slicer;
     SlicerParamsOverride override;
     EventCondition* first = editing::addCondition(override, editing::rowCondition(editing::AreaThickness));
     EXPECT_EQ(override.condition(), first);
@@ -108,6 +112,7 @@ TEST(ConditionEditing, TwoTicksThenUntickingTheFirstKeepsTheSecondBound)
 
 TEST(ConditionEditing, RemovalReachesNestedCompositesAndEmptyCompositesBecomeTrue)
 {
+    using namespace slicer;
     // Or[strategy, And[layer index, area]]: unticking the area leaves Or[strategy, layer index].
     auto* strategy = new ObjectEventCondition();
     auto* index = new LayerIndexEventCondition(2, -1);
@@ -130,6 +135,7 @@ TEST(ConditionEditing, RemovalReachesNestedCompositesAndEmptyCompositesBecomeTru
 
 TEST(ConditionEditing, TheLayerConditionIsReplacedInPlace)
 {
+    using namespace slicer;
     auto* strategy = new ObjectEventCondition();
     SlicerParamsOverride override =
         overrideWith(new CompositeEventCondition({strategy, new LayerEventCondition<float>(1.0f, HeightRange<float>::TopIncluded)}));

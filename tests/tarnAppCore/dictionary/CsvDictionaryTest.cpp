@@ -9,6 +9,7 @@
 #include <glm/vec2.hpp>
 
 #include "reflection/ScalarRange.h"
+#include "slicer/parameters/SlicerParameters.h"
 #include "tarnAppCore/dictionary/CSVDictionaryCreator.h"
 
 namespace tarn::test {

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 
+#include "slicer/parameters/SlicerParameters.h"
 #include "tarnAppCore/dictionary/CSVDictionaryCreator.h"
 
 namespace tarn::test {

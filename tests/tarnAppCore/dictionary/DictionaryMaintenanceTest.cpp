@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "mesh/io/AssetLoader.h"
+#include "slicer/parameters/SlicerParameters.h"
 #include "tarnAppCore/dictionary/AreaProcessorKinds.h"
 
 namespace tarn::test {

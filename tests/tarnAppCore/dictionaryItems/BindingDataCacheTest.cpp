@@ -1,6 +1,9 @@
 // The binding trees of the overrides editor, built from the packed dictionary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,8 +12,11 @@
 #include <spdlog/spdlog.h>
 
 #include "mesh/io/AssetLoader.h"
+#include "reflection/TarnValue.h"
 #include "reflection/TypeName.h"
+#include "slicer/parameters/SlicerParameters.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
+#include "tarnAppCore/dictionary/NumericBindingPresentationData.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/qmlModels/BindingDataCache.h"
 #include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
@@ -182,6 +188,138 @@ TEST_F(BindingDataCache, TheSourceTreeOfATypeIsTheMasterCopyWithoutTheOtherTypes
     // A combo's edits of its copy never reach the shared tree.
     shown.removeIncompatible("no such type");
     EXPECT_EQ(layout(*floats), expected);
+}
+
+
+// Whether a row's name is a member name rather than a person's label: empty, with brackets or an
+// underscore, starting with a small letter ("speed", "x"), with a hump inside a word
+// ("chamberTemperature", "baseOffset Y") or a path component followed by a component letter
+// ("Offset Y").
+bool readsAsMemberName(const std::string& name, const std::string& path)
+{
+    if (name.empty() || name.find_first_of("[]_") != std::string::npos || std::islower(static_cast<unsigned char>(name[0])))
+        return true;
+    for (std::size_t i = 1; i < name.size(); ++i)
+        if (std::islower(static_cast<unsigned char>(name[i - 1])) && std::isupper(static_cast<unsigned char>(name[i])))
+            return true;
+    for (const char* letter : {" X", " Y", " Z"}) {
+        const std::size_t at = name.size() - 2;
+        if (name.size() > 2 && name.compare(at, 2, letter) == 0 &&
+            ("." + path + ".").find("." + name.substr(0, at) + ".") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST(BindingRowNames, TheTestTellsMemberNamesFromLabels)
+{
+    const struct {
+        const char* name;
+        const char* path;
+        bool member;
+    } cases[] = {
+        {"areaGenerationParams", "areaGenerationParams", true},
+        {"chamberTemperature", "segmentParams.chamberTemperature", true},
+        {"x", "areaGenerationParams.fill.baseOffset.x", true},
+        {"baseOffset Y", "areaGenerationParams.fill.baseOffset.y", true},
+        {"Offset Y", "areaGenerationParams.processors[FunctionAreaProcessor].Offset.y", true},
+        {"distance[1]", "contourCreationRules.Raft.distance[1]", true},
+        {"", "layerParams", true},
+        {"Chamber temperature", "segmentParams.chamberTemperature", false},
+        {"Fill offset Y", "areaGenerationParams.fill.baseOffset.y", false},
+        {"Perimeter", "contourCreationRules.Perimeter", false},
+        {"Cut: back length", "areaGenerationParams.processors[CutAreaProcessor].backCutPosition", false},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(readsAsMemberName(each.name, each.path), each.member) << each.name;
+}
+
+// Every row the binding manager can show, and every parameter of the strategy that an override
+// row can show (the area processors' fields among them), reads with a label of the dictionary.
+TEST_F(BindingDataCache, EveryRowOfTheBindingManagerShowsALabel)
+{
+    app::BindingDataCache cache(mDictionary, mSettings, mStrategy);
+    cache.init();
+    std::vector<std::string> unnamed;
+    const BindingTreeDataObject* targets = cache.targetMasterPlan();
+    ASSERT_NE(targets, nullptr);
+    int rows = 0;
+    const_cast<BindingTreeDataObject*>(targets)->for_each([&](app::TreeDataObjectBase& node, int) {
+        const auto* binding = qobject_cast<const BindingTreeDataObject*>(&node);
+        ++rows;
+        if (readsAsMemberName(node.name(), binding->path()))
+            unnamed.push_back(binding->path() + " shows \"" + node.name() + "\"");
+    });
+    EXPECT_GT(rows, 100);
+    for (const auto& [key, entry] : mDictionary.container()) {
+        const bool strategyParameter =
+            dynamic_cast<const TarnValue<slicer::SlicerParameters<float>>*>(entry->object.get()) != nullptr;
+        if (entry->visible && strategyParameter && readsAsMemberName(entry->viewName, key))
+            unnamed.push_back(key + " is labelled \"" + entry->viewName + "\"");
+    }
+    std::sort(unnamed.begin(), unnamed.end());
+    unnamed.erase(std::unique(unnamed.begin(), unnamed.end()), unnamed.end());
+    std::string listed;
+    for (const std::string& line : unnamed)
+        listed += "\n  " + line;
+    EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " rows without a label:" << listed;
+}
+
+// A length, width, distance, height, thickness or diameter the window edits shows its unit, a
+// number steps by at least what it shows, and every number of the strategy has a range whose ends
+// hold its default value.
+TEST_F(BindingDataCache, EveryLengthShowsItsUnitAndEveryNumberHasItsRange)
+{
+    using slicer::SlicerParameterType;
+    std::vector<std::string> faults;
+    for (const auto& [key, entry] : mDictionary.container()) {
+        const auto* numeric = dynamic_cast<const app::NumericBindingPresentationData*>(entry.get());
+        if (numeric == nullptr || !entry->visible)
+            continue;
+        switch (entry->type) {
+        case SlicerParameterType::Length:
+        case SlicerParameterType::Width:
+        case SlicerParameterType::Distance:
+        case SlicerParameterType::Height:
+        case SlicerParameterType::Thickness:
+        case SlicerParameterType::Diameter:
+            if (numeric->parameterUnit == slicer::SlicerParameterUnit::None)
+                faults.push_back(key + " shows no unit");
+            break;
+        default:
+            break;
+        }
+        // Steps are in shown units: a number shown without decimals steps by whole ones.
+        if (numeric->decimalPlaces == 0 && numeric->stepSmall < 1.0f)
+            faults.push_back(key + " steps by less than it shows");
+        if (dynamic_cast<const TarnValue<slicer::SlicerParameters<float>>*>(entry->object.get()) == nullptr)
+            continue;
+        const heterogenous_value low = numeric->minValue ? numeric->minValue->value() : heterogenous_value();
+        const heterogenous_value high = numeric->maxValue ? numeric->maxValue->value() : heterogenous_value();
+        const heterogenous_value start = numeric->defaultValue ? numeric->defaultValue->value() : heterogenous_value();
+        if (const int* value = start.get<int>()) {
+            const int* lo = low.get<int>();
+            const int* hi = high.get<int>();
+            if (lo == nullptr || hi == nullptr || *lo == std::numeric_limits<int>::lowest() ||
+                *hi == std::numeric_limits<int>::max())
+                faults.push_back(key + " has no range");
+            else if (*value < *lo || *value > *hi)
+                faults.push_back(key + "'s default lies outside its range");
+        } else if (const float* value = start.get<float>()) {
+            const float* lo = low.get<float>();
+            const float* hi = high.get<float>();
+            // One open end is a range ("no back cut" is the largest length).
+            if (lo == nullptr || hi == nullptr ||
+                (*lo == std::numeric_limits<float>::lowest() && *hi == std::numeric_limits<float>::max()))
+                faults.push_back(key + " has no range");
+            else if (*value < *lo || *value > *hi)
+                faults.push_back(key + "'s default lies outside its range");
+        }
+    }
+    std::string listed;
+    for (const std::string& line : faults)
+        listed += "\n  " + line;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " entries:" << listed;
 }
 
 } // namespace

@@ -9,26 +9,27 @@
 #include "slicer/overrides/SlicerParamsOverride.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/propertyItems/ConditionItemListModel.h"
+#include "tarnAppCore/propertyItems/NumericPropertyItem.h"
 #include "tarnAppCore/propertyItems/PropertyItem.h"
 
 namespace tarn::test {
 namespace {
 
 using app::ConditionManager;
-using namespace slicer;
 
 // The check box and the value editor of a row (0 area type, 1 area thickness, 2 layer index,
 // 3 layer range, 4 printing mode).
 app::PropertyItem* check(const ConditionManager& manager, int row) { return manager.propertyItems()[2 * row]; }
 app::PropertyItem* editor(const ConditionManager& manager, int row) { return manager.propertyItems()[2 * row + 1]; }
 
-std::string conditionText(const SlicerParamsOverride& override)
+std::string conditionText(const slicer::SlicerParamsOverride& override)
 {
     return createPropertiesJson(override).dump();
 }
 
 TEST(ConditionManager, RowsWithAndWithoutThePrintingMode)
 {
+    using namespace slicer;
     SlicerParamsOverride override;
     const ConditionManager plain(override, false, nullptr);
     ASSERT_EQ(plain.propertyItems().size(), 8);
@@ -54,6 +55,7 @@ TEST(ConditionManager, RowsWithAndWithoutThePrintingMode)
 
 TEST(ConditionManager, TickingAreaTypeOverAStrategyConditionAndUntickingIt)
 {
+    using namespace slicer;
     SlicerParamsOverride override;
     auto* strategy = new ObjectEventCondition();
     override.setCondition(strategy);
@@ -79,6 +81,7 @@ TEST(ConditionManager, TickingAreaTypeOverAStrategyConditionAndUntickingIt)
 // Two conditions of one class: opening and closing changes nothing, and the row edits the later.
 TEST(ConditionManager, OpeningAndClosingLeavesTheConditionAsItWas)
 {
+    using namespace slicer;
     SlicerParamsOverride override;
     auto* first = new AreaThicknessCondition<float>();
     first->range = {0.2f, 0.6f};
@@ -107,6 +110,7 @@ TEST(ConditionManager, OpeningAndClosingLeavesTheConditionAsItWas)
 
 TEST(ConditionManager, TheLayerRangeMakesItsConditionFromTheEditor)
 {
+    using namespace slicer;
     SlicerParamsOverride override;
     ConditionManager manager(override, false, nullptr);
     check(manager, 3)->setValue(true);
@@ -128,6 +132,36 @@ TEST(ConditionManager, TheLayerRangeMakesItsConditionFromTheEditor)
     // An unticked row's editor writes nothing.
     editor(manager, 3)->setValue(QVector2D(7.0f, 8.0f));
     EXPECT_NE(dynamic_cast<TrueCondition*>(override.condition()), nullptr);
+}
+
+// No layer below the bed, no thinner than nothing, no layer before the first: a typed number
+// below 0 is refused with the note, the condition keeps its value; the upper ends stay open.
+TEST(ConditionManager, TheRowsTakeNoNumberBelowZero)
+{
+    slicer::SlicerParamsOverride override;
+    ConditionManager manager(override, false, nullptr);
+    for (int row = 1; row <= 3; ++row)
+        check(manager, row)->setValue(true);
+    const struct {
+        int row;
+        int component;
+        const char* note;
+    } cases[] = {{1, 0, "At least 0 mm"}, {1, 1, "At least 0 mm"}, {2, 0, "At least 0"}, {3, 0, "At least 0 mm"},
+                 {3, 1, "At least 0 mm"}};
+    for (const auto& each : cases) {
+        auto* numeric = qobject_cast<app::NumericPropertyItem*>(editor(manager, each.row));
+        ASSERT_NE(numeric, nullptr) << each.row;
+        const std::string before = conditionText(override);
+        EXPECT_TRUE(numeric->takeTypedDisplayValue(-2.0, each.component)) << each.row << " " << each.component;
+        EXPECT_EQ(numeric->rangeNote().toStdString(), each.note);
+        EXPECT_EQ(conditionText(override), before) << "nothing reached the condition";
+        EXPECT_FALSE(numeric->takeTypedDisplayValue(1.0e6, each.component)) << "no upper limit";
+        EXPECT_TRUE(numeric->rangeNote().isEmpty());
+    }
+    // The heights and thicknesses show their unit beside the fields; the layer index has none.
+    EXPECT_EQ(editor(manager, 1)->postfix().toStdString(), "mm");
+    EXPECT_EQ(editor(manager, 3)->postfix().toStdString(), "mm");
+    EXPECT_TRUE(editor(manager, 2)->postfix().isEmpty());
 }
 
 } // namespace

@@ -9,10 +9,10 @@ namespace tarn::test {
 namespace {
 
 using nlohmann::json;
-using namespace app::JsonUtils;
 
 TEST(JsonUtils, MergeLetsTheChildWin)
 {
+    using namespace app::JsonUtils;
     struct Case {
         const char* what;
         json base;
@@ -45,6 +45,7 @@ TEST(JsonUtils, MergeLetsTheChildWin)
 
 TEST(JsonUtils, StripKeepsOnlyWhatDiffersAndMergesBack)
 {
+    using namespace app::JsonUtils;
     struct Case {
         const char* what;
         json base;
@@ -81,6 +82,7 @@ TEST(JsonUtils, StripKeepsOnlyWhatDiffersAndMergesBack)
 
 TEST(JsonUtils, Fields)
 {
+    using namespace app::JsonUtils;
     json document = R"({"a": 1})"_json;
     EXPECT_TRUE(hasField(document, "a"));
     EXPECT_FALSE(hasField(document, "b"));
@@ -96,6 +98,7 @@ TEST(JsonUtils, Fields)
 // The values a path selects, as JSON, in order.
 json selected(json& document, const std::string& path)
 {
+    using namespace app::JsonUtils;
     JsonPointers matches;
     getJsonObjectRecursive(document, path, matches);
     json values = json::array();
@@ -106,6 +109,7 @@ json selected(json& document, const std::string& path)
 
 json found(json& document, const std::string& path)
 {
+    using namespace app::JsonUtils;
     json values = json::array();
     for (json* match : findObjectsAtPath(document, path))
         values.push_back(*match);
@@ -165,6 +169,7 @@ TEST(JsonUtils, AMissedSubscriptIsLogged)
 
 TEST(JsonUtils, FoundObjectsFlattenArraysAndPairs)
 {
+    using namespace app::JsonUtils;
     json document = R"({"list": [{"key": "a", "value": 1}, {"key": "b", "value": {"x": 2}}, 3], "one": {"y": 1}})"_json;
     EXPECT_EQ(found(document, "list"), R"([1, {"x": 2}, 3])"_json);
     EXPECT_EQ(found(document, "one"), R"([{"y": 1}])"_json);
@@ -175,6 +180,7 @@ TEST(JsonUtils, FoundObjectsFlattenArraysAndPairs)
 
 TEST(JsonUtils, ParentsAreFoundByIdentity)
 {
+    using namespace app::JsonUtils;
     json root = R"({"list": [{"key": "a", "value": {"v": 1}}], "same": {"v": 1}, "pair": {"key": "k", "value": 2}})"_json;
     EXPECT_EQ(findParentRecursive(root, root["list"][0]["value"]), &root["list"]) << "the list that holds the pair";
     EXPECT_EQ(findParentRecursive(root, root["list"][0]), &root["list"]);
@@ -190,6 +196,7 @@ TEST(JsonUtils, ParentsAreFoundByIdentity)
 
 TEST(JsonUtils, KeysElementsAndShallowMerges)
 {
+    using namespace app::JsonUtils;
     json keyed = R"([{"key": "a", "v": 1}, {"Tag": 1}, 5, null, {"key": "b"}, {"key": "a", "v": 2}])"_json;
     removeElem(keyed, "a");
     EXPECT_EQ(keyed, R"([{"Tag": 1}, 5, null, {"key": "b"}, {"key": "a", "v": 2}])"_json)
@@ -222,6 +229,7 @@ TEST(JsonUtils, KeysElementsAndShallowMerges)
 // answer, never a crash or a read out of bounds.
 TEST(JsonUtils, MalformedDocumentsGiveClearErrors)
 {
+    using namespace app::JsonUtils;
     struct Case {
         const char* what;
         json document;

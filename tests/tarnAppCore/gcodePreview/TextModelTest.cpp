@@ -33,7 +33,7 @@ Shown shownRows(QString text)
     QStringList parts = text.split(QStringLiteral("<br>"));
     EXPECT_TRUE(parts.back().isEmpty());
     parts.removeLast();
-    const QString mark = QStringLiteral("<font color='#a4066b'>");
+    const QString mark = QStringLiteral("<font color='%1'>").arg(QLatin1String(GCodeTextModel::currentLineColor));
     for (int i = 0; i < parts.size(); ++i) {
         QString row = parts[i];
         if (row.startsWith(mark)) {

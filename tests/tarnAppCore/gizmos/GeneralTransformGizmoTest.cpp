@@ -45,6 +45,8 @@ struct DragRow {
     std::function<void(const _3d::Transform<float>&)> check;
     GizmoCenterBehavior behavior = GizmoCenterBehavior::Translate;
     float dialer = 0.0f;
+    // The gizmo's uniform scaling.
+    bool uniform = false;
 };
 
 void expectMatrix(const glm::mat3& actual, const glm::mat3& expected)
@@ -113,10 +115,26 @@ TEST_F(GeneralTransformGizmoTest, EveryHandleDragGivesTheTransformOfItsFormula)
         {"centre rotate", [](auto& g) { return g.center(); }, 3.0f * Xc, 3.0f * Yc,
          [&](const auto& t) { expectMatrix(t.rotationAndScale(), quarterAboutView); }, GizmoCenterBehavior::Rotate,
          0.25f},
+        // With uniform scaling every scale handle scales the three axes alike.
+        {"uniform, scale X from 4 to 6", [](auto& g) { return g.scaleHandle(0); }, 4.0f * X, 6.0f * X,
+         [&](const auto& t) { expectMatrix(t.rotationAndScale(), glm::mat3(1.0f + 2.0f / 6.0f)); },
+         GizmoCenterBehavior::Translate, 0.0f, true},
+        {"uniform, scale Z from 4 to 3", [](auto& g) { return g.scaleHandle(2); }, 4.0f * Z, 3.0f * Z,
+         [&](const auto& t) { expectMatrix(t.rotationAndScale(), glm::mat3(1.0f - 1.0f / 3.0f)); },
+         GizmoCenterBehavior::Translate, 0.0f, true},
+        {"uniform, plane scale XY", [](auto& g) { return g.scalePlaneHandle(2); }, 4.0f * X + 2.0f * Y,
+         6.0f * X + 2.0f * Y,
+         [&](const auto& t) {
+             const float from = glm::length(4.0f * X + 2.0f * Y);
+             const float to = glm::length(6.0f * X + 2.0f * Y);
+             expectMatrix(t.rotationAndScale(), glm::mat3(1.0f + (to - from) / to));
+         },
+         GizmoCenterBehavior::Translate, 0.0f, true},
     };
     for (const DragRow& row : rows) {
         SCOPED_TRACE(row.name);
         auto gizmo = makeGizmo(row.behavior);
+        gizmo->setUniformScaling(row.uniform);
         int steps = 0;
         gizmo->mTransformChanged.connect([&steps](TransformGizmo*) { ++steps; });
         GizmoPart* handle = row.handle(*gizmo);

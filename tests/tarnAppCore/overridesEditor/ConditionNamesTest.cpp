@@ -3,26 +3,32 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/overrides/SlicerParamsOverride.h"
 #include "slicer/parameters/DrawingGroup.h"
+#include "slicer/parameters/SlicerParameters.h"
+#include "tarnAppCore/dictionary/BindingPresentationData.h"
+#include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
 
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
 using app::OverrideConditionNames;
 
 TarnBinding floatBinding(const std::string& path)
 {
+    using namespace slicer;
     return TarnBinding::createValued<SlicerParameters<float>>(1.0f, path);
 }
 
-std::string nameOf(const EventCondition* condition, std::initializer_list<TarnBinding> bindings = {})
+std::string nameOf(const slicer::EventCondition* condition, std::initializer_list<TarnBinding> bindings = {})
 {
+    using namespace slicer;
     SlicerParamsOverride override;
     if (condition != nullptr)
         override.setCondition(*condition);
@@ -41,6 +47,7 @@ TEST(OverrideConditionNames, Ordinals)
 
 TEST(OverrideConditionNames, NamesOfEachKind)
 {
+    using namespace slicer;
     AreaThicknessCondition<float> under;
     under.range = {0.0f, 2.0f};
     AreaThicknessCondition<float> above;
@@ -60,6 +67,7 @@ TEST(OverrideConditionNames, NamesOfEachKind)
     const PrintingModeEventCondition mode("Mirror");
     const ScopedCondition scoped(ConditionScope::MachineComponents);
     const LayerEventCondition<float> height(0.2f, HeightRange<float>::TopIncluded);
+    const LayerEventCondition<float> bed(0.0f, HeightRange<float>::BottomIncluded);
 
     const std::pair<const EventCondition*, const char*> cases[] = {
         {nullptr, "Undetermined"},
@@ -71,7 +79,8 @@ TEST(OverrideConditionNames, NamesOfEachKind)
         {&between, "Thickness between 0.5 mm and 2 mm"},
         {&below, "Layer below 3.0 mm"},
         {&higher, "Layer above 1.5 mm"},
-        {&height, "Layer height 0.2 mm"},
+        {&height, "Layer at 0.2 mm"},
+        {&bed, "First layer"},
         {&alwaysPerimeter, "Always evaluated & Perimeter"},
         {&twice, "1st layer"},
         {&twoTypes, "Perimeter"},
@@ -85,6 +94,7 @@ TEST(OverrideConditionNames, NamesOfEachKind)
 
 TEST(OverrideConditionNames, StrategyConditionsAreNamedAfterTheirFirstBinding)
 {
+    using namespace slicer;
     const ObjectEventCondition strategy = ObjectEventCondition::strategyEventCondition("Fine");
     EXPECT_EQ(nameOf(&strategy), "Base Parameters");
     EXPECT_EQ(nameOf(&strategy, {floatBinding("layerParams.height")}), "Base Parameters");
@@ -112,8 +122,54 @@ TEST(OverrideConditionNames, StrategyConditionsAreNamedAfterTheirFirstBinding)
     EXPECT_EQ(filed, "Expert");
 }
 
+// The factory's rows of the objects with a role read as the rule they set and the condition
+// editor's words, without the role's own area type.
+TEST(OverrideConditionNames, RoleRowsReadAsTheirRuleAndLayer)
+{
+    using namespace slicer;
+    app::SlicerParameterDictionary dictionary;
+    for (const auto& [path, category] : {std::pair{"contourCreationRules.Pillar.loopCount", "Pillars"},
+                                         std::pair{"contourCreationRules.Skirt.enabled", "Skirt"},
+                                         std::pair{"contourCreationRules.Brim.enabled", "Brim"}}) {
+        auto entry = std::make_shared<app::BindingPresentationData>();
+        entry->category = category;
+        dictionary.set(path, entry);
+    }
+    const auto role = [](const char* name) { return ObjectEventCondition::roleStrategyEventCondition(name, "Default"); };
+    const LayerEventCondition<float> first(0.0f, HeightRange<float>::BottomIncluded);
+    const struct {
+        std::vector<const EventCondition*> conditions;
+        const char* binding;
+        const char* title;
+    } cases[] = {
+        {{new ObjectEventCondition(role("Pillar")), new AreaEventCondition("Pillar")},
+         "contourCreationRules.Pillar.loopCount", "Pillars"},
+        {{new ObjectEventCondition(role("Pillar")), new AreaEventCondition("Pillar"), first.clone()},
+         "contourCreationRules.Pillar.loopCount", "Pillars & First layer"},
+        {{new ObjectEventCondition(role("Skirt")), new AreaEventCondition("Skirt"), first.clone()},
+         "contourCreationRules.Skirt.enabled", "Skirt & First layer"},
+        {{new ObjectEventCondition(role("Brim")), new AreaEventCondition({"Brim", "BrimAvoid"}), first.clone()},
+         "contourCreationRules.Brim.enabled", "Brim & First layer"},
+        // A binding of no rule: the row is the role's.
+        {{new ObjectEventCondition(role("Support")), new AreaEventCondition("SupportInterface")},
+         "areaGenerationParams.fill.density", "Support & SupportInterface"},
+        {{new ObjectEventCondition(role("Support")), new AreaEventCondition("Support")}, "areaGenerationParams.fill.density",
+         "Support"},
+    };
+    for (const auto& each : cases) {
+        DynamicArray<EventCondition*> members;
+        for (const EventCondition* condition : each.conditions)
+            members.push_back(const_cast<EventCondition*>(condition));
+        SlicerParamsOverride override;
+        override.setCondition(CompositeEventCondition(members, CompositeEventCondition::And));
+        override.bindings().items.push_back(floatBinding(each.binding));
+        EXPECT_EQ(OverrideConditionNames(&dictionary).extractConditionName(override).toStdString(), each.title);
+    }
+}
+
 TEST(OverrideConditionNames, AreaTypeNames)
 {
+    using namespace slicer;
     const AreaEventCondition twoTypes({"Perimeter", "Loop"});
     EXPECT_EQ(OverrideConditionNames::extractAreaTypeName(&twoTypes), "Perimeter");
     const CompositeEventCondition both({new AreaEventCondition("Perimeter"), new AreaEventCondition("Infill")});

@@ -156,7 +156,7 @@ TEST_F(OverridesListModelTest, PriorityWarningsFollowTheFilament)
     app::OverridePriorityWarning* warning = warningAt();
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(warning->icon().toStdString(), "overridePriorityWarning/filament_3d.svg");
-    EXPECT_EQ(warning->toolTip().toStdString(), "Warning! The selected filament will overwrite this binding's value!");
+    EXPECT_EQ(warning->toolTip().toStdString(), "The selected filament sets this value too, and its value wins: the value set here is not printed.");
     EXPECT_EQ(warning->settingType(), app::AppSettingType::Filament);
     EXPECT_EQ(warning->instanceId(), "PLA white");
     EXPECT_FALSE(item->enabled());
@@ -277,6 +277,33 @@ TEST_F(OverridesListModelTest, AnUpdatedConditionKeepsEveryRowAndItsItems)
         }
     });
     EXPECT_TRUE(rules.isEmpty()) << rules.join(' ').toStdString();
+}
+
+// The refusals put the condition's name into a message shown as markup: a name that came with a
+// pack reads as written there.
+TEST_F(OverridesListModelTest, TheRefusalsShowConditionNamesAsWritten)
+{
+    for (const char* mode : {"<b>x</b>", "<font size=7>x", "<img src=\"file:///etc/hosts\">"}) {
+        SCOPED_TRACE(mode);
+        mMessages.clear();
+        auto model = makeModel(app::Overrides::Panel);
+        slicer::SlicerOverrides overrides;
+        for (int copy = 0; copy < 2; ++copy) {
+            overrides.push_back(slicer::SlicerParamsOverride());
+            overrides.back().setCondition(slicer::PrintingModeEventCondition(mode));
+        }
+        model->init(overrides, nullptr, nullptr);
+        model->initializeConditionManager(QVariant(overrides.front().uid()), QString());
+        EXPECT_FALSE(model->updateOverride()) << "it would collide with the other";
+        model->initializeConditionManager(QVariant(overrides.front().uid()), QString());
+        EXPECT_FALSE(model->addOverrideToSelectedStrategy(QString())) << "the same conditions exist";
+        ASSERT_EQ(mMessages.size(), 2u);
+        const std::string escaped = QString::fromLatin1(mode).toHtmlEscaped().toStdString();
+        for (const std::string& message : mMessages) {
+            EXPECT_NE(message.find("Printing Mode: &quot;" + escaped + "&quot;"), std::string::npos) << message;
+            EXPECT_EQ(message.find(mode), std::string::npos) << message;
+        }
+    }
 }
 
 TEST_F(OverridesListModelTest, StrategiesAddedRenamedAndRemoved)
@@ -534,7 +561,7 @@ TEST_F(OverrideEditsTest, ALinkedValueReadsTheChosenSource)
 class ProcessorGroupsTest : public OverrideEditsTest {
 protected:
     QVariant tree() const { return QVariant::fromValue(static_cast<QObject*>(mRow->comboTree())); }
-    SlicerParamsOverride& override() { return mOverrides.front(); }
+    slicer::SlicerParamsOverride& override() { return mOverrides.front(); }
     bool bound(const std::string& path) { return override().bindings().find(path) != override().bindings().items.end(); }
     std::size_t countOf(const std::string& path)
     {
@@ -562,8 +589,6 @@ protected:
         const int at = rows().indexOf(name);
         return at < 0 ? nullptr : qobject_cast<CategoryPropertyItem*>(rows().items()[static_cast<std::size_t>(at)]);
     }
-
-    using SlicerParamsOverride = slicer::SlicerParamsOverride;
 };
 
 TEST_F(ProcessorGroupsTest, GroupsBuildTheProcessorListInTheirOrder)

@@ -6,24 +6,26 @@
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/overrides/SlicerParamsOverride.h"
+#include "slicer/parameters/SlicerParameters.h"
 #include "tarnAppCore/bindings/TarnValueHelpers.h"
 #include "tarnAppCore/overridesEditor/OverridePriorityEvaluator.h"
 
 namespace tarn::test {
 namespace {
 
-using namespace slicer;
 using app::OverridePriorityEvaluator;
 
 constexpr const char* Speed = "segmentParams.speed";
 
 TarnBinding constant(const std::string& path, float value)
 {
+    using namespace slicer;
     return TarnBinding::createValued<SlicerParameters<float>>(value, path);
 }
 
-SlicerParamsOverride overrideOf(const EventCondition* condition, const TarnBinding& binding)
+slicer::SlicerParamsOverride overrideOf(const slicer::EventCondition* condition, const TarnBinding& binding)
 {
+    using namespace slicer;
     SlicerParamsOverride override;
     if (condition != nullptr)
         override.setCondition(*condition);
@@ -33,6 +35,7 @@ SlicerParamsOverride overrideOf(const EventCondition* condition, const TarnBindi
 
 TEST(OverridePriorityEvaluator, ConditionCompatibility)
 {
+    using namespace slicer;
     const TrueCondition always;
     const HeadCondition head(0);
     const LayerIndexEventCondition layer(1, -1);
@@ -74,6 +77,7 @@ TEST(OverridePriorityEvaluator, ConditionCompatibility)
 
 TEST(OverridePriorityEvaluator, FindingsOfTheComponents)
 {
+    using namespace slicer;
     FdmPrinter<float> printer(2);
     const LayerIndexEventCondition layer(1, -1);
     const SlicerParamsOverride strategyOverride = overrideOf(&layer, constant(Speed, 40.0f));
@@ -111,6 +115,7 @@ TEST(OverridePriorityEvaluator, FindingsOfTheComponents)
 
 TEST(OverridePriorityEvaluator, TheFirstCompatibleOverrideDecides)
 {
+    using namespace slicer;
     FdmPrinter<float> printer(1);
     const TrueCondition always;
     printer.bed.overrides().push_back(overrideOf(&always, app::tarnValueHelpers::createBased(Speed, 2.0f, 0.0f)));

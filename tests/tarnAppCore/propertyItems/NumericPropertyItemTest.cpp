@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QVector3D>
 
 #include "PropertyItemsTestSupport.h"
+#include "slicer/parameters/HeightRange.h"
 #include "slicer/parameters/ParameterUnits.h"
 #include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
 #include "tarnAppCore/propertyItems/DecimalSliderPropertyItem.h"
@@ -30,6 +32,27 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 float degrees(double value)
 {
     return static_cast<float>(value * 0.017453292519943295);
+}
+
+// A decimal or int item with the clamp mode, the unit and the limits (native units).
+std::unique_ptr<NumericPropertyItem> numberItem(
+    PropertyItemType kind, PropertyValueClampMode mode, SlicerParameterUnit unit, double low, double high)
+{
+    std::unique_ptr<NumericPropertyItem> item;
+    if (kind == PropertyItemType::Int)
+        item = std::make_unique<IntPropertyItem>(nullptr);
+    else
+        item = std::make_unique<DecimalPropertyItem>(nullptr);
+    item->setValueClampMode(mode);
+    item->setParameterUnit(unit);
+    if (kind == PropertyItemType::Int) {
+        item->setMinValue(QVariant(static_cast<int>(low)));
+        item->setMaxValue(QVariant(static_cast<int>(high)));
+    } else {
+        item->setMinValue(QVariant(static_cast<float>(low)));
+        item->setMaxValue(QVariant(static_cast<float>(high)));
+    }
+    return item;
 }
 
 // Typed numbers in display units are converted, limited by the clamp mode and stored; the answer
@@ -80,20 +103,7 @@ TEST(NumericPropertyItem, TypedNumbersAreConvertedLimitedAndStored)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<NumericPropertyItem> item;
-        if (c.kind == Int)
-            item = std::make_unique<IntPropertyItem>(nullptr);
-        else
-            item = std::make_unique<DecimalPropertyItem>(nullptr);
-        item->setValueClampMode(c.mode);
-        item->setParameterUnit(c.unit);
-        if (c.kind == Int) {
-            item->setMinValue(QVariant(static_cast<int>(c.low)));
-            item->setMaxValue(QVariant(static_cast<int>(c.high)));
-        } else {
-            item->setMinValue(QVariant(static_cast<float>(c.low)));
-            item->setMaxValue(QVariant(static_cast<float>(c.high)));
-        }
+        const std::unique_ptr<NumericPropertyItem> item = numberItem(c.kind, c.mode, c.unit, c.low, c.high);
         item->setValue(c.kind == Int ? QVariant(1) : QVariant(0.5F));
         EXPECT_EQ(item->validateAndUpdateFromDisplayValue(QVariant(c.typed), 0), c.limited);
         if (c.kind == Int)
@@ -101,6 +111,100 @@ TEST(NumericPropertyItem, TypedNumbersAreConvertedLimitedAndStored)
         else
             EXPECT_NEAR(item->value().toFloat(), c.stored, 1e-6 * std::max(1.0, std::fabs(c.stored)));
     }
+}
+
+// A typed number outside the range is refused: the value stays, the note says which numbers the
+// field takes; a step (arrows, wheel, buttons) stops at the limit and names the range too. An
+// infinite number stands for the open end and takes the limit; a wrapping item wraps as before.
+TEST(NumericPropertyItem, ATypedNumberOutsideTheRangeIsRefusedWithANote)
+{
+    struct Case {
+        const char* what;
+        PropertyItemType kind;
+        PropertyValueClampMode mode;
+        SlicerParameterUnit unit;
+        double low;
+        double high;
+        double typed;
+        bool refused;
+        double stored;
+        const char* note;
+    };
+    const auto Clamp = PropertyValueClampMode::Clamp;
+    const auto Int = PropertyItemType::Int;
+    const auto Decimal = PropertyItemType::Decimal;
+    const Case cases[] = {
+        {"loops below zero", Int, Clamp, SlicerParameterUnit::None, 0, 100, -9, true, 4, "From 0 to 100"},
+        {"loops above", Int, Clamp, SlicerParameterUnit::None, 0, 100, 101, true, 4, "From 0 to 100"},
+        {"loops inside", Int, Clamp, SlicerParameterUnit::None, 0, 100, 7, false, 7, ""},
+        {"a density in percent", Decimal, Clamp, SlicerParameterUnit::percent, 0, 1, 150, true, 0.5, "From 0 to 100 %"},
+        {"a speed with an open top", Decimal, Clamp, SlicerParameterUnit::mmPerSec, 0.1, Largest, 0, true, 0.5,
+         "At least 0.1 mm/s"},
+        {"a height with an open bottom", Decimal, Clamp, SlicerParameterUnit::mm, -Largest, 2, 3, true, 0.5,
+         "At most 2 mm"},
+        {"microns", Decimal, Clamp, SlicerParameterUnit::micron, 0, 1, 2000, true, 0.5, "From 0 to 1000 \u00b5m"},
+        {"the open end takes the limit", Decimal, Clamp, SlicerParameterUnit::mm, 0.05, 1.2, -Infinity, true, 0.05,
+         "From 0.05 to 1.2 mm"},
+        {"a turn wraps", Decimal, PropertyValueClampMode::WrapExclusive, SlicerParameterUnit::degree, 0, FullTurn, 370,
+         false, degrees(10), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<NumericPropertyItem> item = numberItem(c.kind, c.mode, c.unit, c.low, c.high);
+        item->setValue(c.kind == Int ? QVariant(4) : QVariant(0.5F));
+        QSignalSpy notes(item.get(), &NumericPropertyItem::rangeNoteChanged);
+        EXPECT_EQ(item->takeTypedDisplayValue(QVariant(c.typed), 0), c.refused);
+        if (c.kind == Int)
+            EXPECT_EQ(item->value(), QVariant(static_cast<int>(c.stored)));
+        else
+            EXPECT_NEAR(item->value().toFloat(), c.stored, 1e-6);
+        EXPECT_EQ(item->rangeNote().toStdString(), c.note);
+        EXPECT_EQ(notes.count(), std::string(c.note).empty() ? 0 : 1);
+        EXPECT_FALSE(item->outsideRange(0)) << "nothing outside the range was stored";
+    }
+
+    // A step past the limit stops there, with the note; the next input inside clears it.
+    IntPropertyItem loops(nullptr);
+    loops.setMinValue(QVariant(0));
+    loops.setMaxValue(QVariant(100));
+    loops.setValue(QVariant(1));
+    EXPECT_TRUE(loops.validateAndUpdateFromDisplayValue(QVariant(-9), 0));
+    EXPECT_EQ(loops.value(), QVariant(0));
+    EXPECT_EQ(loops.rangeNote().toStdString(), "From 0 to 100");
+    EXPECT_FALSE(loops.takeTypedDisplayValue(QVariant(3), 0));
+    EXPECT_TRUE(loops.rangeNote().isEmpty());
+
+    // A vector's component against its own limits.
+    Vector3PropertyItem vector(nullptr);
+    vector.setParameterUnit(SlicerParameterUnit::mm);
+    vector.setMinValue(QVariant(QVector3D(0, 0, 0)));
+    vector.setMaxValue(QVariant(QVector3D(10, 20, 30)));
+    EXPECT_TRUE(vector.takeTypedDisplayValue(QVariant(25), 1));
+    EXPECT_EQ(vector.rangeNote().toStdString(), "From 0 to 20 mm");
+    EXPECT_EQ(vector.value(), QVariant(QVector3D(0, 0, 0)));
+    EXPECT_FALSE(vector.takeTypedDisplayValue(QVariant(25), 2));
+    EXPECT_EQ(vector.value(), QVariant(QVector3D(0, 0, 25)));
+
+    // An inverted item names its range as it is shown: a depth of 0 to 100 mm.
+    DecimalPropertyItem depth(nullptr);
+    depth.setParameterUnit(SlicerParameterUnit::mm);
+    depth.setInverted(-1);
+    depth.setMinValue(QVariant(-100.0F));
+    depth.setMaxValue(QVariant(0.0F));
+    EXPECT_EQ(depth.rangeText(0).toStdString(), "From 0 to 100 mm");
+    EXPECT_TRUE(depth.takeTypedDisplayValue(QVariant(-1), 0));
+    EXPECT_FALSE(depth.takeTypedDisplayValue(QVariant(1), 0));
+    EXPECT_FLOAT_EQ(depth.value().toFloat(), -1.0F);
+
+    // Both ends open: no note; a value stored outside the range (before it held) is kept and told.
+    DecimalPropertyItem open(nullptr);
+    EXPECT_TRUE(open.rangeText(0).isEmpty());
+    IntPropertyItem stored(nullptr);
+    stored.setValue(QVariant(-9));
+    stored.setMinValue(QVariant(0));
+    stored.setMaxValue(QVariant(100));
+    EXPECT_TRUE(stored.outsideRange(0));
+    EXPECT_EQ(stored.value(), QVariant(-9));
 }
 
 // The components of ranges and vectors are typed one at a time, against the limits' component.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QString>
 
 #include "LogLines.h"
 #include "slicer/areas/AreaProcessorTypes.h"
@@ -91,6 +92,32 @@ TEST_F(Statistics, TheFactoryStrategiesShowTheirGroups)
     LogLines log;
     EXPECT_EQ(headers(StrategyParamsStats::stats("Default", StrategyType::Expert, true, sources)).size(), shown.size());
     EXPECT_EQ(countLines(log, "Vase statistics queried without 'Easy' strategy"), 1);
+}
+
+// The summary is markup: the dictionary's names (a pack may bring them) read as written in it.
+TEST_F(Statistics, DictionaryNamesShowAsWritten)
+{
+    const std::string before = StrategyParamsStats::standardStats("Default", sources).front();
+    const auto start = before.find("<li><b>") + 7;
+    const std::string shownName = before.substr(start, before.find(": </b>", start) - start);
+    for (const char* name : {"<b>x</b>", "<font size=7>x", "<img src=\"file:///etc/hosts\">"}) {
+        SCOPED_TRACE(name);
+        int renamed = 0;
+        for (const auto& [key, entry] : dictionary.container())
+            if (entry->viewName == shownName) {
+                entry->viewName = name;
+                ++renamed;
+            }
+        ASSERT_GT(renamed, 0);
+        const std::string shown = StrategyParamsStats::standardStats("Default", sources).front();
+        EXPECT_NE(shown.find("<li><b>" + QString::fromLatin1(name).toHtmlEscaped().toStdString() + ": </b>"),
+                  std::string::npos)
+            << shown;
+        EXPECT_EQ(shown.find(name), std::string::npos) << shown;
+        for (const auto& [key, entry] : dictionary.container())
+            if (entry->viewName == name)
+                entry->viewName = shownName;
+    }
 }
 
 TEST_F(Statistics, NothingWithoutATrayOrAPrinter)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
@@ -238,6 +239,22 @@ TEST_F(SlicerPageTest, RenamesAddsAndRemovalsReachTheSelectorAtOnce)
     mPage->onClicked_deleteSetting();
     EXPECT_FALSE(mSettings.slicerSettings.hasSetting(copy));
     EXPECT_EQ(choices().size(), 2u);
+}
+
+// A name that is taken is refused in a message that quotes it as written (the message shows
+// markup), and the setting keeps its name.
+TEST_F(SlicerPageTest, ARefusedNameIsQuotedAsWritten)
+{
+    const std::string taken = "<font size=7>Taken";
+    mSettings.addSetting(AppSettingType::Slicer, mSettings.slicerSettings.getSettingByName("Beta"),
+                         mSettings.slicerSettings, taken, app::SettingImportOptions::Replace, true);
+    const std::string before = mPage->editedSettingName();
+    EXPECT_FALSE(mPage->validateSettingNameEditBox(QString::fromStdString(taken)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mMessages.size(), 1u);
+    EXPECT_NE(mMessages[0].find("&quot;&lt;font size=7&gt;Taken&quot;"), std::string::npos) << mMessages[0];
+    EXPECT_EQ(mMessages[0].find(taken), std::string::npos) << mMessages[0];
+    EXPECT_EQ(mPage->editedSettingName(), before);
 }
 
 TEST_F(SlicerPageTest, TheResetAsksAndAFactoryStrategyThatCannotBeReadIsShown)

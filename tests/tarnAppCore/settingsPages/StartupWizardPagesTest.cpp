@@ -20,6 +20,7 @@
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/settingsPages/HtmlPageModel.h"
 #include "tarnAppCore/settingsPages/NewSettingPageModelBase.h"
+#include "tarnAppCore/settingsPages/SettingsDataObject.h"
 #include "tarnAppCore/settingsPages/SettingsWizard.h"
 #include "tarnAppCore/settingsPages/StartupPrinterReplacement.h"
 #include "tarnAppCore/settingsPages/StartupWizardPages.h"

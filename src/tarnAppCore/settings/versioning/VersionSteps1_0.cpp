@@ -8,8 +8,6 @@
 namespace tarn::app {
 
 using nlohmann::json;
-using namespace stepConditions;
-using namespace retiredFactoryNames;
 
 namespace {
 
@@ -114,6 +112,7 @@ json perimeterBindings()
 // A printer head's extruder that was one model becomes another.
 void repointExtruder(VersionConverterBase& step, int head, const char* from, const char* to)
 {
+    using namespace stepConditions;
     const std::string extruder = "setting.heads[" + std::to_string(head) + "].extruder";
     step.addModifyOp(AppSettingType::Printer, extruder, json{{"Id", to}}, onEntry(json{{extruder + ".Id", from}}));
 }
@@ -122,6 +121,8 @@ void repointExtruder(VersionConverterBase& step, int head, const char* from, con
 
 VersionConverterBase* SettingsVersionConverter::v1_0_0_141() const
 {
+    using namespace stepConditions;
+    using namespace retiredFactoryNames;
     auto* step = new VersionConverterBase();
     const auto interfaces = [&](const char* printer, json list) {
         step->addAddOp(AppSettingType::Printer, "setting", json{{"interfaces", std::move(list)}},
@@ -148,6 +149,8 @@ VersionConverterBase* SettingsVersionConverter::v1_0_0_154() const
 
 VersionConverterBase* SettingsVersionConverter::v1_0_1_0() const
 {
+    using namespace stepConditions;
+    using namespace retiredFactoryNames;
     // The factory entries stop being bases of the user's entries, and the maker's older models and
     // the generic bases are retired.
     auto* step = new VersionConverterBase();

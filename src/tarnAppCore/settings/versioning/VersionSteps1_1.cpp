@@ -6,7 +6,6 @@
 namespace tarn::app {
 
 using nlohmann::json;
-using namespace stepConditions;
 
 namespace {
 
@@ -25,6 +24,7 @@ const char* const strategySettingSkeleton = R"({
 
 VersionConverterBase* SettingsVersionConverter::v1_1_2_0() const
 {
+    using namespace stepConditions;
     // Machine components stop inheriting from one another; every entry keeps the values it had
     // inherited (the conversion works on the entry completed with its bases).
     auto* step = new VersionConverterBase();
@@ -42,6 +42,7 @@ VersionConverterBase* SettingsVersionConverter::v1_1_3_0() const
 
 VersionConverterBase* SettingsVersionConverter::v1_1_4_0() const
 {
+    using namespace stepConditions;
     auto* step = new VersionConverterBase();
     step->addModifyOp(AppSettingType::Extruder, "setting",
                       json::parse(R"({"variants": [{"diameter": 0.25}, {"diameter": 0.4}, {"diameter": 0.6},
@@ -52,6 +53,7 @@ VersionConverterBase* SettingsVersionConverter::v1_1_4_0() const
 
 VersionConverterBase* SettingsVersionConverter::v1_2_0_0() const
 {
+    using namespace stepConditions;
     auto* step = new VersionConverterBase();
     constexpr auto slicer = AppSettingType::Slicer;
 

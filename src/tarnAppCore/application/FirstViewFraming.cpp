@@ -1,0 +1,93 @@
+#include "tarnAppCore/application/FirstViewFraming.h"
+
+#include <utility>
+
+#include <QQuickWindow>
+
+namespace tarn::app {
+
+FirstViewFraming::FirstViewFraming(QQuickWindow* window, std::function<QRectF()> freeRect,
+                                   std::function<std::vector<float>()> viewState, QObject* parent)
+    : QObject(parent), mWindow(window), mFreeRect(std::move(freeRect)), mViewState(std::move(viewState))
+{ }
+
+FirstViewFraming::~FirstViewFraming()
+{
+    disarm();
+}
+
+void FirstViewFraming::frameFirstView(PageType::Type page, PageType::Type shownNow, std::function<void()> frame)
+{
+    Wish wish{page, std::move(frame)};
+    if (page == shownNow) {
+        mWaiting.reset();
+        arm(std::move(wish));
+        return;
+    }
+    if (mArmed && mArmed->page == page)
+        disarm();
+    mWaiting = std::move(wish);
+}
+
+void FirstViewFraming::onPageShown(PageType::Type page)
+{
+    if (mArmed && mArmed->page != page)
+        disarm();
+    if (mWaiting && mWaiting->page == page) {
+        Wish wish = std::move(*mWaiting);
+        mWaiting.reset();
+        arm(std::move(wish));
+    }
+}
+
+void FirstViewFraming::cancel()
+{
+    mWaiting.reset();
+    disarm();
+}
+
+void FirstViewFraming::arm(Wish wish)
+{
+    disarm();
+    if (mWindow == nullptr || !mWindow->isVisible()) {
+        wish.frame();
+        return;
+    }
+    mArmed = std::move(wish);
+    mFrames = 0;
+    mLastFree.reset();
+    mArmedView = mViewState ? mViewState() : std::vector<float>();
+    // Queued: the window may swap its frames on the render thread; the check runs on this one.
+    mFrameConnection = connect(mWindow, &QQuickWindow::frameSwapped, this, &FirstViewFraming::onFrameSwapped,
+                               Qt::QueuedConnection);
+    mWindow->update();
+}
+
+void FirstViewFraming::disarm()
+{
+    if (mFrameConnection)
+        disconnect(mFrameConnection);
+    mFrameConnection = {};
+    mArmed.reset();
+}
+
+void FirstViewFraming::onFrameSwapped()
+{
+    if (!mArmed)
+        return;
+    const QRectF free = mFreeRect ? mFreeRect() : QRectF();
+    const bool settled = mLastFree.has_value() && *mLastFree == free;
+    if (!settled && ++mFrames < MostFrames) {
+        mLastFree = free;
+        if (mWindow != nullptr)
+            mWindow->update();
+        return;
+    }
+    const std::function<void()> frame = std::move(mArmed->frame);
+    const bool untouched = !mViewState || mViewState() == mArmedView;
+    disarm();
+    if (untouched)
+        frame();
+}
+
+} // namespace tarn::app

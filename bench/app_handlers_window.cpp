@@ -630,10 +630,10 @@ bool clickShown(Session& s, const QString& name)
 // check box and fields write them.
 void giveLayerRange(Session& s, float bottom, float top, bool tick)
 {
-    auto* manager = s.application().overridesListModel()->conditionManager().value<app::ConditionManager*>();
+    auto* manager = s.application().overridesListModel()->conditionManager().value<tarn::app::ConditionManager*>();
     if (manager == nullptr)
         return;
-    for (app::PropertyItem* item : manager->propertyItems()) {
+    for (tarn::app::PropertyItem* item : manager->propertyItems()) {
         if (tick && item->name() == QStringLiteral("layerRangeCheck"))
             item->setValue(true);
         if (item->name() == QStringLiteral("layerRange"))
@@ -666,11 +666,11 @@ void overrideManager(benchmark::State& state)
     // The window as the window tests have it, so that the manager and the panel's rows show.
     const QSize size = s.view().size();
     s.view().resize(1500, 1050);
-    s.application().setActivePage(app::PageType::Prepare);
-    waitFor([&] { return s.application().activePage() == app::PageType::Prepare; });
-    app::ProjectObjectSet objects;
-    s.application().services().prepareProject().for_each([&objects](app::ProjectObject* object) {
-        if (object->objectType() == app::ProjectObjectType::Reference)
+    s.application().setActivePage(tarn::app::PageType::Prepare);
+    waitFor([&] { return s.application().activePage() == tarn::app::PageType::Prepare; });
+    tarn::app::ProjectObjectSet objects;
+    s.application().services().prepareProject().for_each([&objects](tarn::app::ProjectObject* object) {
+        if (object->objectType() == tarn::app::ProjectObjectType::Reference)
             objects.insert(object);
     });
     s.application().services().sequenceIdHandler().setCurrentStrategyAndApply("Default", objects);

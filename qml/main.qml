@@ -24,9 +24,15 @@ Item {
     Keys.onReturnPressed: tarnApplication.onUIEnterPressed()
 
     readonly property int page: Math.max(0, tarnApplication.activePage)
+    // The G-code page and the settings dialog are made the first time they are shown, and kept.
+    property bool gcodePageMade: false
+    onPageChanged: if (page === 2) gcodePageMade = true
+    readonly property Item gcodePage: gcodePageLoader.item
+    readonly property Item settingsDialog: settingsDialogLoader.item
     // While a popup is shown the 3D view does not render.
     readonly property bool popupVisible: progressPopup.visible || printerAddressPopup.visible || messagePopup.visible
-                                         || aboutPopup.visible || updatePopup.visible || settingsDialog.visible
+                                         || aboutPopup.visible || updatePopup.visible
+                                         || (settingsDialog !== null && settingsDialog.visible)
     onPopupVisibleChanged: applicationView.setRenderingPaused(popupVisible)
 
     // The part of the 3D view between the ribbon and the status line, left of the Prepare panel.
@@ -42,9 +48,9 @@ Item {
             if (item.visible && item.width > 0 && item.height > 0)
                 rects.push(Qt.rect(item.x, item.y, item.width, item.height))
         })
-        if (gcodePage.visible)
+        if (gcodePage !== null && gcodePageLoader.visible)
             gcodePage.coveredRects.forEach(function(rect) {
-                rects.push(Qt.rect(gcodePage.x + rect.x, gcodePage.y + rect.y, rect.width, rect.height))
+                rects.push(Qt.rect(gcodePageLoader.x + rect.x, gcodePageLoader.y + rect.y, rect.width, rect.height))
             })
         return rects
     }
@@ -68,7 +74,11 @@ Item {
     }
     onFreeViewRectChanged: sendFreeViewRect()
     onCoveredRectsChanged: sendFreeViewRect()
-    Component.onCompleted: sendFreeViewRect()
+    Component.onCompleted: {
+        sendFreeViewRect()
+        if (page === 2)
+            gcodePageMade = true
+    }
     // Where the 3D view is too narrow for the project tree beside the view cube, the colouring
     // combo, the tool panel and the tree stand below the cube.
     readonly property int leftColumnMargin: Math.round(8 * uiScale)
@@ -105,19 +115,22 @@ Item {
         anchors.margins: 24
     }
 
-    GCodePage {
-        id: gcodePage
+    Loader {
+        id: gcodePageLoader
+        active: root.gcodePageMade
         visible: root.page === 2
         anchors.top: titleBar.bottom
         anchors.bottom: statusLine.top
         anchors.left: parent.left
         width: splitView.viewAreaWidth
-        // The view cube stands below the ribbon, the page below the title bar.
-        topInset: viewCubeArea.y + viewCubeArea.height - gcodePage.y
-        viewCubeLeft: viewCubeArea.x - gcodePage.x
-        viewCubeTop: viewCubeArea.y - gcodePage.y
-        // The text panel stands below the project tree.
-        ribbonInset: projectTree.visible ? projectTree.y + projectTree.height - gcodePage.y : ribbonBar.height
+        sourceComponent: GCodePage {
+            // The view cube stands below the ribbon, the page below the title bar.
+            topInset: viewCubeArea.y + viewCubeArea.height - gcodePageLoader.y
+            viewCubeLeft: viewCubeArea.x - gcodePageLoader.x
+            viewCubeTop: viewCubeArea.y - gcodePageLoader.y
+            // The text panel stands below the project tree.
+            ribbonInset: projectTree.visible ? projectTree.y + projectTree.height - gcodePageLoader.y : ribbonBar.height
+        }
     }
 
     ViewCubeArea {
@@ -191,7 +204,7 @@ Item {
         room: Qt.rect(0, ribbonBar.y + ribbonBar.height, splitView.viewAreaWidth,
                       Math.max(0, statusLine.y - ribbonBar.y - ribbonBar.height))
         model: gcodeHandler ? gcodeHandler.extruderModel : null
-        visible: root.page === 2 && model !== null && model.visible && !gcodePage.exportListOpen
+        visible: root.page === 2 && model !== null && model.visible && !(root.gcodePage && root.gcodePage.exportListOpen)
         uiScale: root.uiScale
     }
 
@@ -262,7 +275,18 @@ Item {
     PrinterAddressPopup { id: printerAddressPopup; parent: root.parent; z: 2 }
     AboutPopup { id: aboutPopup; parent: root.parent; z: 2 }
     UpdatePopup { id: updatePopup; parent: root.parent; z: 2 }
-    SettingsDialogView { id: settingsDialog; parent: root.parent; z: 2 }
+    Loader {
+        id: settingsDialogLoader
+        parent: root.parent
+        z: 2
+        anchors.fill: parent
+        active: false
+        sourceComponent: SettingsDialogView {}
+        Connections {
+            target: appSettingsDialog
+            function onShowDialogChanged() { if (appSettingsDialog.showDialog) settingsDialogLoader.active = true }
+        }
+    }
     SettingsWizard { id: settingsWizard; parent: root.parent; z: 3 }
     PopupMenu { parent: root.parent; z: 2 }
     ObjectContextMenu { parent: root.parent; z: 2 }

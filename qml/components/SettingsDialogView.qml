@@ -25,16 +25,19 @@ Rectangle {
 
     Connections {
         target: appSettingsDialog
-        function onShowDialogChanged() {
-            if (appSettingsDialog.showDialog) {
-                dialog.currentTab = appSettingsDialog.startPageIndex
-                box.x = (dialog.width - box.width) / 2
-                box.y = (dialog.height - box.height) / 2
-                dialog.visible = true
-                closeButton.forceActiveFocus()
-            } else {
-                dialog.visible = false
-            }
+        function onShowDialogChanged() { dialog.followModel() }
+    }
+    // Made when the dialog is first asked for: it opens at once.
+    Component.onCompleted: if (appSettingsDialog && appSettingsDialog.showDialog) followModel()
+    function followModel() {
+        if (appSettingsDialog.showDialog) {
+            dialog.currentTab = appSettingsDialog.startPageIndex
+            box.x = (dialog.width - box.width) / 2
+            box.y = (dialog.height - box.height) / 2
+            dialog.visible = true
+            closeButton.forceActiveFocus()
+        } else {
+            dialog.visible = false
         }
     }
     onVisibleChanged: if (!visible && model && model.showDialog) model.onDialogClosed()

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QApplication>
@@ -83,39 +84,55 @@ protected:
     int mMessages = 0;
 };
 
-// The next modal file dialog is answered as a person does: Escape, or the path typed and Return.
-// Whether a dialog came.
+// The next modal file dialog is answered as a person does: Escape, or the path typed and, once the
+// dialog holds it, Return; again while it stays open (a dialog that has just come may clear the name
+// or not take the key yet, and would then wait for ever). Whether a dialog came.
 struct DialogAnswer {
     QString path;
-    bool came = false;
+    // Shared with the answering timer, which may outlive the answer.
+    std::shared_ptr<bool> shown = std::make_shared<bool>(false);
+
+    bool came() const { return *shown; }
 };
 
-void answerNextDialog(DialogAnswer& answer)
+void answerNextDialog(const DialogAnswer& answer)
 {
     auto* timer = new QTimer;
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, &answer] {
+    // A dialog that never takes the answer is closed after ten seconds, so the test fails instead of
+    // waiting in the dialog's loop.
+    constexpr int giveUpTicks = 500;
+    const auto answerTick = [timer, path = answer.path, shown = answer.shown, ticks = 0]() mutable {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible())
+        if (dialog == nullptr || !dialog->isVisible()) {
+            // Answered and closed.
+            if (*shown) {
+                timer->stop();
+                timer->deleteLater();
+            }
             return;
-        // The name is typed into the name field in its folder, as a person types it: choosing it in
-        // the list would wait for the dialog to have read the folder (a name chosen before that is
-        // cleared).
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!answer.path.isEmpty() && name == nullptr)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        answer.came = true;
-        if (answer.path.isEmpty()) {
+        }
+        *shown = true;
+        if (path.isEmpty() || ++ticks > giveUpTicks) {
             QTest::keyClick(dialog, Qt::Key_Escape);
             return;
         }
-        const QFileInfo chosen(answer.path);
-        dialog->setDirectory(chosen.absolutePath());
-        name->setText(chosen.fileName());
+        // The name is typed into the name field in its folder, as a person types it: choosing it in
+        // the list would wait for the dialog to have read the folder (a name chosen before that is
+        // cleared). Typed again until the field holds it, then Return.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr)
+            return;
+        const QFileInfo chosen(path);
+        if (name->text() != chosen.fileName()
+            || QFileInfo(dialog->directory().absolutePath()) != QFileInfo(chosen.absolutePath())) {
+            dialog->setDirectory(chosen.absolutePath());
+            name->setText(chosen.fileName());
+            return;
+        }
         QTest::keyClick(name, Qt::Key_Return);
-    });
+    };
+    QObject::connect(timer, &QTimer::timeout, timer, answerTick);
     timer->start();
 }
 
@@ -144,7 +161,7 @@ TEST_F(ProgramWindowFirstClick, TheFirstClickAfterTheOpenDialogActs)
         DialogAnswer again;
         answerNextDialog(again);
         windowtest::clickItem(view(), QStringLiteral("appMenu.openButton"));
-        return waitUntil([&] { return again.came; }, 10000);
+        return waitUntil([&] { return again.came(); }, 10000);
     };
     const Case cases[] = {
         {"escape", QString(), pageClickActs},
@@ -158,7 +175,7 @@ TEST_F(ProgramWindowFirstClick, TheFirstClickAfterTheOpenDialogActs)
         DialogAnswer answer{c.chosen};
         answerNextDialog(answer);
         windowtest::clickItem(view(), QStringLiteral("appMenu.openButton"));
-        ASSERT_TRUE(waitUntil([&] { return answer.came; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return answer.came(); }, 10000));
         EXPECT_FALSE(windowtest::itemVisible(view(), QStringLiteral("popupMenuPanel"))) << "the dialog alone";
         ASSERT_TRUE(waitUntil([&] { return nothingRuns(); }, 60000));
         if (c.chosen == badModel)
@@ -183,7 +200,7 @@ TEST_F(ProgramWindowFirstClick, SaveAsGivesATypedNameTheProjectsSuffix)
     DialogAnswer answer{typed};
     answerNextDialog(answer);
     windowtest::clickItem(view(), QStringLiteral("appMenu.saveButton"));
-    ASSERT_TRUE(waitUntil([&] { return answer.came; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return answer.came(); }, 10000));
     const QString expected = typed + QStringLiteral(".mlp");
     ASSERT_TRUE(waitUntil([&] { return nothingRuns() && QFileInfo::exists(expected); }, 60000));
     EXPECT_FALSE(QFileInfo::exists(typed));
@@ -203,7 +220,7 @@ TEST_F(ProgramWindowFirstClick, TheFirstClickAfterTheSettingsPackErrorActs)
     DialogAnswer answer{pack};
     answerNextDialog(answer);
     windowtest::clickItem(view(), QStringLiteral("settingsImport_printer"));
-    ASSERT_TRUE(waitUntil([&] { return answer.came && mMessages == 1 && nothingRuns(); }));
+    ASSERT_TRUE(waitUntil([&] { return answer.came() && mMessages == 1 && nothingRuns(); }));
     test::windowtest::waitFrames(scene());
     QQuickItem* dialog = view().findQmlItem(QStringLiteral("settingsDialog"), nullptr);
     ASSERT_NE(dialog, nullptr);

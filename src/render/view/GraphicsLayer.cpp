@@ -202,9 +202,10 @@ bool GraphicsLayer::isUpdateNeeded() const
         std::lock_guard lock(mTracker.mutex());
         sizeChanged = mSizeChanged;
     }
-    // A mesh built aside is shown by the next frame.
+    // A mesh built aside is shown by the next frame; the renderer prepares passes ahead in frames.
     const bool meshBuilt = mUploadCounts->meshBuildsReady.load(std::memory_order_acquire) > 0;
-    return sizeChanged || meshBuilt || mElapsedMs >= interval || mTracker.hasPendingWork();
+    const bool warmingUp = mUploadCounts->passWarmUps.load(std::memory_order_relaxed) > 0;
+    return sizeChanged || meshBuilt || warmingUp || mElapsedMs >= interval || mTracker.hasPendingWork();
 }
 
 void GraphicsLayer::timerEvent(QTimerEvent* event)

@@ -43,10 +43,11 @@ void guarded(const char* where, const Step& step)
     }
 }
 
-// The renderers that exist, program-wide. The program-wide passes are compiled by the first
-// renderer's device and used by every renderer of the context; they go with the last renderer.
-// A renderer that goes before others releases only what its own device made, and bumps the
-// generation, so that the others compile those passes again on their devices before they draw.
+// The renderers that exist, program-wide. The program-wide passes are made by the device of the
+// renderer that first draws them and used by every renderer of the context; they go with the last
+// renderer. A renderer that goes before others releases only what its own device made, and bumps
+// the generation, so that the others forget those bindings; the passes are made again on their
+// devices when next drawn.
 struct LiveRenderers {
     std::mutex mutex;
     int count = 0;
@@ -107,12 +108,14 @@ GraphicsRenderer::GraphicsRenderer(const GraphicsLayer* layer, std::shared_ptr<E
 GraphicsRenderer::~GraphicsRenderer()
 {
     guarded("shutdown", [this] {
+        releaseWarmUp();
         clear();
         for (auto& [uid, entity] : mModelEntities)
             mEngine->destroyEntity(entity);
         for (auto& [uid, entity] : mCameraEntities)
             mEngine->destroyEntity(entity);
         mModelEntities.clear();
+        mModelMeshes.clear();
         mCameraEntities.clear();
         for (auto& [uid, set] : mModelImageSets)
             mResourceSystem->releaseImageShaderResourceSet(set.get());
@@ -156,20 +159,9 @@ void GraphicsRenderer::compilePassesAgainWhenReleased()
     if (generation == mPassGeneration)
         return;
     mPassGeneration = generation;
-    // The other renderer's device released pipelines and sets this one may have bound.
+    // The other renderer's device released pipelines and sets this one may have bound; the passes
+    // it released are made again on this device when they are next drawn.
     mDevice->forgetSharedBindings();
-    try {
-        compileEveryPass(mDevice);
-    } catch (const std::exception& error) {
-        spdlog::error("Render: the program's passes could not be built again: {}", error.what());
-    }
-    for (const auto& [pointer, technique] : mSharedTechniques) {
-        try {
-            technique->init(mDevice);
-        } catch (const std::exception& error) {
-            spdlog::error("Render: a technique's passes could not be built again: {}", error.what());
-        }
-    }
 }
 
 void GraphicsRenderer::viewSizeOf(const GraphicsLayer& layer)
@@ -208,7 +200,6 @@ void GraphicsRenderer::init()
         mCounted = true;
         mPassGeneration = renderers.passGeneration;
     }
-    compileEveryPass(mDevice);
     mStartTime = std::chrono::steady_clock::now();
     mEngine->messageBus().post(GraphicsRendererInitializedInfo{mDevice->getVendorName(), mDevice->getDeviceName(),
                                                                mDevice->getVersionName(),
@@ -285,6 +276,25 @@ void GraphicsRenderer::synchronizeCommands(GraphicsLayer* layer)
     // The render thread draws with the pass switches as they are now.
     for (auto& [pointer, technique] : mSharedTechniques)
         mResourceSystem->updateTechnique(technique.get());
+    if (mSceneChanged)
+        prepareOutlineEdges();
+}
+
+void GraphicsRenderer::prepareOutlineEdges()
+{
+    for (const auto& [uid, entity] : mModelEntities) {
+        const auto* technique = entity->component<RenderTechniqueComponent>();
+        const auto mesh = mModelMeshes.find(uid);
+        if (technique == nullptr || technique->technique == nullptr || mesh == mModelMeshes.end())
+            continue;
+        const auto& passes = technique->technique->passes();
+        for (std::size_t k = 0; k < passes.size(); ++k) {
+            if (passes[k].first && technique->passEnabled(k) && passes[k].first->drawsOutlineEdges()) {
+                mResourceSystem->prepareOutlineEdges(mesh->second);
+                break;
+            }
+        }
+    }
 }
 
 void GraphicsRenderer::processCommands()
@@ -416,6 +426,13 @@ void GraphicsRenderer::render()
         } else if (mPickPending) {
             mDevice->beginFrame();
             mPickingSystem->update(t);
+            drawn = true;
+        }
+        // One pass prepared ahead, off screen, in a frame that draws nothing else: the window's
+        // next synchronisation waits for one such draw at most, never for one on top of a frame.
+        if (!drawn && !mWarmUps.empty()) {
+            mDevice->beginFrame();
+            warmUpNextPass();
             drawn = true;
         }
         mSceneChanged = false;

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -83,8 +84,21 @@ private:
     void handleModelTechniqueUpdate(std::uint32_t uid, const ModelCommand& command);
     void handleModelTechniqueParamsUpdate(std::uint32_t uid, const ModelCommand& command);
     void manageSharedResources();
-    // The program-wide passes: released by the last renderer that goes; built again by a renderer
-    // that outlives another one whose device made them.
+    // Passes prepared ahead (GraphicsRendererWarmUp.cpp): a model's passes that its look switches
+    // on soon (RenderTechnique::prepareAhead), and while its mesh is still being built aside the
+    // passes that are on, are drawn once off screen, one pass in each frame that draws nothing
+    // else, so that the driver's shader work for them is done before a frame waits for it. Passes
+    // drawn already are left out.
+    void offerWarmUp(std::uint32_t uid);
+    // Draws the next pass waiting; whether one was drawn.
+    bool warmUpNextPass();
+    bool warmUpPass(Entity& entity, std::size_t passIndex);
+    void releaseWarmUp();
+    // Makes the outline edges of the meshes that a switched-on pass is to outline (the edges of a
+    // mesh are made the first time it is outlined). While the GUI thread waits.
+    void prepareOutlineEdges();
+    // The program-wide passes: released by the last renderer that goes; made again, when next
+    // drawn, by a renderer that outlives another one whose device made them.
     void releaseProgramWidePasses();
     void compilePassesAgainWhenReleased();
 
@@ -109,6 +123,8 @@ private:
     std::unordered_map<const Image*, std::shared_ptr<Image>> mSharedImages;
     std::unordered_map<std::uint32_t, Entity*> mCameraEntities;
     std::unordered_map<std::uint32_t, Entity*> mModelEntities;
+    // The mesh each model entity shows (held in mSharedMeshes).
+    std::unordered_map<std::uint32_t, const Mesh<float>*> mModelMeshes;
     std::unordered_map<std::uint32_t, CameraCommand> mCameraCommands;
     std::unordered_map<std::uint32_t, ModelCommand> mModelCommands;
     std::unordered_map<Mesh<float>*, std::uint8_t> mMeshOperations;
@@ -117,6 +133,10 @@ private:
     std::unordered_map<std::uint32_t, const TechniqueParams*> mModelParams;
     std::unordered_map<std::uint32_t, std::unique_ptr<std::vector<RenderCachedImage>>> mModelImageSets;
     std::vector<PickRequest<float>> mPickRequests;
+    std::deque<std::uint32_t> mWarmUps;
+    // The stand-in drawn with a waiting pass: a small mesh placed as the model is.
+    std::shared_ptr<Mesh<float>> mWarmUpMesh;
+    Entity* mWarmUpEntity = nullptr;
     bool mResizePending = false;
     bool mSceneChanged = true;
     bool mPickPending = false;

@@ -100,6 +100,7 @@ void GraphicsRenderer::handleModelAdd(std::uint32_t uid, const ModelCommand& com
     view->cameras.shrink_to_fit();
     entity->add<WorldComponent>()->world = command.world;
     handleModelTechniqueParamsUpdate(uid, command);
+    offerWarmUp(uid);
 }
 
 void GraphicsRenderer::handleModelRemove(std::uint32_t uid)
@@ -117,6 +118,7 @@ void GraphicsRenderer::handleModelRemove(std::uint32_t uid)
     }
     mEngine->destroyEntity(entity);
     mModelEntities.erase(uid);
+    mModelMeshes.erase(uid);
 }
 
 void GraphicsRenderer::handleModelMeshUpdate(std::uint32_t uid, const ModelCommand& command)
@@ -131,8 +133,10 @@ void GraphicsRenderer::handleModelMeshUpdate(std::uint32_t uid, const ModelComma
             entity->add<BoundingSphereComponent>();
         handleModelBoundsUpdate(uid, command);
         mSharedMeshes.try_emplace(mesh.get(), mesh);
+        mModelMeshes[uid] = mesh.get();
     } else {
         entity->remove<RenderMeshComponent>();
+        mModelMeshes.erase(uid);
     }
 }
 
@@ -148,6 +152,11 @@ void GraphicsRenderer::handleModelBoundsUpdate(std::uint32_t uid, const ModelCom
     const auto sphere = command.model->boundingSphere();
     bounds->center = sphere.center;
     bounds->radius = sphere.radius;
+    // The mesh's own box (computed once per mesh): the transform places it.
+    const AABBox3T<float>& box = command.model->mesh()->aabb();
+    auto* meshBox = entity->add<MeshBoxComponent>();
+    meshBox->min = box.min;
+    meshBox->max = box.max;
 }
 
 void GraphicsRenderer::handleModelTextureUpdate(std::uint32_t uid, const ModelCommand& command)
@@ -207,8 +216,13 @@ void GraphicsRenderer::handleModelTechniqueUpdate(std::uint32_t uid, const Model
         entity->remove<RenderTechniqueComponent>();
         return;
     }
+    const bool another = entity->component<RenderTechniqueComponent>() == nullptr
+                         || entity->component<RenderTechniqueComponent>()->technique != technique.get();
     entity->add(mResourceSystem->createTechnique(technique.get()));
     mSharedTechniques.try_emplace(technique.get(), technique);
+    // A model that takes another technique may soon draw passes no frame has drawn yet.
+    if (another && mInitialized)
+        offerWarmUp(uid);
 }
 
 void GraphicsRenderer::handleModelTechniqueParamsUpdate(std::uint32_t uid, const ModelCommand& command)

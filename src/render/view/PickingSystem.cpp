@@ -83,12 +83,15 @@ PickingSystem::PickingSystem(RenderImage* worldDepthImage) : mWorldDepthImage(wo
 PickingSystem::~PickingSystem()
 {
     releaseImages();
+    releaseWarmUpImages();
     releaseRenderResource(mReadbackBuffer);
     releaseRenderResource(mFence);
 }
 
 void PickingSystem::releaseImages()
 {
+    mImagesWidth = 0;
+    mImagesHeight = 0;
     releaseRenderResource(mFramebuffer);
     releaseRenderResource(mModelImage);
     releaseRenderResource(mFaceImage);
@@ -125,16 +128,20 @@ void PickingSystem::__init(RenderDevice* device, RenderCommandList*, unsigned wi
     mFence = device->createFence(RenderFenceDesc::makeDefault());
 }
 
-void PickingSystem::__resize(unsigned width, unsigned height)
+void PickingSystem::Images::release()
 {
-    RenderDevice* device = this->device();
-    if (!device)
-        return;
-    releaseImages();
-    mRenderNeeded = true;
-    mValidRegion.reset();
-    if (width == 0 || height == 0)
-        return;
+    releaseRenderResource(framebuffer);
+    releaseRenderResource(model);
+    releaseRenderResource(face);
+    releaseRenderResource(depthColor);
+    releaseRenderResource(normal);
+    releaseRenderResource(group);
+    releaseRenderResource(depth);
+}
+
+PickingSystem::Images PickingSystem::makeImages(unsigned width, unsigned height) const
+{
+    RenderDevice& device = *this->device();
     using Format = RenderImageFormatEnum;
     const auto image = [&](Format format, RenderImageUsageFlagsEnum usage, RenderImageAspectFlagsEnum aspect) {
         RenderImageDesc desc;
@@ -145,22 +152,79 @@ void PickingSystem::__resize(unsigned width, unsigned height)
         desc.mipLevels = 1;
         desc.samples = 1;
         desc.usage = usage;
-        return device->createImage(desc);
+        return device.createImage(desc);
     };
     using Usage = RenderImageUsageFlagsEnum;
     using Aspect = RenderImageAspectFlagsEnum;
     const Usage colour = Usage::ColorAttachmentBit | Usage::TransferSrcBit;
-    mModelImage = image(Format::R32G32Uint, colour, Aspect::ColorBit);
-    mFaceImage = image(Format::R32Uint, colour, Aspect::ColorBit);
-    mDepthColorImage = image(Format::R32Sfloat, colour, Aspect::ColorBit);
-    mNormalImage = image(Format::R8G8B8Unorm, colour, Aspect::ColorBit);
-    mGroupImage = image(Format::R8G8B8Unorm, colour, Aspect::ColorBit);
-    mDepthImage = image(Format::D24UnormS8Uint, Usage::DepthStencilAttachmentBit, Aspect::DepthBit | Aspect::StencilBit);
+    Images images;
+    images.model = image(Format::R32G32Uint, colour, Aspect::ColorBit);
+    images.face = image(Format::R32Uint, colour, Aspect::ColorBit);
+    images.depthColor = image(Format::R32Sfloat, colour, Aspect::ColorBit);
+    images.normal = image(Format::R8G8B8Unorm, colour, Aspect::ColorBit);
+    images.group = image(Format::R8G8B8Unorm, colour, Aspect::ColorBit);
+    images.depth = image(Format::D24UnormS8Uint, Usage::DepthStencilAttachmentBit, Aspect::DepthBit | Aspect::StencilBit);
     RenderFramebufferDesc desc;
     desc.extent = RenderExtent{width, height, {1}};
-    desc.colorAttachments = {mModelImage, mFaceImage, mDepthColorImage, mNormalImage, mGroupImage};
-    desc.depthStencilAttachment = mDepthImage;
-    mFramebuffer = device->createFramebuffer(desc);
+    desc.colorAttachments = {images.model, images.face, images.depthColor, images.normal, images.group};
+    desc.depthStencilAttachment = images.depth;
+    images.framebuffer = device.createFramebuffer(desc);
+    return images;
+}
+
+void PickingSystem::__resize(unsigned width, unsigned height)
+{
+    RenderDevice* device = this->device();
+    if (!device)
+        return;
+    releaseImages();
+    mRenderNeeded = true;
+    mValidRegion.reset();
+    if (width == 0 || height == 0)
+        return;
+    // The images hold the part of the view about the picked points (regionAroundQueue), made
+    // when the first pick comes.
+}
+
+void PickingSystem::holdRegion(const RenderRect& region)
+{
+    // A square that holds the region about one point with room to move; larger for points that lie
+    // far apart.
+    constexpr std::uint32_t side = 256;
+    const std::uint32_t wide = std::max(side, region.width);
+    const std::uint32_t high = std::max(side, region.height);
+    if (mFramebuffer == nullptr || wide > mImagesWidth || high > mImagesHeight) {
+        releaseImages();
+        const Images images = makeImages(wide, high);
+        mModelImage = images.model;
+        mFaceImage = images.face;
+        mDepthColorImage = images.depthColor;
+        mNormalImage = images.normal;
+        mGroupImage = images.group;
+        mDepthImage = images.depth;
+        mFramebuffer = images.framebuffer;
+        mImagesWidth = wide;
+        mImagesHeight = high;
+    }
+    mImagesOrigin = {region.x, region.y};
+}
+
+void PickingSystem::warmUp(const RenderBatchKey& key, Entity* entity)
+{
+    constexpr unsigned side = 64;
+    if (device() == nullptr || key.pass == nullptr || entity == nullptr)
+        return;
+    preparePass(*key.pass);
+    if (mWarmUpImages.framebuffer == nullptr)
+        mWarmUpImages = makeImages(side, side);
+    BatchMap batch;
+    batch[key].push_back(entity);
+    renderBatches(mWarmUpImages.framebuffer, batch, {}, nullptr);
+}
+
+void PickingSystem::releaseWarmUpImages()
+{
+    mWarmUpImages.release();
 }
 
 namespace {
@@ -239,6 +303,7 @@ void PickingSystem::update(double)
         RenderBatchKey key;
         if (!pickBatchKey(*technique, entity->component<RenderParamsComponent>(), key))
             continue;
+        preparePass(*key.pass);
         for (CameraComponent* camera : entity->component<ViewComponent>()->cameras) {
             if (!camera) {
                 spdlog::error("Assertion failed [cameraComp] : ");
@@ -252,15 +317,21 @@ void PickingSystem::update(double)
         }
         pickList.push_back(entity);
     }
-    if (render && mFramebuffer) {
+    if (render && width() != 0 && height() != 0) {
+        const RenderRect region = regionAroundQueue();
+        holdRegion(region);
+    }
+    if (render && mFramebuffer != nullptr) {
         const RenderRect region = regionAroundQueue();
         setDrawClip(region);
+        setTargetOrigin(mImagesOrigin.x, mImagesOrigin.y);
         renderBatches(mFramebuffer, mPickBatches, pickBuffersClear(), nullptr);
         mPickBatches.clear();
         if (!mHudPickBatches.empty()) {
             renderBatches(mFramebuffer, mHudPickBatches, depthClear(), nullptr);
             mHudPickBatches.clear();
         }
+        setTargetOrigin(0, 0);
         setDrawClip(std::nullopt);
         mValidRegion = region;
         mRenderNeeded = false;
@@ -380,13 +451,14 @@ PickResult<float> PickingSystem::modelHit(const PickRequest<float>& request, con
     return result;
 }
 
-bool PickingSystem::readBack(const std::vector<std::pair<RenderImage*, std::uint64_t>>& texels, int x, int y)
+bool PickingSystem::readBack(const std::vector<std::pair<RenderImage*, std::uint64_t>>& texels, int x, int y,
+                             unsigned imageWidth, unsigned imageHeight)
 {
     RenderDevice* device = this->device();
     RenderCommandList* list = commandList();
     if (!device || !list || !mReadbackBuffer || !mFence)
         return false;
-    if (x < 0 || y < 0 || unsigned(x) >= width() || unsigned(y) >= height())
+    if (x < 0 || y < 0 || unsigned(x) >= imageWidth || unsigned(y) >= imageHeight)
         return false;
     list->begin();
     for (const auto& [image, offset] : texels) {
@@ -413,12 +485,13 @@ std::optional<PickTexel> PickingSystem::readPickTexel(const PickRequest<float>& 
         return std::nullopt;
     using Layout = PickReadbackLayout;
     // The three-channel images fill three bytes of their four; the decoding reads those only.
+    // The images hold the view from their origin on.
     if (!readBack({{mModelImage, Layout::modelOffset},
                    {mGroupImage, Layout::groupOffset},
                    {mFaceImage, Layout::faceOffset},
                    {mDepthColorImage, Layout::depthOffset},
                    {mNormalImage, Layout::normalOffset}},
-                  int(request.x), int(request.y)))
+                  int(request.x) - mImagesOrigin.x, int(request.y) - mImagesOrigin.y, mImagesWidth, mImagesHeight))
         return std::nullopt;
     const void* memory = device()->mapBufferMemory(mReadbackBuffer, 0, Layout::size, RenderMapMemoryFlagsEnum::ReadBit);
     if (!memory)
@@ -433,7 +506,7 @@ std::optional<float> PickingSystem::readWorldDepth(const PickRequest<float>& req
     // Before the scene's depth exists nothing can be under the point.
     if (!mWorldDepthImage)
         return std::nullopt;
-    if (!readBack({{mWorldDepthImage, 0}}, int(request.x), int(request.y)))
+    if (!readBack({{mWorldDepthImage, 0}}, int(request.x), int(request.y), width(), height()))
         return std::nullopt;
     const void* memory = device()->mapBufferMemory(mReadbackBuffer, 0, PickReadbackLayout::size, RenderMapMemoryFlagsEnum::ReadBit);
     // A failed map is no hit, never a hit at the near plane.

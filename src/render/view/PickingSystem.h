@@ -17,9 +17,10 @@ class RenderFramebuffer;
 class RenderImage;
 
 // Answers the view's pick requests on the render thread. Every pickable entity is drawn with its
-// pick pass into five window-sized images (model identity, face, depth, normal, group), around the
-// queued points only (a margin of pixels about them), in frames in which the scene changed or a
-// point lies outside what the images hold; each request reads the texels under its point back, falls
+// pick pass into five images (model identity, face, depth, normal, group) that hold the part of the
+// view around the queued points only (a margin of pixels about them, in images of 256 by 256
+// pixels unless the points lie further apart), in frames in which the scene changed or a point
+// lies outside what the images hold; each request reads the texels under its point back, falls
 // back to the scene's depth where no pickable model is, and posts one PickEventCommand on the
 // engine's message bus. A model under the point answers through the camera that drew it there
 // (of the cameras that see it and whose viewport takes the point, the highest order: HUD pickables
@@ -47,6 +48,12 @@ public:
     // then depth 1.0.
     static std::vector<RenderAttachmentClear> pickBuffersClear();
 
+    // Draws the batch's pick pass once with the entity, off screen, into small images of the pick
+    // images' formats, so that the driver makes the pass's shader variants before a pick waits.
+    void warmUp(const RenderBatchKey& key, Entity* entity);
+    // Gives the small images back until the next warmUp.
+    void releaseWarmUpImages();
+
 protected:
     void __init(RenderDevice* device, RenderCommandList* list, unsigned width, unsigned height) override;
     void __resize(unsigned width, unsigned height) override;
@@ -54,6 +61,19 @@ protected:
 private:
     using CameraTable = std::map<std::uint8_t, BatchMap>;
 
+    // The pick images, their depth and their framebuffer.
+    struct Images {
+        RenderImage* model = nullptr;
+        RenderImage* face = nullptr;
+        RenderImage* depthColor = nullptr;
+        RenderImage* normal = nullptr;
+        RenderImage* group = nullptr;
+        RenderImage* depth = nullptr;
+        RenderFramebuffer* framebuffer = nullptr;
+
+        void release();
+    };
+    Images makeImages(unsigned width, unsigned height) const;
     void releaseImages();
     // Whether the pick images hold what is under the request's point.
     bool covers(const PickRequest<float>& request) const;
@@ -67,7 +87,12 @@ private:
     static Entity* pickedEntityOf(const std::vector<Entity*>& pickList, std::uint64_t modelId);
     static PickResult<float> modelHit(const PickRequest<float>& request, const CameraComponent& camera,
                                       const PickTexel& texel, Entity& entity);
-    bool readBack(const std::vector<std::pair<RenderImage*, std::uint64_t>>& texels, int x, int y);
+    // The texels at x, y of the images (the pixel's position in them), when inside their size.
+    bool readBack(const std::vector<std::pair<RenderImage*, std::uint64_t>>& texels, int x, int y, unsigned imageWidth,
+                  unsigned imageHeight);
+    // Pick images that hold the region of the view (made anew only when they are too small), with
+    // the region's first pixel as their origin.
+    void holdRegion(const RenderRect& region);
     void reportSyncSuccess(bool success);
 
     RenderImage* mWorldDepthImage = nullptr;
@@ -84,6 +109,14 @@ private:
     RenderImage* mGroupImage = nullptr;
     RenderImage* mDepthImage = nullptr;
     RenderFramebuffer* mFramebuffer = nullptr;
+    unsigned mImagesWidth = 0;
+    unsigned mImagesHeight = 0;
+    // Where the images' first pixel lies in the view.
+    struct {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+    } mImagesOrigin;
+    Images mWarmUpImages;
     RenderBuffer* mReadbackBuffer = nullptr;
     RenderFence* mFence = nullptr;
     std::uint8_t mFailures = 0;

@@ -6,7 +6,6 @@
 #include <spdlog/spdlog.h>
 
 #include "render/scene/ecs/RenderComponents.h"
-#include "render/scene/techniques/TechniqueCatalogue.h"
 
 namespace tarn::_3d {
 
@@ -30,13 +29,6 @@ void logGlErrorAfter(const char* step)
         spdlog::error("Assertion failed [(error = GL::glGetError()) == GL_NO_ERROR] : OpenGL error #{} during "
                       "initialization! ({})",
                       error, step);
-}
-
-void compileEveryPass(RenderDevice* device)
-{
-    const std::vector<std::shared_ptr<RenderTechnique>> techniques = everyCatalogueTechnique();
-    for (const auto& technique : techniques)
-        technique->init(device);
 }
 
 } // namespace tarn::_3d

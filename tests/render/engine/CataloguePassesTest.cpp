@@ -124,8 +124,10 @@ TEST_F(CataloguePasses, PassesReleaseTheirDeviceObjectsBeforeTheirContextGoesAnd
     entity->add<ViewComponent>();
     entity->add<WorldComponent>();
     useTexture(entity, *whiteMatcap);
-    for (DefaultRenderPass* pass : passes)
-        EXPECT_NE(pass->pipeline(), nullptr);
+    // The passes that are on are made again when the technique reaches the resources; the others
+    // wait until they are first drawn.
+    for (std::size_t k = 0; k < passes.size(); ++k)
+        EXPECT_EQ(passes[k]->pipeline() != nullptr, look->passes()[k].second) << "pass " << k;
     cameras.setFrustumsDirty(true);
     cameras.update(0.0);
     renderer->update(0.0);

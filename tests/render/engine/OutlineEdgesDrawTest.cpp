@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include <epoxy/gl.h>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "mesh/PrimitiveFactory.h"
 #include "render/engine/SceneTestSupport.h"
@@ -101,6 +104,20 @@ protected:
         return t;
     }
 
+    // The model, with the outline edges of its mesh made, as the renderer makes them for a mesh
+    // that a switched-on outline pass is to draw.
+    Entity* addOutlined(const GraphMesh<float>& mesh, TestTechnique& look)
+    {
+        Entity* entity = addModel(mesh, look);
+        // A large mesh's arrays are built aside first.
+        while (resources().meshBuildPending(&mesh)) {
+            resources().finishMeshBuilds();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(resources().prepareOutlineEdges(&mesh));
+        return entity;
+    }
+
     // The primitives the frame's draws gave the rasteriser (the geometry stages' output where a
     // pass has one).
     GLuint primitivesOfFrame()
@@ -124,7 +141,7 @@ TEST_F(OutlineEdgesDraw, TheOutlineRunsAlongTheHullOfTheProjectedCorners)
 {
     lookFromTheCorner();
     const auto mesh = cube(1.6f);
-    addModel(*mesh, selected());
+    addOutlined(*mesh, selected());
     const Picture picture = frame();
     picture.save("outline-edges-cube.png");
 
@@ -159,21 +176,92 @@ TEST_F(OutlineEdgesDraw, TheOutlineDrawsTheSilhouetteOnlyWhateverTheTriangleCoun
 {
     lookFromTheCorner();
     const auto box = cube(1.6f);
-    Entity* shown = addModel(*box, outlineOnly());
+    Entity* shown = addOutlined(*box, outlineOnly());
     EXPECT_EQ(primitivesOfFrame(), 2u * 6u);
     engine.destroyEntity(shown);
 
     // Each sheet lives to the end, so that no later one takes an earlier one's address (the
     // resource system knows its meshes by their address).
     std::vector<std::shared_ptr<GraphMesh<float>>> sheets;
-    for (const int n : {4, 16, 64}) {
+    // 128 squares a side make a large graph, drawn indexed.
+    for (const int n : {4, 16, 64, 128}) {
         SCOPED_TRACE(n);
         const auto& mesh = sheets.emplace_back(sheet(n));
-        Entity* entity = addModel(*mesh, outlineOnly());
+        Entity* entity = addOutlined(*mesh, outlineOnly());
         // Seen along its normal: only the 4 n rim edges.
         EXPECT_EQ(primitivesOfFrame(), 2u * 4u * unsigned(n)) << 2 * n * n << " triangles";
         engine.destroyEntity(entity);
     }
+}
+
+// Of a mesh's edges only those that may show reach the geometry stage: the outline is the one all
+// its edges draw, from every side, the mesh turned and seen edge-on included.
+TEST_F(OutlineEdgesDraw, TheLinesThatMayShowDrawTheOutlineAllEdgesDraw)
+{
+    // 20 480 faces: a large graph, drawn indexed.
+    const auto sphere = [] { return std::make_shared<GraphMesh<float>>(*PrimitiveFactory<float>::createIcoSphere(1.2f, 5)); };
+    struct Case {
+        const char* what;
+        std::shared_ptr<GraphMesh<float>> mesh;
+        glm::vec3 eye;
+    };
+    // Each mesh lives to the end: no later one takes an earlier one's address.
+    const Case cases[] = {
+        {"a sphere from a corner", sphere(), eye},
+        {"a sphere from below", sphere(), {0.5f, -12.0f, 1.0f}},
+        {"a sheet edge-on", sheet(8), {12.0f, 0.0f, 0.0f}},
+        {"a sheet from the front", sheet(8), {0.0f, 0.0f, 12.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Entity* camera = addCamera(c.eye, glm::vec3(0.0f), wholeView, true, 4.0f, 0, 1.0f, 101.0f);
+        Entity* entity = addOutlined(*c.mesh, selected());
+        entity->component<TransformComponent>()->rotation = glm::mat3(glm::rotate(glm::mat4(1.0f), 0.3f, glm::vec3(1.0f, 0.2f, 0.0f)));
+        auto* component = entity->component<RenderMeshComponent>();
+        ASSERT_TRUE(component->outlineGeometry);
+        const GLuint fewer = primitivesOfFrame();
+        const Picture kept = view->readColor();
+        // All edges again, with nothing left out.
+        resources().updateMesh(c.mesh.get());
+        ASSERT_TRUE(resources().prepareOutlineEdges(c.mesh.get()));
+        component->outlineGeometry.reset();
+        const GLuint all = primitivesOfFrame();
+        const Picture every = view->readColor();
+        EXPECT_EQ(fewer, all) << "the geometry stage's output";
+        EXPECT_TRUE(kept.pixels == every.pixels);
+        EXPECT_LT(kept.count(background), std::size_t(viewSize) * viewSize);
+        engine.destroyEntity(entity);
+        engine.destroyEntity(camera);
+    }
+}
+
+// A mesh's edges are made the first time it is outlined, not with its arrays: until then it is
+// outlined by its triangles' edges, and a new upload of the mesh drops them.
+TEST_F(OutlineEdgesDraw, TheEdgesAreMadeWhenTheMeshIsFirstOutlinedAndGoWithANewUpload)
+{
+    lookFromTheCorner();
+    const auto box = cube(1.6f);
+    Entity* shown = addModel(*box, outlineOnly());
+    const auto* component = shown->component<RenderMeshComponent>();
+    EXPECT_EQ(component->outlineEdgeBuffer, nullptr) << "the upload carries no edges";
+    EXPECT_EQ(primitivesOfFrame(), 2u * 36u) << "every triangle edge without the outline's edges";
+
+    ASSERT_TRUE(resources().prepareOutlineEdges(box.get()));
+    EXPECT_NE(component->outlineEdgeBuffer, nullptr);
+    EXPECT_EQ(component->outlineEdgeIndexCount, 4u * 18u);
+    EXPECT_EQ(primitivesOfFrame(), 2u * 6u);
+    EXPECT_TRUE(resources().prepareOutlineEdges(box.get())) << "asked again, the edges are there";
+
+    resources().updateMesh(box.get());
+    EXPECT_EQ(component->outlineEdgeBuffer, nullptr) << "the edges of the old arrays went with them";
+    EXPECT_EQ(primitivesOfFrame(), 2u * 36u);
+    ASSERT_TRUE(resources().prepareOutlineEdges(box.get()));
+    EXPECT_EQ(primitivesOfFrame(), 2u * 6u);
+
+    // A mesh without a graph has none to make.
+    const ShadedMesh plain = boxMesh(glm::vec3(0.0f), glm::vec3(0.5f));
+    addModel(plain, outlineOnly());
+    EXPECT_FALSE(resources().prepareOutlineEdges(&plain));
 }
 
 } // namespace

@@ -295,6 +295,116 @@ TEST_F(RenderFrame, OnlyEnabledNonPickPassesAreBatchedAndCombineNeedsTransparenc
     EXPECT_EQ(renderer->lastFrame().opaque, 0u);
 }
 
+// A model pass whose fragment stage does not compile.
+class UncompilablePass : public ModelPass {
+public:
+    ShaderSource fragmentShader() const override { return "void main() { FragColor = vec4(0.5) }"; }
+};
+
+TEST_F(RenderFrame, APassSwitchedOnLaterIsMadeForTheFirstFrameThatDrawsIt)
+{
+    addCamera({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, wholeView);
+    const ShadedMesh cube = boxMesh(glm::vec3(0.0f), glm::vec3(0.5f));
+    auto first = std::make_shared<ModelPass>();
+    auto later = std::make_shared<OutlinedModelPass>();
+    auto broken = std::make_shared<UncompilablePass>();
+    TestTechnique& look = technique(first, later, broken);
+    look.passes()[1].second = false;
+    look.passes()[2].second = false;
+    addModel(cube, look);
+    // The technique's switched-on pass is made when it reaches the renderer, the others are not.
+    EXPECT_NE(first->pipeline(), nullptr);
+    EXPECT_EQ(later->pipeline(), nullptr);
+    frame();
+    EXPECT_EQ(later->pipeline(), nullptr) << "a pass that is off is never made";
+    EXPECT_EQ(renderer->lastFrame().opaque, 1u);
+
+    look.passes()[1].second = true;
+    resources().updateTechnique(&look);
+    const Picture both = frame();
+    EXPECT_NE(later->pipeline(), nullptr);
+    EXPECT_EQ(renderer->lastFrame().opaque, 2u);
+    EXPECT_LT(both.count(background), std::size_t(viewSize) * viewSize);
+
+    // A pass that does not compile is logged once and left out; the frame draws the others.
+    expectProblems();
+    look.passes()[2].second = true;
+    resources().updateTechnique(&look);
+    frame();
+    frame();
+    EXPECT_EQ(broken->pipeline(), nullptr);
+    EXPECT_TRUE(broken->failed());
+    EXPECT_EQ(log().count("Fatal! Error compiling shader"), 1);
+    EXPECT_EQ(log().count("UncompilablePass is not drawn"), 1);
+    EXPECT_EQ(frame().count(background), both.count(background)) << "the working passes draw as before";
+}
+
+// The outside tint that never leaves a model out: the picture the frame draws when it draws the pass.
+class DrawnExternalModelPass : public ExternalModelPass {
+public:
+    bool drawsNothingFor(const Entity&, const std::vector<std::byte>&) const override { return false; }
+};
+
+TEST_F(RenderFrame, TheOutsideTintLeavesOutAModelWithinItsBoxAndThePictureStaysTheSame)
+{
+    addCamera({0.0f, 1.5f, 4.0f}, {0.0f, 0.0f, 0.0f}, wholeView);
+    const ShadedMesh cube = boxMesh(glm::vec3(0.0f), glm::vec3(0.5f));
+    const FullscreenQuadMesh<float> screen;
+    addModel(screen, technique(std::make_shared<TransparencyCombinePass>()));
+    const glm::mat3 turned = glm::mat3(glm::rotate(glm::mat4(1.0f), 0.7853982f, glm::vec3(0.0f, 1.0f, 0.0f)));
+    // The fragment stage's own test reads interpolated positions that stray from the faces by its
+    // rounding: where the model touches the box, some of its pixels were tinted although no part
+    // of it is outside. Such a model is left out, untinted.
+    struct Case {
+        const char* what;
+        glm::vec3 translation;
+        glm::mat3 rotation;
+        glm::vec4 centre;
+        glm::vec4 half;
+        bool leftOut;
+        bool touches;
+    };
+    const Case cases[] = {
+        {"well inside", {0.0f, 0.0f, 0.0f}, glm::mat3(1.0f), {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 0.0f}, true,
+         false},
+        {"resting on the box's floor", {0.0f, 0.0f, 0.0f}, glm::mat3(1.0f), {0.0f, 0.5f, 0.0f, 0.0f},
+         {1.0f, 1.0f, 1.0f, 0.0f}, true, true},
+        {"resting on the floor of a printer's box", {0.0f, 0.0f, 0.0f}, glm::mat3(1.0f), {0.0f, 124.5f, 0.0f, 0.0f},
+         {125.0f, 125.0f, 125.0f, 0.0f}, true, true},
+        {"a side out", {0.6f, 0.0f, 0.0f}, glm::mat3(1.0f), {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 0.0f}, false,
+         false},
+        {"turned, its corners out", {0.0f, 0.0f, 0.0f}, turned, {0.0f, 0.0f, 0.0f, 0.0f}, {0.6f, 1.0f, 0.6f, 0.0f},
+         false, false},
+        {"turned, inside", {0.0f, 0.0f, 0.0f}, turned, {0.0f, 0.0f, 0.0f, 0.0f}, {0.75f, 1.0f, 0.75f, 0.0f}, true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<Picture> pictures[2];
+        for (int drawn = 0; drawn < 2; ++drawn) {
+            std::shared_ptr<ExternalModelPass> pass = drawn ? std::make_shared<DrawnExternalModelPass>()
+                                                            : std::make_shared<ExternalModelPass>();
+            TestTechnique& tint = technique(pass);
+            tint.set(0, "Color", glm::vec4(1.0f, 0.0f, 0.0f, 0.3f));
+            tint.set(0, "AABBPosition", c.centre);
+            tint.set(0, "AABBHalfExtent", c.half);
+            Entity* entity = addModel(cube, tint, c.translation);
+            entity->component<TransformComponent>()->rotation = c.rotation;
+            auto* box = entity->add<MeshBoxComponent>();
+            box->min = glm::vec3(-0.5f);
+            box->max = glm::vec3(0.5f);
+            pictures[drawn] = frame();
+            EXPECT_EQ(renderer->lastFrame().transparent, drawn || !c.leftOut ? 1u : 0u);
+            engine.destroyEntity(entity);
+        }
+        EXPECT_EQ(pictures[0]->count(background) < std::size_t(viewSize) * viewSize, !c.leftOut)
+            << "only a model reaching out of its box is tinted";
+        if (!c.touches) {
+            EXPECT_TRUE(pictures[0]->pixels == pictures[1]->pixels) << "the frame's picture is the one the pass draws";
+        }
+    }
+}
+
 TEST_F(RenderFrame, AWideLineInAnOffsetViewportCoversItsWidthAndRoundCaps)
 {
     // 256 x 256 pixels at (100, 100), 4 units high: 64 pixels per unit, the origin at (228, 228).

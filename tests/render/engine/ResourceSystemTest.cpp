@@ -181,7 +181,8 @@ TEST_F(ResourceSystemTest, LargeMeshesAreBuiltAsideFromTheMeshAsItWas)
     EXPECT_EQ(resources().uploadCounts().meshBuildsReady, 0u);
     EXPECT_EQ(resources().uploadCounts().meshes, 1u);
     EXPECT_EQ(component->count, 60000u);
-    EXPECT_EQ(component->vertexBuffer->size(), 60000u * 12u);
+    EXPECT_NE(component->indexBuffer, nullptr) << "a large graph is drawn indexed";
+    EXPECT_EQ(component->vertexBuffer->size(), 101u * 101u * 12u) << "one point per vertex of the grid";
 
     Entity* entity = show(component);
     GreyPass pass;

@@ -17,6 +17,7 @@
 #include "core/LogCapture.h"
 #include "render/scene/MeshBytes.h"
 #include "mesh/MeshGraphMeasurements.h"
+#include "mesh/MeshOperations.h"
 #include "mesh/io/TopologyRepair.h"
 #include "render/scene/AssetManager.h"
 #include "render/scene/meshes/GraphMesh.h"
@@ -151,6 +152,82 @@ TEST(GraphMeshTest, DeletedAndHiddenFacesAreLeftOut)
     EXPECT_EQ(mesh.pointCount(), 0u);
     EXPECT_TRUE(mesh.isEmpty());
     EXPECT_TRUE(mesh.isValid());
+}
+
+// A grid of n by n squares, two triangles each, with colours and texture coordinates per vertex.
+Graph colouredGrid(int n)
+{
+    Graph graph;
+    graph.request_vertex_colors();
+    graph.request_vertex_texcoords2D();
+    graph.request_vertex_normals();
+    std::vector<VertexHandle> vertices;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x) {
+            const VertexHandle vertex = graph.add_vertex({float(x), float(y), float((x * y) % 3)});
+            graph.set_color(vertex, {float(x % 256), float(y % 256), 7.0f});
+            graph.set_texcoord2D(vertex, {float(x) / float(n), float(y) / float(n)});
+            vertices.push_back(vertex);
+        }
+    const auto at = [&](int x, int y) { return vertices[static_cast<std::size_t>(y * (n + 1) + x)]; };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            graph.add_face(at(x, y), at(x + 1, y), at(x + 1, y + 1));
+            graph.add_face(at(x, y), at(x + 1, y + 1), at(x, y + 1));
+        }
+    MeshOperations<float>::updateNormals(graph);
+    return graph;
+}
+
+// A small graph is drawn with its flat arrays; a large one indexed, where every face's corners
+// name vertices that hold what the flat arrays give those corners, and no normals.
+TEST(GraphMeshTest, ALargeGraphIsDrawnIndexedWithTheValuesOfItsFlatArrays)
+{
+    for (const int n : {10, 110}) {
+        SCOPED_TRACE(n);
+        Graph graph = colouredGrid(n);
+        graph.request_face_status();
+        graph.request_edge_status();
+        graph.request_vertex_status();
+        graph.request_halfedge_status();
+        // A hidden face stays out of both.
+        graph.status(FaceHandle(3)).set_hidden(true);
+        const GraphMeshF mesh(graph);
+        const MeshArrays flat = mesh.arrays();
+        const MeshArrays drawn = mesh.renderArrays();
+        ASSERT_TRUE(drawn.isValid("GraphMesh"));
+        const bool large = 2 * n * n >= 20000;
+        EXPECT_EQ(drawn.indexCount != 0, large);
+        EXPECT_EQ(drawn.flatFaces, large);
+        EXPECT_EQ(bool(mesh.arraysBuilder()), large) << "only a large graph's arrays are built aside";
+        if (!large) {
+            EXPECT_EQ(drawn.points, flat.points);
+            EXPECT_EQ(drawn.normals, flat.normals);
+            continue;
+        }
+        EXPECT_EQ(drawn.pointCount, graph.n_vertices());
+        EXPECT_TRUE(drawn.normals.empty());
+        EXPECT_TRUE(drawn.info.indexed);
+        EXPECT_FALSE(drawn.info.normals);
+        ASSERT_EQ(drawn.indexCount, flat.pointCount);
+        const std::vector<unsigned int> indices = uints(drawn.indices);
+        const auto points = vec3s(drawn.points);
+        const auto flatPoints = vec3s(flat.points);
+        const auto texcrds = vec2s(drawn.texcrds);
+        const auto flatTexcrds = vec2s(flat.texcrds);
+        std::size_t mismatches = 0;
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            const unsigned int v = indices[i];
+            mismatches += points[v] != flatPoints[i] || texcrds[v] != flatTexcrds[i];
+            for (int c = 0; c < 3; ++c)
+                mismatches += drawn.colours[v * 3 + std::size_t(c)] != flat.colours[i * 3 + std::size_t(c)];
+        }
+        EXPECT_EQ(mismatches, 0u);
+        // The builder aside gives the same.
+        const MeshArrays aside = mesh.arraysBuilder()();
+        EXPECT_EQ(aside.indices, drawn.indices);
+        EXPECT_EQ(aside.points, drawn.points);
+    }
 }
 
 TEST(GraphMeshTest, MergingAppendsTransformedGeometry)

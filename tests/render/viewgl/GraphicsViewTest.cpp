@@ -273,6 +273,36 @@ TEST_F(GraphicsView, AClickAndAHoverAtOnePlaceHitThePixelUnderTheCursor)
 
 // The pick images are drawn around the points picked only: a pick far from the last one, and one
 // after the scene changed, still answers with what is under its own point.
+// Presses taken over in one frame are drawn into the pick images together: points further apart
+// than the images' usual square are each answered with what lies under them.
+TEST_F(GraphicsView, PressesFarApartInOneFrameAreEachAnsweredRight)
+{
+    const auto mask = benchyMask(*mesh, *model, camera);
+    const QPoint onModel = pointInside(mask);
+    ASSERT_FALSE(onModel.isNull());
+    // The corner farthest from the model's point: more than 256 pixels off on both axes.
+    const QPoint far(onModel.x() < kWidth / 2 ? kWidth - 3 : 2, onModel.y() < kHeight / 2 ? kHeight - 3 : 2);
+    ASSERT_GT(std::abs(far.x() - onModel.x()), 256);
+    ASSERT_FALSE(mask.covers(far.x(), far.y()));
+
+    std::vector<PickEvent<float>> presses;
+    model->pickHandler().mousePress.connect([&](PickEvent<float>& e) {
+        presses.push_back(e);
+        e.accepted = true;
+    });
+    layer->pickHandler().mousePress.connect([&](PickEvent<float>& e) { presses.push_back(e); });
+    // Both before the next frame takes them over.
+    for (const QPoint& at : {onModel, far, onModel}) {
+        const QPointF point(at.x() + 0.5, at.y() + 0.5);
+        sendMouse(QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presses.size() >= 3; }, 30000));
+    EXPECT_EQ(presses[0].result.model, model.get());
+    EXPECT_EQ(presses[1].result.model, nullptr) << "empty space in the far corner";
+    EXPECT_EQ(presses[2].result.model, model.get());
+}
+
 TEST_F(GraphicsView, PicksFarApartAndAfterAChangeAnswerWhatIsUnderEachPoint)
 {
     const auto mask = benchyMask(*mesh, *model, camera);

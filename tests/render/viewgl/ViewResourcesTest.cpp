@@ -23,6 +23,7 @@
 #include "render/scene/cameras/Camera.h"
 #include "render/scene/images/BitmapImage.h"
 #include "render/scene/meshes/GraphMesh.h"
+#include "render/scene/techniques/ModelTechnique.h"
 #include "render/view/GraphicsLayer.h"
 #include "render/view/GraphicsRenderer.h"
 #include "render/viewgl/ViewTestScene.h"
@@ -52,6 +53,9 @@ struct DeviceMade {
     std::atomic<int> resourceSets{0};
     std::atomic<int> buffers{0};
     std::atomic<int> images{0};
+    std::atomic<int> shaderModules{0};
+    // The most pixels of a model-identity pick image made.
+    std::atomic<std::uint64_t> largestPickImage{0};
 };
 
 // The OpenGL device, counting what it makes.
@@ -72,7 +76,16 @@ public:
     RenderImage* createImage(const RenderImageDesc& desc) override
     {
         ++mMade->images;
+        if (desc.format == RenderImageFormatEnum::R32G32Uint) {
+            const std::uint64_t pixels = std::uint64_t(desc.extent.width) * desc.extent.height;
+            mMade->largestPickImage = std::max<std::uint64_t>(mMade->largestPickImage.load(), pixels);
+        }
         return GLRenderDevice::createImage(desc);
+    }
+    RenderShaderModule* createShaderModule(const RenderShaderModuleDesc& desc) override
+    {
+        ++mMade->shaderModules;
+        return GLRenderDevice::createShaderModule(desc);
     }
 
 private:
@@ -125,7 +138,11 @@ protected:
         layer->add(&camera);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return initMessages > 0 && frames > 1 && viewtest::meshesOnDevice(*layer); }, 60000));
+        // Settled: the meshes on the device and the passes prepared ahead drawn.
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            return initMessages > 0 && frames > 1 && viewtest::meshesOnDevice(*layer)
+                   && layer->uploadCounts().passWarmUps.load() == 0;
+        }, 60000));
         nextFrame();
     }
 
@@ -195,6 +212,45 @@ TEST_F(MovingModelsView, MovedModelsMakeNothingOnTheDevice)
     }
     const std::vector<int> movingModels = madeSince(*before);
     EXPECT_EQ(movingModels, stillModels) << "texture sets, buffers, images made while models move";
+}
+
+// A model's look for a selection is prepared while the model is shown: its outlined passes are
+// made and drawn once off screen in the frames after the model came, so that the first frame
+// showing the selection makes no pass. A pass neither on nor prepared ahead is not made.
+TEST_F(MovingModelsView, TheSelectedLookIsPreparedBeforeTheFirstSelection)
+{
+    EXPECT_NE(AssetManager::get<OutlinedModelPass>()->pipeline(), nullptr);
+    EXPECT_NE(AssetManager::get<OutlinePass>()->pipeline(), nullptr);
+    EXPECT_NE(AssetManager::get<ModelShadowPass>()->pipeline(), nullptr);
+    EXPECT_EQ(AssetManager::get<WireframePass>()->pipeline(), nullptr) << "made only when first drawn";
+
+    const int modules = layer->made->shaderModules.load();
+    ModelTechnique* look = copies.front()->modelTechnique();
+    ASSERT_NE(look, nullptr);
+    look->setPassEnabled<ModelPass>(false);
+    look->setPassEnabled<OutlinedModelPass>(true);
+    look->setPassEnabled<OutlinePass>(true);
+    nextFrame();
+    nextFrame();
+    EXPECT_EQ(layer->made->shaderModules.load(), modules) << "the selection's frame made no pass";
+    const QImage selected = view->grabWindow().convertToFormat(QImage::Format_RGB32);
+    selected.save(QString::fromStdString(resourcesScreenshot("selected-look.png")));
+}
+
+// The pick images hold the part of the view about the picked point, not the whole view.
+TEST_F(MovingModelsView, APickDrawsIntoImagesOfThePartOfTheViewAboutIt)
+{
+    const QPointF centre(kMovingWidth / 2.0, kMovingHeight / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, centre, view->mapToGlobal(centre.toPoint()), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.get(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, centre, view->mapToGlobal(centre.toPoint()), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.get(), &release);
+    nextFrame();
+    nextFrame();
+    EXPECT_GT(layer->made->largestPickImage.load(), 0u) << "the pick drew";
+    EXPECT_LE(layer->made->largestPickImage.load(), 256u * 256u) << "not the view's 640 x 480";
 }
 
 // The world bounds follow a move: a copy moved from far outside the view into it is drawn there.

@@ -48,6 +48,13 @@ struct CameraComponent {
     std::array<glm::vec4, 6> frustumPlanes{};
 };
 
+// The box of the model's mesh in its own coordinates (the model matrix places it), for the passes
+// that can tell from it that they draw nothing of the model.
+struct MeshBoxComponent {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+};
+
 // The model a pick on this entity reports.
 struct PickingComponent {
     Model<float>* model = nullptr;

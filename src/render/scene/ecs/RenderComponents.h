@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -20,20 +22,39 @@ class RenderTechnique;
 class RenderPass;
 struct CameraComponent;
 
+// A mesh's outline edges as the render thread reads them each frame: the points they name
+// (x, y, z each) and the lines, four indices each (OutlineEdges.h).
+struct OutlineEdgeGeometry {
+    std::vector<float> points;
+    std::vector<std::uint32_t> lines;
+};
+
 // The device copy of a render mesh: one buffer per array (null where the mesh has none) and the
 // draw range. A count of 0 draws nothing; it is what a released or invalid mesh shows.
 struct RenderMeshComponent {
     RenderBuffer* indexBuffer = nullptr;
     RenderBuffer* vertexBuffer = nullptr;
+    // For a mesh of flat faces without normals (flatFaces), the resource system's buffer of zero
+    // normals, shared by all such meshes: the passes then shade each face with its own normal.
     RenderBuffer* normalBuffer = nullptr;
     RenderBuffer* colourBuffer = nullptr;
     RenderBuffer* texcrdBuffer = nullptr;
+    bool flatFaces = false;
     // The selection outline's edges (u32 indices into the points, four per edge) and their count
-    // of indices; null for a mesh without them. They name every point of the mesh's arrays, which
-    // hold outlineEdgePoints points.
+    // of indices; null until the mesh is first outlined, and for a mesh without them. They hold the
+    // whole mesh: a draw of outlineEdgeSpan (its whole count) from the start.
     RenderBuffer* outlineEdgeBuffer = nullptr;
     std::uint32_t outlineEdgeIndexCount = 0;
-    std::uint32_t outlineEdgePoints = 0;
+    std::uint32_t outlineEdgeSpan = 0;
+    // The edges were asked for since the arrays were uploaded (a mesh without edges is not asked
+    // again).
+    bool outlineEdgesAsked = false;
+    // The edges with their points, from which the outline pass writes the lines that may show
+    // into the front of the edge buffer before each draw.
+    std::shared_ptr<const OutlineEdgeGeometry> outlineGeometry;
+    // The counts of the arrays on the device: indices (0 without), points.
+    std::uint32_t indexTotal = 0;
+    std::uint32_t pointTotal = 0;
     // Counted in indices.
     std::uint32_t firstIndex = 0;
     // The base vertex of an indexed draw, the first vertex of a draw without indices.
@@ -63,6 +84,9 @@ struct RenderTextureComponent {
 // pass k of the technique.
 struct RenderParamsComponent {
     std::vector<std::pair<RenderBuffer*, RenderShaderResourceSet*>> passes;
+    // The bytes last copied into each block's buffer (empty for a pass without a block), for the
+    // render thread's own reading (RenderPass::drawsNothingFor).
+    std::vector<std::vector<std::byte>> blocks;
 };
 
 // A technique with its passes' switches as the render thread last took them over; the GUI thread

@@ -67,6 +67,7 @@ void RenderSystem::forceSampleCount(unsigned count)
 RenderSystem::~RenderSystem()
 {
     releaseTargets();
+    releaseWarmUpTargets();
 }
 
 std::vector<RenderAttachmentClear> RenderSystem::transparencyClear()
@@ -86,6 +87,16 @@ void RenderSystem::__init(RenderDevice*, RenderCommandList*, unsigned width, uns
     __resize(width, height);
 }
 
+void RenderSystem::Targets::release()
+{
+    releaseRenderResource(transparency);
+    releaseRenderResource(main);
+    releaseRenderResource(revealage);
+    releaseRenderResource(accumulation);
+    releaseRenderResource(depthStencil);
+    releaseRenderResource(color);
+}
+
 void RenderSystem::releaseTargets()
 {
     releaseRenderResource(mTransparencySet);
@@ -97,6 +108,72 @@ void RenderSystem::releaseTargets()
     releaseRenderResource(mWorldDepthImage);
     releaseRenderResource(mDepthStencilImage);
     releaseRenderResource(mColorImage);
+}
+
+void RenderSystem::releaseWarmUpTargets()
+{
+    mWarmUpTargets.release();
+}
+
+namespace {
+
+RenderImage* targetImage(RenderDevice& device, unsigned width, unsigned height, RenderImageFormatEnum format,
+                         unsigned samples, RenderImageUsageFlagsEnum usage, RenderImageAspectFlagsEnum aspect)
+{
+    RenderImageDesc desc;
+    desc.imageType = RenderImageTypeEnum::Image2d;
+    desc.format = format;
+    desc.defaultAspectMask = aspect;
+    desc.extent = RenderExtent{width, height, {1}};
+    desc.mipLevels = 1;
+    desc.samples = samples;
+    desc.usage = usage;
+    return device.createImage(desc);
+}
+
+} // namespace
+
+RenderSystem::Targets RenderSystem::makeTargets(unsigned width, unsigned height, unsigned samples) const
+{
+    RenderDevice& device = *this->device();
+    using Usage = RenderImageUsageFlagsEnum;
+    using Aspect = RenderImageAspectFlagsEnum;
+    const auto image = [&](RenderImageFormatEnum format, Usage usage, Aspect aspect) {
+        return targetImage(device, width, height, format, samples, usage, aspect);
+    };
+    Targets targets;
+    // Four channels, as the view's framebuffer has: a multisample resolve needs equal formats.
+    targets.color = image(RenderImageFormatEnum::R8G8B8A8Unorm, Usage::ColorAttachmentBit, Aspect::ColorBit);
+    targets.depthStencil = image(RenderImageFormatEnum::D24UnormS8Uint, Usage::DepthStencilAttachmentBit | Usage::TransferSrcBit,
+                                 Aspect::DepthBit | Aspect::StencilBit);
+    targets.accumulation = image(RenderImageFormatEnum::R16G16B16A16Sfloat, Usage::ColorAttachmentBit | Usage::SampledBit,
+                                 Aspect::ColorBit);
+    targets.revealage = image(RenderImageFormatEnum::R16Sfloat, Usage::ColorAttachmentBit | Usage::SampledBit, Aspect::ColorBit);
+    RenderFramebufferDesc main;
+    main.extent = RenderExtent{width, height, {1}};
+    main.colorAttachments = {targets.color};
+    main.depthStencilAttachment = targets.depthStencil;
+    targets.main = device.createFramebuffer(main);
+    RenderFramebufferDesc transparency = main;
+    transparency.colorAttachments = {targets.color, targets.accumulation, targets.revealage};
+    targets.transparency = device.createFramebuffer(transparency);
+    return targets;
+}
+
+void RenderSystem::warmUp(const RenderBatchKey& key, Entity* entity)
+{
+    // Small, yet with whole tiles of the rasteriser.
+    constexpr unsigned side = 64;
+    if (device() == nullptr || key.pass == nullptr || entity == nullptr || !hasTargets())
+        return;
+    preparePass(*key.pass);
+    if (mWarmUpTargets.main == nullptr)
+        mWarmUpTargets = makeTargets(side, side, sampleCount());
+    BatchMap batch;
+    batch[key].push_back(entity);
+    const bool transparent = key.pass->hasType(PassType::Transparent);
+    renderBatches(transparent ? mWarmUpTargets.transparency : mWarmUpTargets.main, batch, {},
+                  key.pass->hasType(PassType::Combine) ? mTransparencySet : nullptr);
 }
 
 void RenderSystem::__resize(unsigned width, unsigned height)
@@ -112,40 +189,18 @@ void RenderSystem::__resize(unsigned width, unsigned height)
         gSampleCount = decideSampleCount(*device);
     const unsigned samples = sampleCount();
 
-    const auto image = [&](RenderImageFormatEnum format, unsigned imageSamples, RenderImageUsageFlagsEnum usage,
-                           RenderImageAspectFlagsEnum aspect) {
-        RenderImageDesc desc;
-        desc.imageType = RenderImageTypeEnum::Image2d;
-        desc.format = format;
-        desc.defaultAspectMask = aspect;
-        desc.extent = RenderExtent{width, height, {1}};
-        desc.mipLevels = 1;
-        desc.samples = imageSamples;
-        desc.usage = usage;
-        return device->createImage(desc);
-    };
     using Usage = RenderImageUsageFlagsEnum;
     using Aspect = RenderImageAspectFlagsEnum;
-    const Aspect depthStencil = Aspect::DepthBit | Aspect::StencilBit;
-    // Four channels, as the view's framebuffer has: a multisample resolve needs equal formats.
-    mColorImage = image(RenderImageFormatEnum::R8G8B8A8Unorm, samples, Usage::ColorAttachmentBit, Aspect::ColorBit);
-    mDepthStencilImage = image(RenderImageFormatEnum::D24UnormS8Uint, samples,
-                               Usage::DepthStencilAttachmentBit | Usage::TransferSrcBit, depthStencil);
-    mWorldDepthImage = image(RenderImageFormatEnum::D24UnormS8Uint, 1,
-                             Usage::DepthStencilAttachmentBit | Usage::TransferSrcBit, depthStencil);
-    mAccumulationImage = image(RenderImageFormatEnum::R16G16B16A16Sfloat, samples,
-                               Usage::ColorAttachmentBit | Usage::SampledBit, Aspect::ColorBit);
-    mRevealageImage = image(RenderImageFormatEnum::R16Sfloat, samples, Usage::ColorAttachmentBit | Usage::SampledBit,
-                            Aspect::ColorBit);
-
-    RenderFramebufferDesc main;
-    main.extent = RenderExtent{width, height, {1}};
-    main.colorAttachments = {mColorImage};
-    main.depthStencilAttachment = mDepthStencilImage;
-    mMainFramebuffer = device->createFramebuffer(main);
-    RenderFramebufferDesc transparency = main;
-    transparency.colorAttachments = {mColorImage, mAccumulationImage, mRevealageImage};
-    mTransparencyFramebuffer = device->createFramebuffer(transparency);
+    const Targets targets = makeTargets(width, height, samples);
+    mColorImage = targets.color;
+    mDepthStencilImage = targets.depthStencil;
+    mAccumulationImage = targets.accumulation;
+    mRevealageImage = targets.revealage;
+    mMainFramebuffer = targets.main;
+    mTransparencyFramebuffer = targets.transparency;
+    mWorldDepthImage = targetImage(*device, width, height, RenderImageFormatEnum::D24UnormS8Uint, 1,
+                                   Usage::DepthStencilAttachmentBit | Usage::TransferSrcBit,
+                                   Aspect::DepthBit | Aspect::StencilBit);
 
     RenderSamplerDesc samplerDesc = RenderSamplerDesc::makeDefault();
     samplerDesc.unnormalizedCoordinates = true;
@@ -183,8 +238,11 @@ void RenderSystem::gather()
             RenderPass* pass = passes[k].first.get();
             if (pass == nullptr || !techniqueComponent->passEnabled(k) || pass->hasType(PassType::Pick))
                 continue;
+            preparePass(*pass);
             RenderShaderResourceSet* paramsSet
                 = params != nullptr && k < params->passes.size() ? params->passes[k].second : nullptr;
+            if (params != nullptr && k < params->blocks.size() && pass->drawsNothingFor(*entity, params->blocks[k]))
+                continue;
             BatchMap& group = pass->hasType(PassType::Transparent) ? mTransparent
                               : pass->hasType(PassType::Combine)   ? mCombine
                               : pass->hasType(PassType::HUD)       ? mHud

@@ -52,11 +52,30 @@ public:
     // Whether targets exist (not for a view of width or height 0).
     bool hasTargets() const { return mColorImage != nullptr; }
 
+    // Draws the batch's pass once with the entity, off screen, into small targets of the formats
+    // and samples the frame's targets have (the transparency targets for a transparent pass): the
+    // driver then makes the shader variants that the pass's first draw in a frame would wait for.
+    void warmUp(const RenderBatchKey& key, Entity* entity);
+    // Gives the small targets back until the next warmUp.
+    void releaseWarmUpTargets();
+
 protected:
     void __init(RenderDevice* device, RenderCommandList* list, unsigned width, unsigned height) override;
     void __resize(unsigned width, unsigned height) override;
 
 private:
+    // The multisampled images a frame draws into, with their framebuffers.
+    struct Targets {
+        RenderImage* color = nullptr;
+        RenderImage* depthStencil = nullptr;
+        RenderImage* accumulation = nullptr;
+        RenderImage* revealage = nullptr;
+        RenderFramebuffer* main = nullptr;
+        RenderFramebuffer* transparency = nullptr;
+
+        void release();
+    };
+    Targets makeTargets(unsigned width, unsigned height, unsigned samples) const;
     void gather();
     void releaseTargets();
 
@@ -72,6 +91,7 @@ private:
     RenderImage* mRevealageImage = nullptr;
     RenderFramebuffer* mMainFramebuffer = nullptr;
     RenderFramebuffer* mTransparencyFramebuffer = nullptr;
+    Targets mWarmUpTargets;
     RenderSampler* mSampler = nullptr;
     RenderShaderResourceSet* mTransparencySet = nullptr;
     FrameStatistics mLastFrame;

@@ -4,10 +4,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <typeinfo>
 
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
+#include "core/log.h"
+#include "reflection/TypeName.h"
 #include "render/device/RenderCommandList.h"
 #include "render/device/RenderDevice.h"
 #include "render/device/RenderHandle.h"
@@ -82,6 +86,19 @@ void RenderSystemBase::setDefaultFramebuffer(unsigned id)
         mDevice->setDefaultFramebuffer(id);
 }
 
+void RenderSystemBase::preparePass(RenderPass& pass)
+{
+    if (mDevice == nullptr)
+        return;
+    mPrepared.insert(&pass);
+    try {
+        pass.init(mDevice);
+    } catch (const std::exception& error) {
+        // The pass logged its stage; it is left without a pipeline and never tried again.
+        log::error("The pass {} is not drawn: {}", demangle(typeid(pass).name()), error.what());
+    }
+}
+
 std::vector<RenderAttachmentClear> RenderSystemBase::defaultClear()
 {
     return {colourClear(0, 0.98f, 0.98f, 0.98f, 1.0f), depthStencilClearOf(6)};
@@ -136,9 +153,21 @@ void RenderSystemBase::renderBatches(RenderFramebuffer* framebuffer, const Batch
     RenderCommandList* list = mList;
     list->begin();
     list->bindFramebuffer({framebuffer});
-    const RenderRect whole = clipped({0, 0, mWidth, mHeight});
+    // View pixels to target pixels: the target may hold a part of the view only.
+    const auto toTarget = [this](RenderRect rect) {
+        rect.x -= mTargetOrigin.x;
+        rect.y -= mTargetOrigin.y;
+        return rect;
+    };
+    const auto viewportInTarget = [this](RenderViewport viewport) {
+        viewport.x -= static_cast<float>(mTargetOrigin.x);
+        viewport.y -= static_cast<float>(mTargetOrigin.y);
+        return viewport;
+    };
+    const RenderRect whole = toTarget(clipped({0, 0, mWidth, mHeight}));
     list->setScissor({0, whole});
-    list->setViewport({0, {0.0f, 0.0f, static_cast<float>(mWidth), static_cast<float>(mHeight), 0.0f, 1.0f}});
+    list->setViewport(
+        {0, viewportInTarget({0.0f, 0.0f, static_cast<float>(mWidth), static_cast<float>(mHeight), 0.0f, 1.0f})});
     if (!clears.empty())
         list->clear({static_cast<std::uint32_t>(clears.size()), clears.data(), 1, &whole});
 
@@ -152,15 +181,18 @@ void RenderSystemBase::renderBatches(RenderFramebuffer* framebuffer, const Batch
             first = false;
             previous = key.camera;
             if (key.camera != nullptr) {
-                const CameraComponent& camera = *key.camera;
+                CameraComponent camera = *key.camera;
+                const RenderRect seen = clipped({static_cast<std::int32_t>(camera.viewport.x),
+                                                 static_cast<std::int32_t>(camera.viewport.y),
+                                                 static_cast<std::uint32_t>(std::max(0.0f, camera.viewport.width)),
+                                                 static_cast<std::uint32_t>(std::max(0.0f, camera.viewport.height))});
+                // The shaders' window positions are the target's.
+                camera.viewport = viewportInTarget(camera.viewport);
                 writeCameraBlock(camera, monotonicMilliseconds(), mCameraBlock.data());
                 list->updateBuffer({mCameraBuffer, 0, cameraBlockSize, mCameraBlock.data()});
                 RenderShaderResourceSet* const cameraSet = mCameraSet;
                 list->bindShaderResourceSets({0, 1, &cameraSet});
-                list->setScissor({0, clipped({static_cast<std::int32_t>(camera.viewport.x),
-                                              static_cast<std::int32_t>(camera.viewport.y),
-                                              static_cast<std::uint32_t>(std::max(0.0f, camera.viewport.width)),
-                                              static_cast<std::uint32_t>(std::max(0.0f, camera.viewport.height))})});
+                list->setScissor({0, toTarget(seen)});
                 list->setViewport({0, camera.viewport});
             }
         }

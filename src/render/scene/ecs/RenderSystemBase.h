@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/mat3x3.hpp>
@@ -22,6 +23,7 @@ namespace tarn::_3d {
 class RenderCommandList;
 class RenderDevice;
 class RenderFramebuffer;
+class RenderPass;
 class RenderShaderResourceSet;
 struct CameraComponent;
 struct ProjectionComponent;
@@ -72,6 +74,9 @@ public:
     const std::optional<RenderRect>& drawClip() const { return mDrawClip; }
     // The part of the rectangle inside the draw clip (the rectangle itself without a clip).
     RenderRect clipped(const RenderRect& rect) const;
+    // Where the target's first pixel lies in the view (0, 0 unless a target holds a part of the
+    // view only): renderBatches draws the view shifted by it, shaders' window positions included.
+    void setTargetOrigin(std::int32_t x, std::int32_t y) { mTargetOrigin = {x, y}; }
 
     // Draws the batches into the framebuffer after the default clear.
     void renderBatches(RenderFramebuffer* framebuffer, const BatchMap& batches);
@@ -80,6 +85,12 @@ public:
     // the camera changes, the extra set as set 4, and the pass's draws; ends and submits.
     void renderBatches(RenderFramebuffer* framebuffer, const BatchMap& batches,
                        const std::vector<RenderAttachmentClear>& clears, RenderShaderResourceSet* extraSet);
+
+    // Makes the pass's device objects when it is first drawn (a later call costs nothing); a pass
+    // whose stages do not compile is logged once and draws nothing.
+    void preparePass(RenderPass& pass);
+    // Whether the pass was prepared here for a draw (in a frame or a warm-up).
+    bool prepared(const RenderPass& pass) const { return mPrepared.count(&pass) != 0; }
 
     // Colour (0.98, 0.98, 0.98, 1) with depth 1 and stencil 0.
     static std::vector<RenderAttachmentClear> defaultClear();
@@ -125,6 +136,11 @@ private:
     unsigned mWidth = 0;
     unsigned mHeight = 0;
     std::optional<RenderRect> mDrawClip;
+    struct Origin {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+    } mTargetOrigin;
+    std::unordered_set<const RenderPass*> mPrepared;
 };
 
 } // namespace tarn::_3d

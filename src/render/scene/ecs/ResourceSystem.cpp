@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <exception>
 #include <typeinfo>
 
@@ -68,6 +69,9 @@ ResourceSystem::~ResourceSystem()
     for (auto& [key, component] : mMeshes)
         releaseMeshBuffers(component);
     mMeshes.clear();
+    if (mZeroNormals != nullptr)
+        releaseBuffer(mZeroNormals);
+    mZeroNormals = nullptr;
     for (auto& [key, cached] : mImages) {
         releaseRenderResource(cached.image);
         releaseRenderResource(cached.sampler);
@@ -236,7 +240,7 @@ void ResourceSystem::abandonMeshBuild(const Mesh<float>* mesh)
 
 void ResourceSystem::uploadMesh(const Mesh<float>* mesh, RenderMeshComponent* component)
 {
-    uploadArrays(mesh, mesh->arrays(), component);
+    uploadArrays(mesh, mesh->renderArrays(), component);
 }
 
 void ResourceSystem::uploadArrays(const Mesh<float>* mesh, const MeshArrays& arrays, RenderMeshComponent* component)
@@ -258,23 +262,85 @@ void ResourceSystem::uploadArrays(const Mesh<float>* mesh, const MeshArrays& arr
         component->vertexBuffer = createBuffer(arrays.points.data(), arrays.points.size(), BufferUsage::Vertex);
         anyData = true;
     }
+    component->indexTotal = component->indexBuffer != nullptr ? arrays.indexCount : 0;
+    component->pointTotal = arrays.pointCount;
     if (anyData)
-        setRange(mesh->range(), arrays.indexCount, arrays.pointCount, component);
+        setRange(mesh->range(), component->indexTotal, arrays.pointCount, component);
     if (!arrays.normals.empty())
         component->normalBuffer = createBuffer(arrays.normals.data(), arrays.normals.size(), BufferUsage::Vertex);
     if (!arrays.colours.empty())
         component->colourBuffer = createBuffer(arrays.colours.data(), arrays.colours.size(), BufferUsage::Vertex);
     if (!arrays.texcrds.empty())
         component->texcrdBuffer = createBuffer(arrays.texcrds.data(), arrays.texcrds.size(), BufferUsage::Vertex);
-    if (!arrays.outlineEdges.empty() && component->vertexBuffer != nullptr) {
-        component->outlineEdgeBuffer =
-            createBuffer(arrays.outlineEdges.data(), arrays.outlineEdges.size(), BufferUsage::Index);
-        if (component->outlineEdgeBuffer != nullptr) {
-            component->outlineEdgeIndexCount = static_cast<std::uint32_t>(arrays.outlineEdges.size() / 4);
-            component->outlineEdgePoints = arrays.pointCount;
-        }
-    }
     submit();
+    if (arrays.flatFaces && arrays.normals.empty() && component->vertexBuffer != nullptr) {
+        component->flatFaces = true;
+        component->normalBuffer = zeroNormals(arrays.pointCount);
+    }
+}
+
+RenderBuffer* ResourceSystem::zeroNormals(std::uint32_t points)
+{
+    const std::uint64_t bytes = std::uint64_t(points) * 12;
+    if (mZeroNormals != nullptr && mZeroNormalsBytes >= bytes)
+        return mZeroNormals;
+    // A longer one for all flat meshes; the old one goes once none names it.
+    const std::vector<std::uint8_t> zeros(bytes, 0);
+    begin();
+    RenderBuffer* longer = createBuffer(zeros.data(), zeros.size(), BufferUsage::Vertex);
+    submit();
+    if (longer == nullptr)
+        return mZeroNormals;
+    for (auto& [key, component] : mMeshes)
+        if (component->flatFaces)
+            component->normalBuffer = longer;
+    if (mZeroNormals != nullptr)
+        releaseBuffer(mZeroNormals);
+    mZeroNormals = longer;
+    mZeroNormalsBytes = bytes;
+    return mZeroNormals;
+}
+
+bool ResourceSystem::prepareOutlineEdges(const Mesh<float>* mesh)
+{
+    if (mesh == nullptr)
+        return false;
+    const auto found = mMeshes.find(keyOf(mesh));
+    if (found == mMeshes.end() || meshBuildPending(mesh))
+        return false;
+    RenderMeshComponent* component = found->second;
+    if (component->outlineEdgeBuffer != nullptr)
+        return true;
+    if (component->outlineEdgesAsked || component->vertexBuffer == nullptr || !mesh->hasGraph())
+        return false;
+    component->outlineEdgesAsked = true;
+    const std::vector<std::uint8_t> edges = mesh->outlineEdgeData();
+    if (edges.empty())
+        return false;
+    // The edges reach the GPU as they are: one past the points would read outside the buffers.
+    MeshArrays check;
+    check.pointCount = component->pointTotal;
+    check.outlineEdges = edges;
+    if (!TARN_ASSERT_TEXT(check.outlineEdgesAreValid(demangle(typeid(*mesh).name()).c_str()), "edges",
+                          "the mesh is outlined by its triangles"))
+        return false;
+    const std::vector<std::uint8_t> points = mesh->outlineEdgePoints();
+    if (points.size() != std::size_t(component->pointTotal) * 12)
+        return false;
+    auto geometry = std::make_shared<OutlineEdgeGeometry>();
+    geometry->points.resize(points.size() / 4);
+    std::memcpy(geometry->points.data(), points.data(), points.size());
+    geometry->lines.resize(edges.size() / 4);
+    std::memcpy(geometry->lines.data(), edges.data(), edges.size());
+    begin();
+    component->outlineEdgeBuffer = createBuffer(edges.data(), edges.size(), BufferUsage::Index);
+    submit();
+    if (component->outlineEdgeBuffer == nullptr)
+        return false;
+    component->outlineGeometry = std::move(geometry);
+    component->outlineEdgeIndexCount = static_cast<std::uint32_t>(edges.size() / 4);
+    component->outlineEdgeSpan = component->indexTotal != 0 ? component->indexTotal : component->pointTotal;
+    return true;
 }
 
 void ResourceSystem::setRange(const MeshRange& range, std::uint32_t indexCount, std::uint32_t pointCount,
@@ -314,11 +380,16 @@ void ResourceSystem::updateMeshRange(const Mesh<float>* mesh)
     if (component->indexBuffer == nullptr && component->vertexBuffer == nullptr)
         return;
     ++mUploads->meshRanges;
-    setRange(mesh->range(), mesh->indexCount(), mesh->pointCount(), component);
+    // In the units of the arrays on the device (an indexed upload of a flat mesh counts indices).
+    setRange(mesh->range(), component->indexTotal, component->pointTotal, component);
 }
 
 void ResourceSystem::releaseMeshBuffers(RenderMeshComponent* component)
 {
+    // The zero normals of a flat mesh are shared.
+    if (component->flatFaces)
+        component->normalBuffer = nullptr;
+    component->flatFaces = false;
     for (RenderBuffer** buffer : {&component->indexBuffer, &component->vertexBuffer, &component->normalBuffer,
                                   &component->colourBuffer, &component->texcrdBuffer, &component->outlineEdgeBuffer}) {
         if (*buffer != nullptr) {
@@ -327,7 +398,11 @@ void ResourceSystem::releaseMeshBuffers(RenderMeshComponent* component)
         }
     }
     component->outlineEdgeIndexCount = 0;
-    component->outlineEdgePoints = 0;
+    component->outlineEdgeSpan = 0;
+    component->outlineEdgesAsked = false;
+    component->outlineGeometry.reset();
+    component->indexTotal = 0;
+    component->pointTotal = 0;
     component->firstIndex = 0;
     component->vertexOffset = 0;
     component->count = 0;
@@ -531,9 +606,10 @@ RenderParamsComponent* ResourceSystem::createParams(const TechniqueParams* param
     }
     auto* component = takeComponent<RenderParamsComponent>();
     for (const auto& block : params->passParams()) {
-        const std::vector<std::byte> bytes = block ? block->data() : std::vector<std::byte>();
+        std::vector<std::byte> bytes = block ? block->data() : std::vector<std::byte>();
         if (bytes.empty()) {
             component->passes.emplace_back(nullptr, nullptr);
+            component->blocks.emplace_back();
             continue;
         }
         begin();
@@ -548,6 +624,7 @@ RenderParamsComponent* ResourceSystem::createParams(const TechniqueParams* param
             set = mDevice->createShaderResourceSet(desc);
         }
         component->passes.emplace_back(buffer, set);
+        component->blocks.push_back(std::move(bytes));
         submit();
     }
     mParams.emplace(keyOf(params), ParamsEntry{component, 1});
@@ -569,12 +646,15 @@ void ResourceSystem::updateParams(const TechniqueParams* params)
         RenderBuffer* buffer = component->passes[k].first;
         if (buffer == nullptr || !blocks[k])
             continue;
-        const std::vector<std::byte> bytes = blocks[k]->data();
+        std::vector<std::byte> bytes = blocks[k]->data();
         if (!recording) {
             begin();
             recording = true;
         }
         updateBuffer(buffer, bytes.data(), std::min<std::uint64_t>(bytes.size(), buffer->size()), 0);
+        // The list copies the bytes when the update is recorded.
+        if (k < component->blocks.size())
+            component->blocks[k] = std::move(bytes);
     }
     if (recording)
         submit();
@@ -602,6 +682,7 @@ void ResourceSystem::releaseParamsCopy(RenderParamsComponent* component)
             releaseBuffer(buffer);
         buffer = nullptr;
     }
+    component->blocks.clear();
 }
 
 bool ResourceSystem::hasParams(const TechniqueParams* params) const
@@ -618,14 +699,23 @@ RenderTechniqueComponent* ResourceSystem::createTechnique(RenderTechnique* techn
     auto found = mTechniques.find(keyOf(technique));
     if (found != mTechniques.end())
         return found->second;
-    try {
-        technique->init(mDevice);
-    } catch (const std::exception& error) {
-        // Nothing may escape to the render thread: the technique draws without the passes that
-        // failed (they have no pipeline).
-        log::error("The technique {} is drawn without the passes that failed: {}", demangle(typeid(*technique).name()),
-                   error.what());
+    // The passes switched on now are made here; the others when they are first drawn.
+    std::string firstFailure;
+    for (const auto& [pass, enabled] : technique->passes()) {
+        if (!pass || !enabled)
+            continue;
+        try {
+            pass->init(mDevice);
+        } catch (const std::exception& error) {
+            if (firstFailure.empty())
+                firstFailure = error.what();
+        }
     }
+    // Nothing may escape to the render thread: the technique draws without the passes that failed
+    // (they have no pipeline).
+    if (!firstFailure.empty())
+        log::error("The technique {} is drawn without the passes that failed: {}", demangle(typeid(*technique).name()),
+                   firstFailure);
     auto* component = takeComponent<RenderTechniqueComponent>();
     component->technique = technique;
     mTechniques.emplace(keyOf(technique), component);

@@ -35,6 +35,9 @@ struct ResourceUploadCounts {
     // of those the ones that are built: the view asks for a frame while any is ready.
     std::atomic<std::size_t> meshBuildsPending{0};
     std::atomic<std::size_t> meshBuildsReady{0};
+    // Models whose passes the renderer still prepares ahead, off screen: the view asks for frames
+    // while there are any.
+    std::atomic<std::size_t> passWarmUps{0};
 };
 
 // The one device copy of every shared render asset: meshes, images, the texture sets of models,
@@ -90,6 +93,11 @@ public:
     void updateMesh(const Mesh<float>* mesh);
     // Re-reads only the draw range.
     void updateMeshRange(const Mesh<float>* mesh);
+    // The selection outline's edges of the mesh on the device (Mesh::outlineEdgeData), made the
+    // first time a pass that draws them is to draw the mesh; they go with the mesh's arrays.
+    // Whether the mesh has them now (not while its arrays are being built aside, nor for a mesh
+    // without a graph). Called while the GUI thread waits, as every call that reads a mesh.
+    bool prepareOutlineEdges(const Mesh<float>* mesh);
     void releaseMesh(const Mesh<float>* mesh);
     bool hasMesh(const Mesh<float>* mesh) const;
 
@@ -113,8 +121,9 @@ public:
     void releaseParams(const TechniqueParams* params);
     bool hasParams(const TechniqueParams* params) const;
 
-    // The technique's component; the first call initialises its passes on the device. A pass that
-    // fails to compile is logged and left out; the technique draws with the others.
+    // The technique's component; the first call makes the passes that are switched on on the device
+    // (the others are made when they are first drawn, preparePass). A pass that fails to compile is
+    // logged and left out; the technique draws with the others.
     RenderTechniqueComponent* createTechnique(RenderTechnique* technique);
     // Takes over the technique's pass switches (the renderer calls it in its synchronise step).
     void updateTechnique(RenderTechnique* technique);
@@ -129,6 +138,8 @@ public:
     // The counts go to the given record from now on (one of its own before).
     void setUploadCounts(std::shared_ptr<ResourceUploadCounts> counts);
     const ResourceUploadCounts& uploadCounts() const { return *mUploads; }
+    // How many models the renderer still prepares passes of ahead (ResourceUploadCounts).
+    void countPassWarmUps(std::size_t models) { mUploads->passWarmUps.store(models, std::memory_order_relaxed); }
 
 private:
     template <typename T>
@@ -139,6 +150,8 @@ private:
     // A build whose mesh changed or went: its result is thrown away once it is done.
     void abandonMeshBuild(const Mesh<float>* mesh);
     void releaseMeshBuffers(RenderMeshComponent* component);
+    // The shared buffer of zero normals, at least as long as the points of a flat mesh need.
+    RenderBuffer* zeroNormals(std::uint32_t points);
     static void setRange(const MeshRange& range, std::uint32_t indexCount, std::uint32_t pointCount,
                          RenderMeshComponent* component);
     bool makeDeviceImage(const Image* image, RenderCachedImage& cached);
@@ -178,6 +191,8 @@ private:
     std::unordered_map<std::uint64_t, ParamsEntry> mParams;
     std::unordered_map<std::uint64_t, RenderTechniqueComponent*> mTechniques;
     std::size_t mBuffers = 0;
+    RenderBuffer* mZeroNormals = nullptr;
+    std::uint64_t mZeroNormalsBytes = 0;
     std::shared_ptr<ResourceUploadCounts> mUploads = std::make_shared<ResourceUploadCounts>();
 };
 

@@ -222,6 +222,58 @@ MeshInfo graphInfo(const Graph& graph)
     return MeshInfo(true, true, graph.has_vertex_texcoords2D(), false);
 }
 
+// Graphs of at least this many faces are drawn indexed, and their arrays are built aside: a
+// smaller graph's arrays take less than a frame where it is.
+constexpr std::size_t kLargeGraphFaces = 20000;
+
+template <typename Graph>
+bool drawnIndexed(const Graph& graph)
+{
+    return graph.n_faces() >= kLargeGraphFaces;
+}
+
+// A large graph's upload: one point per vertex of the graph (its position, colour and texture
+// coordinates, the same values the flat arrays give each corner), the corners of the live faces
+// as indices in face order, and no normals: each face is shaded flat with the normal its corners
+// span, which the passes take from the slope of the face's positions. A face's corners keep their
+// order, so that a face's first index names the vertex the flat arrays put first.
+template <typename Graph>
+MeshArrays indexedGraphArrays(const Graph& graph)
+{
+    static_assert(sizeof(*graph.points()) == 12 && sizeof(*graph.texcoords2D()) == 8, "packed float vectors only");
+    MeshArrays built;
+    built.info = MeshInfo(true, false, graph.has_vertex_texcoords2D(), true);
+    built.flatFaces = true;
+    const std::size_t vertices = graph.n_vertices();
+    built.pointCount = static_cast<std::uint32_t>(vertices);
+    built.points.resize(vertices * 12);
+    if (vertices != 0)
+        std::memcpy(built.points.data(), graph.points(), vertices * 12);
+    built.colours.assign(vertices * 3, 0);
+    if (graph.has_vertex_colors()) {
+        const auto* colours = graph.vertex_colors();
+        for (std::size_t i = 0; i < vertices; ++i)
+            for (int c = 0; c < 3; ++c)
+                built.colours[i * 3 + std::size_t(c)] = colourByte(static_cast<float>(colours[i][c]));
+    }
+    if (graph.has_vertex_texcoords2D()) {
+        built.texcrds.resize(vertices * 8);
+        if (vertices != 0)
+            std::memcpy(built.texcrds.data(), graph.texcoords2D(), vertices * 8);
+    }
+    built.indexCount = livePointCount(graph);
+    built.indices.resize(std::size_t(built.indexCount) * 4);
+    std::uint8_t* out = built.indices.data();
+    forEachLiveFace(graph, [&](FaceHandle face) {
+        for (const VertexHandle vertex : faceVertices(graph, face)) {
+            const auto index = static_cast<std::uint32_t>(vertex.idx());
+            std::memcpy(out, &index, 4);
+            out += 4;
+        }
+    });
+    return built;
+}
+
 template <typename Graph>
 MeshArrays graphArrays(const Graph& graph)
 {
@@ -232,12 +284,8 @@ MeshArrays graphArrays(const Graph& graph)
     built.normals = normalBytes(graph, built.pointCount);
     built.colours = colourBytes(graph, built.pointCount);
     built.texcrds = texcrdBytes(graph, built.pointCount);
-    built.outlineEdges = outlineEdgeIndices(graph);
     return built;
 }
-
-// Graphs below this many faces are read where they are: their arrays take less than a frame.
-constexpr std::size_t kFacesBuiltAside = 20000;
 
 } // namespace
 
@@ -287,7 +335,26 @@ std::vector<std::uint8_t> GraphMesh<T>::texcrdData() const
 template <typename T>
 std::vector<std::uint8_t> GraphMesh<T>::outlineEdgeData() const
 {
-    return outlineEdgeIndices(mStore->graph);
+    const bool indexed = drawnIndexed(mStore->graph);
+    return outlineEdgeIndices(mStore->graph, indexed ? OutlineCorners::GraphVertices : OutlineCorners::FacePoints);
+}
+
+template <typename T>
+std::vector<std::uint8_t> GraphMesh<T>::outlineEdgePoints() const
+{
+    const auto& graph = mStore->graph;
+    if (!drawnIndexed(graph))
+        return vertexData();
+    std::vector<std::uint8_t> bytes(graph.n_vertices() * 12);
+    if (!bytes.empty())
+        std::memcpy(bytes.data(), graph.points(), bytes.size());
+    return bytes;
+}
+
+template <typename T>
+MeshArrays GraphMesh<T>::renderArrays() const
+{
+    return drawnIndexed(mStore->graph) ? indexedGraphArrays(mStore->graph) : graphArrays(mStore->graph);
 }
 
 template <typename T>
@@ -299,10 +366,10 @@ MeshInfo GraphMesh<T>::info() const
 template <typename T>
 std::function<MeshArrays()> GraphMesh<T>::arraysBuilder() const
 {
-    if (mStore->graph.n_faces() < kFacesBuiltAside)
+    if (!drawnIndexed(mStore->graph))
         return {};
     // The share keeps the graph as it is now: a change meanwhile goes to a copy of the mesh's own.
-    return [share = shareGraph()] { return graphArrays(*share); };
+    return [share = shareGraph()] { return indexedGraphArrays(*share); };
 }
 
 template <typename T>

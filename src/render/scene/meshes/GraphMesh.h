@@ -13,7 +13,10 @@ namespace tarn::_3d {
 
 // The render mesh of a triangle graph (imported and repaired models, project objects, embedded
 // assets): it owns the graph and hands out flat, unindexed arrays, three points per live face
-// (neither deleted nor hidden) in face index order, flat-shaded with the face normal.
+// (neither deleted nor hidden) in face index order, flat-shaded with the face normal. A large
+// graph (20000 faces or more) is drawn indexed instead (renderArrays): one point per vertex, three
+// indices per live face and no normals; the passes shade each face flat with the normal of its
+// corners, so that it looks as the flat arrays draw it.
 //
 // Copy on write: shareGraph() hands the graph itself to readers on other threads (a slice, a
 // save) without copying it; the first writableGraph() while such a share lives gives the mesh a
@@ -43,13 +46,17 @@ public:
     std::vector<std::uint8_t> colourData() const override;
     // Empty when the graph has no 2D texture coordinates.
     std::vector<std::uint8_t> texcrdData() const override;
-    // Every edge between live faces once, with the corners of both (OutlineEdges.h).
+    // Every edge between live faces once, with the corners of both (OutlineEdges.h), numbered as
+    // the points of renderArrays().
     std::vector<std::uint8_t> outlineEdgeData() const override;
+    std::vector<std::uint8_t> outlineEdgePoints() const override;
+    // The flat arrays, or a large graph's indexed ones.
+    MeshArrays renderArrays() const override;
     std::uint32_t indexCount() const override { return 0; }
     // Three per live face.
     std::uint32_t pointCount() const override;
     MeshInfo info() const override;
-    // For a large graph: builds the arrays from a share of the graph as it is at the call.
+    // For a large graph: builds its indexed arrays from a share of the graph as it is at the call.
     std::function<MeshArrays()> arraysBuilder() const override;
     // Stops at the first live face: callers ask this often, on meshes of any size.
     bool isEmpty() const override;

@@ -141,13 +141,18 @@ bool MeshArrays::isValid(const char* meshType) const
     }
 
     // Indices reach the GPU as they are: one at or past the point count would read outside the
-    // vertex buffers. The outline's edges likewise, which come in whole lines of four.
+    // vertex buffers. The outline's edges likewise.
+    return indicesBelow(indices, pointCount, "index", meshType) && outlineEdgesAreValid(meshType);
+}
+
+bool MeshArrays::outlineEdgesAreValid(const char* meshType) const
+{
+    // Whole lines of four indices, each below the point count.
     if (outlineEdges.size() % (4 * sizeof(std::uint32_t)) != 0) {
         log::error("Mesh outline edges of {} bytes are not whole lines, mesh type: {}", outlineEdges.size(), meshType);
         return false;
     }
-    return indicesBelow(indices, pointCount, "index", meshType)
-           && indicesBelow(outlineEdges, pointCount, "outline edge index", meshType);
+    return indicesBelow(outlineEdges, pointCount, "outline edge index", meshType);
 }
 
 template <typename T>
@@ -162,7 +167,6 @@ MeshArrays Mesh<T>::arrays() const
     built.normals = normalData();
     built.colours = colourData();
     built.texcrds = texcrdData();
-    built.outlineEdges = outlineEdgeData();
     return built;
 }
 

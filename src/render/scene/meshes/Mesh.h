@@ -30,16 +30,22 @@ struct MeshArrays {
     std::vector<std::uint8_t> normals;
     std::vector<std::uint8_t> colours;
     std::vector<std::uint8_t> texcrds;
-    // The selection outline's edges: u32 indices into the points, four per edge (OutlineEdges.h);
-    // empty for a mesh without a triangle graph.
+    // The selection outline's edges: u32 indices into the points, four per edge (OutlineEdges.h).
+    // An upload carries none: they are made when the mesh is first outlined (outlineEdgeData).
     std::vector<std::uint8_t> outlineEdges;
     std::uint32_t indexCount = 0;
     std::uint32_t pointCount = 0;
     MeshInfo info;
+    // No normal array although the mesh's passes shade: its faces are flat, and the passes take each
+    // face's normal from the slope of its positions (an indexed graph's arrays).
+    bool flatFaces = false;
 
     // Whether the arrays have the sizes the counts and the info promise and every index lies
     // below the point count; a mismatch is logged line by line, naming the mesh's type.
     bool isValid(const char* meshType) const;
+    // Whether the outline's edges come in whole lines and name points below the point count; a
+    // mismatch is logged.
+    bool outlineEdgesAreValid(const char* meshType) const;
 };
 
 // The render mesh: flat vertex arrays handed to the GPU, packed little-endian in draw order, one
@@ -65,15 +71,20 @@ public:
     virtual std::vector<std::uint8_t> normalData() const { return {}; }
     virtual std::vector<std::uint8_t> colourData() const { return {}; }
     virtual std::vector<std::uint8_t> texcrdData() const { return {}; }
-    // The selection outline's edges of MeshArrays; none unless the mesh has a graph.
+    // The selection outline's edges for the arrays renderArrays() gives; none unless the mesh has
+    // a graph.
     virtual std::vector<std::uint8_t> outlineEdgeData() const { return {}; }
+    // The positions of the points the outline edges name (those of renderArrays()).
+    virtual std::vector<std::uint8_t> outlineEdgePoints() const { return {}; }
     virtual std::uint32_t indexCount() const { return 0; }
     virtual std::uint32_t pointCount() const { return 0; }
     virtual MeshInfo info() const { return MeshInfo(); }
     virtual bool isEmpty() const { return vertexCount() == 0; }
-    // Every array of an upload, built once.
+    // Every array of the mesh's interface, built once.
     MeshArrays arrays() const;
-    // A function that builds arrays() of the mesh as it is now, safe to call on another thread
+    // What the renderer uploads: arrays() unless the mesh has a form of its own for drawing.
+    virtual MeshArrays renderArrays() const { return arrays(); }
+    // A function that builds renderArrays() of the mesh as it is now, safe to call on another thread
     // while the mesh goes on changing; empty for a mesh that is quicker read where it is (the
     // default). The renderer builds a large mesh's first upload so, off the threads that draw.
     virtual std::function<MeshArrays()> arraysBuilder() const { return {}; }

@@ -76,7 +76,14 @@ const std::string vertexCommon =
     " float shift = ProjectionMatrix[2][3] == -1.0 ? 0.01 : 0.00001;"
     " return vec4(projectedPosition.xy, projectedPosition.z + shift, projectedPosition.w); }";
 
-const std::string fragmentCommon = " vec3 normal(vec3 x) { return normalize(cross(dFdx(x), dFdy(x))); }";
+const std::string fragmentCommon =
+    " vec3 normal(vec3 x) { return normalize(cross(dFdx(x), dFdy(x))); }"
+    // A zero normal is a flat face's (a mesh drawn without normals): its own normal is the slope of
+    // its view position, turned to the side its corners face, and mirrored with a mirroring model.
+    " vec3 shadingNormal(vec3 interpolated, vec3 viewPosition) { vec3 face = normal(viewPosition);"
+    " if (dot(interpolated, interpolated) > 0.0) return normalize(interpolated);"
+    " float turn = determinant(mat3(ModelViewMatrix)) < 0.0 ? -1.0 : 1.0;"
+    " return (gl_FrontFacing ? face : -face) * turn; }";
 
 const std::string commonHeader = version + uniforms + common;
 const std::string vertexHeader = commonHeader + vertexCommon;

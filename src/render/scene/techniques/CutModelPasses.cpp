@@ -54,7 +54,7 @@ ShaderSource GCodeShapePass::fragmentShader() const
 {
     return std::string(cutModelShadeFunction)
            + "void main() {\n"
-             "    vec3 color = shade(Color.rgb, normalize(FragPosition), normalize(Normal));\n"
+             "    vec3 color = shade(Color.rgb, normalize(FragPosition), shadingNormal(Normal, FragPosition));\n"
              "    writeTransparentOutput(vec4(color, Color.a));\n"
              "}\n";
 }
@@ -120,10 +120,11 @@ ShaderSource SLSModelPass::fragmentShader() const
     // The ground is the plane y = 0 with the normal (0, 1, 0).
     return std::string(cutModelShadeFunction)
            + "void main() {\n"
+             "    vec3 n = shadingNormal(Normal, FragPosition);\n"
              "    float height = dot(WorldPosition, vec3(0.0, 1.0, 0.0)) - 0.0;\n"
              "    if (height > MaxHeight)\n"
              "        discard;\n"
-             "    vec3 color = gl_FrontFacing ? shade(Color.rgb, normalize(FragPosition), normalize(Normal))\n"
+             "    vec3 color = gl_FrontFacing ? shade(Color.rgb, normalize(FragPosition), n)\n"
              "                                : vec3(0.0);\n"
              "    FragColor = vec4(color, 1.0);\n"
              "}\n";

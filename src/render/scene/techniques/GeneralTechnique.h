@@ -70,6 +70,12 @@ public:
     }
 
     template <typename P>
+    void prepareAhead()
+    {
+        RenderTechnique::prepareAhead(passIndex<P>());
+    }
+
+    template <typename P>
     bool passEnabled() const
     {
         return mPasses[passIndex<P>()].second;

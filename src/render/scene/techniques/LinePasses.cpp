@@ -1,8 +1,12 @@
 #include "render/scene/techniques/LinePasses.h"
 
+#include <glm/mat4x4.hpp>
+
 #include "render/device/RenderCommandList.h"
+#include "render/scene/ecs/Components.h"
 #include "render/scene/ecs/ECSEngine.h"
 #include "render/scene/ecs/RenderComponents.h"
+#include "render/scene/meshes/OutlineEdges.h"
 #include "render/scene/techniques/PassStates.h"
 
 namespace tarn::_3d {
@@ -228,9 +232,9 @@ void OutlinePass::init(RenderDevice* device)
 
 bool OutlinePass::hasOutlineEdges(const RenderMeshComponent* mesh)
 {
-    // The edges name the points of the whole unindexed mesh: a part of it is outlined otherwise.
+    // The edges hold the whole mesh: a part of it is outlined otherwise.
     return mesh != nullptr && mesh->outlineEdgeBuffer != nullptr && mesh->outlineEdgeIndexCount != 0
-           && mesh->indexBuffer == nullptr && mesh->vertexOffset == 0 && mesh->count == mesh->outlineEdgePoints;
+           && mesh->firstIndex == 0 && mesh->vertexOffset == 0 && mesh->count == mesh->outlineEdgeSpan;
 }
 
 void OutlinePass::render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities)
@@ -249,16 +253,44 @@ void OutlinePass::render(RenderCommandList* list, const RenderBatchKey& key, con
         for (Entity* entity : withEdges) {
             const auto* mesh = entity->component<RenderMeshComponent>();
             updateEntity(list, key, entity);
+            std::uint32_t lines = mesh->outlineEdgeIndexCount;
+            if (mesh->outlineGeometry) {
+                // Only the lines that may show in this view reach the geometry stage: written
+                // into the front of the edge buffer, for this draw.
+                const auto* transform = entity->component<TransformComponent>();
+                const glm::mat4 model = transform != nullptr ? composeModelMatrix(*transform) : glm::mat4(1.0f);
+                const glm::mat4 viewProjection = key.camera != nullptr ? key.camera->viewProjection : glm::mat4(1.0f);
+                mMayShow.clear();
+                outlineLinesThatMayShow(mesh->outlineGeometry->points, mesh->outlineGeometry->lines,
+                                        glm::dmat4(viewProjection * model), mMayShow);
+                lines = static_cast<std::uint32_t>(mMayShow.size());
+                if (lines == 0)
+                    continue;
+                list->updateBuffer({mesh->outlineEdgeBuffer, 0, mMayShow.size() * sizeof(std::uint32_t), mMayShow.data()});
+            }
             RenderBuffer* const buffers[4] = {mesh->vertexBuffer, mesh->normalBuffer, mesh->colourBuffer,
                                               mesh->texcrdBuffer};
             const std::int64_t offsets[4] = {0, 0, 0, 0};
             list->bindVertexBuffers({0, 4, buffers, offsets});
             list->bindIndexBuffer({mesh->outlineEdgeBuffer, 1, 0});
-            const RenderDrawIndexedArgs args{mesh->outlineEdgeIndexCount, 1, 0, 0, 0};
+            const RenderDrawIndexedArgs args{lines, 1, 0, 0, 0};
             list->drawIndexed({0, 0, 1, &args});
         }
     if (!withoutEdges.empty())
         mTriangleEdges.render(list, key, withoutEdges);
+}
+
+ShaderSource OutlinePass::vertexShader() const
+{
+    return "void main() {\n"
+           "    ModelPosition = in_Position;\n"
+           "    gl_Position = ModelViewProjectionMatrix * vec4(in_Position, 1.0);\n"
+           "}\n";
+}
+
+ShaderInterface OutlinePass::vertexShaderOutputs() const
+{
+    return {"vec3 ModelPosition"};
 }
 
 ShaderSource OutlinePass::geometryShader() const
@@ -267,18 +299,24 @@ ShaderSource OutlinePass::geometryShader() const
     // coordinates, as the rasteriser finds it, also for corners behind the eye. An edge is drawn
     // unless both faces turn the same way; one without area (the missing face of a boundary
     // edge, a face seen edge-on) draws it.
+    // The turn is computed in double precision from the corners' model positions and the model's
+    // matrix, as p . ((q - p) x (r - p)): its sign holds also for a face small in the view, and
+    // outlineLinesThatMayShow leaves out lines by the same value.
     return WideLinePass::wideLineGeometryShaderHeader()
            + "layout (lines_adjacency) in;\n"
              "layout (triangle_strip, max_vertices = 4) out;\n"
-             "float turn(vec4 p, vec4 q, vec4 r) { return determinant(mat3(p.xyw, q.xyw, r.xyw)); }\n"
+             "dvec3 clipXyw(vec3 p) { dvec4 c = dmat4(ModelViewProjectionMatrix) * dvec4(p, 1.0); return c.xyw; }\n"
+             "double turn(dvec3 p, dvec3 q, dvec3 r) { return dot(p, cross(q - p, r - p)); }\n"
              "void main() {\n"
-             "    vec4 a = gl_in[1].gl_Position;\n"
-             "    vec4 b = gl_in[2].gl_Position;\n"
-             "    float near = turn(a, b, gl_in[0].gl_Position);\n"
-             "    float far = turn(b, a, gl_in[3].gl_Position);\n"
+             "    dvec3 c = clipXyw(ModelPosition[0]);\n"
+             "    dvec3 a = clipXyw(ModelPosition[1]);\n"
+             "    dvec3 b = clipXyw(ModelPosition[2]);\n"
+             "    dvec3 d = clipXyw(ModelPosition[3]);\n"
+             "    double near = turn(a, b, c);\n"
+             "    double far = turn(b, a, d);\n"
              "    if ((near > 0.0 && far > 0.0) || (near < 0.0 && far < 0.0))\n"
              "        return;\n"
-             "    drawLine(a, b);\n"
+             "    drawLine(gl_in[1].gl_Position, gl_in[2].gl_Position);\n"
              "}\n";
 }
 

@@ -93,13 +93,17 @@ public:
 // only outside the pixels the outlined passes marked (stencil bit 0), drawn over everything. Those
 // edges hold the outer rim of the mesh's picture, so outside the marked pixels the outline is the
 // one every triangle edge would give. A mesh without outline edges (or drawn in part) is outlined
-// by its triangle edges.
+// by its triangle edges. Of a mesh's edges only those that may show in the view reach the geometry
+// stage (outlineLinesThatMayShow), which draws from them what it would draw from all.
 class OutlinePass : public TriangleEdgeOutlinePass {
 public:
     using Params = WideLinePassParams<OutlinePass>;
     std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
     void init(RenderDevice* device) override;
     void render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities) override;
+    bool drawsOutlineEdges() const override { return true; }
+    ShaderSource vertexShader() const override;
+    ShaderInterface vertexShaderOutputs() const override;
     ShaderSource geometryShader() const override;
     RenderPipelineVertexInputAssemblyStateDesc pipelineVertexInputAssemblyStateDesc() const override;
 
@@ -108,6 +112,8 @@ public:
 
 private:
     TriangleEdgeOutlinePass mTriangleEdges;
+    // The lines that may show of the mesh being drawn (render thread).
+    std::vector<std::uint32_t> mMayShow;
 };
 
 // The visible part of a bounding cage, solid; marks its pixels (stencil bit 0).

@@ -1,5 +1,14 @@
 #include "render/scene/techniques/ModelPasses.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <glm/mat4x4.hpp>
+
+#include "render/scene/ecs/Components.h"
+#include "render/scene/ecs/ECSEngine.h"
 #include "render/scene/techniques/PassStates.h"
 
 namespace tarn::_3d {
@@ -55,7 +64,7 @@ ShaderSource ModelPass::fragmentShader() const
 {
     return std::string(shadeFunction)
            + "void main() {\n"
-             "    vec3 n = normalize(Normal);\n"
+             "    vec3 n = shadingNormal(Normal, FragPosition);\n"
              "    vec3 v = normalize(FragPosition);\n"
              "    vec3 base = gl_FrontFacing ? Color.rgb : vec3(1.0, 0.0, 0.0);\n"
              "    vec3 color = shade(base, v, n);\n"
@@ -149,7 +158,7 @@ ShaderSource TransparentModelPass::fragmentShader() const
 {
     return std::string(shadeFunction)
            + "void main() {\n"
-             "    vec3 n = normalize(Normal);\n"
+             "    vec3 n = shadingNormal(Normal, FragViewPosition);\n"
              "    vec3 v = normalize(FragViewPosition);\n"
              "    vec3 color = shade(Color.rgb, v, n);\n"
              "    float alpha = Color.a;\n"
@@ -218,6 +227,38 @@ RenderPipelineDepthStencilStateDesc OutlinedTransparentModelPass::pipelineDepthS
 MeshInfo ExternalModelPass::meshInfo() const
 {
     return positionsAndNormals();
+}
+
+bool ExternalModelPass::drawsNothingFor(const Entity& entity, const std::vector<std::byte>& block) const
+{
+    // The block's std140 image: Color, AABBPosition, AABBHalfExtent, one vec4 each.
+    const auto* box = entity.component<MeshBoxComponent>();
+    const auto* transform = entity.component<TransformComponent>();
+    if (box == nullptr || transform == nullptr || block.size() < 48)
+        return false;
+    glm::vec4 centre;
+    glm::vec4 half;
+    std::memcpy(&centre, block.data() + 16, sizeof(centre));
+    std::memcpy(&half, block.data() + 32, sizeof(half));
+    // The fragment stage leaves a point untinted while |p - centre| < half + 1e-4 on every axis.
+    // The corners of the mesh box, placed as the vertex stage places the points, hold every
+    // fragment between them; the slack covers the rounding of both placements (a few units in the
+    // last place of the coordinates).
+    const glm::mat4 model = composeModelMatrix(*transform);
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 local((corner & 1) ? box->max.x : box->min.x, (corner & 2) ? box->max.y : box->min.y,
+                              (corner & 4) ? box->max.z : box->min.z);
+        const glm::vec3 world(model * glm::vec4(local, 1.0f));
+        for (int axis = 0; axis < 3; ++axis) {
+            const float reach = half[axis] + 1e-4f;
+            const float magnitude = std::max({std::abs(world[axis]), std::abs(centre[axis]), half[axis]});
+            const float slack = 4.0f * std::numeric_limits<float>::epsilon() * magnitude;
+            const float distance = std::abs(world[axis] - centre[axis]);
+            if (!(distance < reach - slack))
+                return false;
+        }
+    }
+    return true;
 }
 
 ShaderSource ExternalModelPass::materialUniforms() const

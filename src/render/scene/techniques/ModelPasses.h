@@ -93,10 +93,12 @@ public:
 };
 
 // The part of a model outside the box its print head reaches, tinted, visible through everything.
+// A model whose mesh box lies inside that box has no such part: its draw is left out.
 class ExternalModelPass : public DefaultTransparentPass {
 public:
     using Params = ExternalModelPassParams;
     std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    bool drawsNothingFor(const Entity& entity, const std::vector<std::byte>& block) const override;
     MeshInfo meshInfo() const override;
     ShaderSource materialUniforms() const override;
     ShaderSource vertexShader() const override;

@@ -10,6 +10,10 @@ std::shared_ptr<ModelTechnique> createModelTechnique()
     for (std::size_t index = 0; index < passes.size(); ++index)
         passes[index].second = index == ModelTechnique::passIndex<ModelPass>() ||
                                 index == ModelTechnique::passIndex<PickPass>();
+    // What a model's look switches on soon: its shadow, and the outlined passes of a selection.
+    technique->prepareAhead<ModelShadowPass>();
+    technique->prepareAhead<OutlinedModelPass>();
+    technique->prepareAhead<OutlinePass>();
     return technique;
 }
 

@@ -31,7 +31,8 @@ using ModelTechnique =
                      OutlinePass>;
 
 // The technique every model is born with: a new model technique whose only enabled passes are
-// ModelPass (index 0) and PickPass (index 13).
+// ModelPass (index 0) and PickPass (index 13); its shadow, OutlinedModelPass and OutlinePass are
+// prepared ahead (RenderTechnique::prepareAhead).
 std::shared_ptr<ModelTechnique> createModelTechnique();
 
 } // namespace tarn::_3d

@@ -86,7 +86,7 @@ std::string patternMain(const std::string& pattern, const char* output)
 {
     return PatternPassBase::patternFunctions()
            + "void main() {\n"
-             "    vec3 n = normalize(Normal);\n"
+             "    vec3 n = shadingNormal(Normal, FragPosition);\n"
              "    vec3 v = normalize(FragPosition);\n"
              "    vec3 primary = shade(Color.rgb, v, n);\n"
              "    vec3 secondary = shade(SecondaryColor.rgb, v, n);\n"

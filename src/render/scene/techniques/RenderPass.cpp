@@ -201,6 +201,11 @@ void RenderPass::draw(RenderCommandList* list, const RenderMeshComponent* mesh)
     }
 }
 
+bool RenderPass::drawsNothingFor(const Entity&, const std::vector<std::byte>&) const
+{
+    return false;
+}
+
 std::string convertToGeometryShaderInputs(std::string text)
 {
     std::string result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,6 +89,13 @@ public:
     virtual std::uint8_t layerId() const = 0;
     // Binds the mesh's buffers and records one draw of its range; nothing for a null mesh.
     virtual void draw(RenderCommandList* list, const RenderMeshComponent* mesh);
+    // Whether the pass draws a mesh's selection outline edges (RenderMeshComponent), which the
+    // renderer then makes for the meshes it is to draw.
+    virtual bool drawsOutlineEdges() const { return false; }
+    // Whether drawing the entity with the pass's parameter block (its bytes as last copied to the
+    // device) would leave every pixel as it is, so that the frame may leave the draw out. No
+    // unless a pass knows better; read on the render thread.
+    virtual bool drawsNothingFor(const Entity& entity, const std::vector<std::byte>& block) const;
 
     std::uint8_t layer() const { return layerId(); }
     // Whether every bit of the type is set in passType().

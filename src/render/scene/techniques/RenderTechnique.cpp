@@ -15,7 +15,8 @@ RenderTechnique::RenderTechnique(std::initializer_list<std::shared_ptr<RenderPas
 }
 
 RenderTechnique::RenderTechnique(const RenderTechnique& other)
-    : std::enable_shared_from_this<RenderTechnique>(), mPasses(other.mPasses), mParams(other.mParams->clone())
+    : std::enable_shared_from_this<RenderTechnique>(), mPasses(other.mPasses), mParams(other.mParams->clone()),
+      mPreparedAhead(other.mPreparedAhead)
 {
     mParams->changed.connect<&RenderTechnique::onParamsChanged>(this);
 }
@@ -41,6 +42,14 @@ void RenderTechnique::init(RenderDevice* device)
     }
     if (firstFailure)
         std::rethrow_exception(firstFailure);
+}
+
+void RenderTechnique::prepareAhead(std::size_t k)
+{
+    if (k >= mPasses.size())
+        return;
+    mPreparedAhead.resize(mPasses.size(), 0);
+    mPreparedAhead[k] = 1;
 }
 
 std::uint8_t highestLayer(const RenderTechnique& technique)

@@ -48,6 +48,13 @@ public:
     // The switches are open to the technique's users: whoever writes one emits changed once.
     std::vector<PassEntry>& passes() { return mPasses; }
 
+    // Marks pass k as one that its users switch on soon after the technique is shown (a selected
+    // model's outline): the renderer prepares it ahead, as it does the passes that are on, so that
+    // its first frame does not wait for the driver's shader work. Set once, before the technique
+    // is shown.
+    void prepareAhead(std::size_t k);
+    bool preparedAhead(std::size_t k) const { return k < mPreparedAhead.size() && mPreparedAhead[k] != 0; }
+
     void onParamsChanged(TechniqueParams* params);
 
     TechniqueSignal changed;
@@ -55,6 +62,9 @@ public:
 protected:
     std::vector<PassEntry> mPasses;
     TechniqueParams* mParams;
+
+private:
+    std::vector<std::uint8_t> mPreparedAhead;
 };
 
 // The layer a technique's pick pass is batched under: the highest layer of the enabled passes

@@ -23,7 +23,7 @@ bench="$build/bench/bench_app_handlers_window"
 cpus="${TARN_BENCH_CPUS:-0,1}"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-python3 "$root/bench/app_window_peers.py" --seed-home "$home" --build "$build" >/dev/null
+python3 "$root/bench/app_window_peers.py" --seed-home "$home" --build "$build" --only MarlowPro >/dev/null
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache"
 export LP_NUM_THREADS=2
 echo "load before: $(cat /proc/loadavg)"

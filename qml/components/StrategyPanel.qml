@@ -29,8 +29,22 @@ Item {
     // middle of the view where the print stands, below the view cube. Too narrow or too low for
     // its lines, it does not show.
     property rect floatingRoom: Qt.rect(0, 0, 0, 0)
+    // The part of the view the page's models cover, read each time the pointer comes to the panel:
+    // the summary stands right of them, and does not show where they leave it too little room.
+    property rect modelsRect: Qt.rect(0, 0, 0, 0)
+    onPointerNearChanged: {
+        if (pointerNear)
+            modelsRect = typeof tarnApplication !== "undefined" && tarnApplication !== null
+                         ? tarnApplication.modelsRectInView() : Qt.rect(0, 0, 0, 0)
+    }
+    readonly property bool modelsBesideRoom: modelsRect.width > 0 && modelsRect.height > 0
+                                             && modelsRect.y < floatingRoom.y + floatingRoom.height
+                                             && modelsRect.y + modelsRect.height > floatingRoom.y
+    readonly property real summaryLeft: modelsBesideRoom
+                                        ? Math.max(floatingRoom.x, modelsRect.x + modelsRect.width + theme.floatingPanelGap)
+                                        : floatingRoom.x
     readonly property real summaryRight: floatingRoom.x + floatingRoom.width - theme.floatingPanelGap
-    readonly property real summaryRoomWidth: Math.max(0, summaryRight - floatingRoom.x)
+    readonly property real summaryRoomWidth: Math.max(0, summaryRight - summaryLeft)
     readonly property bool summaryFits: summaryRoomWidth >= theme.strategySummaryMinimumWidth
                                         && floatingRoom.height >= theme.strategySummaryMinimumHeight
     // Whether the pointer is over the panel, or over the shown summary or the gap between the two:
@@ -157,7 +171,7 @@ Item {
         z: 0.5
         readonly property point anchor: panel.summaryVisible && parent ? panel.mapToItem(parent, 0, content.y)
                                                                        : Qt.point(0, 0)
-        x: Math.max(panel.floatingRoom.x, panel.summaryRight - width)
+        x: Math.max(panel.summaryLeft, panel.summaryRight - width)
         y: Math.max(panel.floatingRoom.y, Math.min(anchor.y, panel.floatingRoom.y + panel.floatingRoom.height - height))
         width: Math.min(panel.width, panel.theme.strategySummaryWidth, panel.summaryRoomWidth)
         // Never past the room's bottom: a summary taller than the room scrolls.

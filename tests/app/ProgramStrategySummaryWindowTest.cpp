@@ -11,10 +11,15 @@
 
 #include "app/DialogWindowSupport.h"
 #include "app/ProgramWindowFixture.h"
+#include "app/SceneWindowSupport.h"
 #include "app/WindowTestSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectBase.h"
+#include "tarnAppCore/project/ProjectObject.h"
 
 namespace tarn::app::strategysummary {
 namespace {
@@ -123,6 +128,69 @@ TEST_F(ProgramStrategySummaryWindow, KeepsBesideThePanelAndOffTheMiddleOfTheView
         EXPECT_TRUE(waitUntil([&] { return !summaryShown(); }, 5000));
     }
     EXPECT_GE(shownIn, 2);
+}
+
+// With a model in the view the summary stands right of it, and does not show where the model
+// leaves it too little room there: it never covers the print. The rectangle the model covers is
+// the projection of its box's corners.
+TEST_F(ProgramStrategySummaryWindow, StandsRightOfTheModelAndNeverOverIt)
+{
+    resizeWindow(1500, 900);
+    ASSERT_TRUE(importBenchy());
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    EXPECT_TRUE(waitUntil([&] { return !app().firstViewFramingPending(); }, 20000));
+    const auto models = test::meshObjects(app().services().prepareProject(),
+                                          ProjectObjectType::Object | ProjectObjectType::Reference);
+    ASSERT_FALSE(models.empty());
+    const auto outline = [&] {
+        QRect covered;
+        for (const ProjectObject* model : models) {
+            const AABBox3T<float> box =
+                model->absoluteBoundingBox(_3d::Model<float>::UseMeshBox | _3d::Model<float>::IncludeChildren);
+            for (int corner = 0; corner < 8; ++corner) {
+                const glm::vec3 point((corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
+                                      (corner & 4) ? box.max.z : box.min.z);
+                covered = covered.united(QRect(test::windowPointOf(view(), camera(), point), QSize(1, 1)));
+            }
+        }
+        return covered;
+    };
+    int shownBeside = 0;
+    // As framed, then smaller in the view (the camera three times as far from the model's sphere).
+    for (const float distance : {1.0f, 3.0f}) {
+        SCOPED_TRACE("distance " + std::to_string(distance));
+        if (distance > 1.0f) {
+            ProjectObjectSet set;
+            for (ProjectObject* model : models)
+                set.insert(model);
+            BSphere3T<float> sphere = ProjectBase::objectsBoundingSphere(set);
+            sphere.radius *= distance;
+            camera().fit(sphere);
+        }
+        scene().settle();
+        const QRect model = outline();
+        ASSERT_FALSE(model.isEmpty());
+        QTest::mouseMove(&view(), QPoint(4, view().height() / 2));
+        test::windowtest::waitFrames(scene(), 1);
+        QTest::mouseMove(&view(), windowtest::centreOf(view(), QStringLiteral("strategyPanel")));
+        const bool shown = waitUntil([&] { return summaryShown(); }, distance > 1.0f ? 20000 : 3000);
+        if (distance > 1.0f) {
+            EXPECT_TRUE(shown) << "a small model leaves the summary its room";
+        }
+        if (shown) {
+            ++shownBeside;
+            const QRect summary = windowtest::itemRect(view(), QStringLiteral("slicerParamsStatsPanel"));
+            EXPECT_FALSE(summary.intersects(model))
+                << "the summary (" << summary.x() << ", " << summary.y() << ", " << summary.width() << " x "
+                << summary.height() << ") covers the model (" << model.x() << ", " << model.y() << ", "
+                << model.width() << " x " << model.height() << ")";
+            test::windowtest::saveScreenshot(scene(), "window4", "strategy-summary-beside-the-model-" +
+                                                                   std::to_string(int(distance)));
+        }
+        QTest::mouseMove(&view(), QPoint(view().width() / 2, view().height() - 4));
+        EXPECT_TRUE(waitUntil([&] { return !summaryShown(); }, 5000));
+    }
+    EXPECT_GE(shownBeside, 1);
 }
 
 // A parameter's description shows as text: its style block (every description starts with one) is

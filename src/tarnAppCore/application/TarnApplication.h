@@ -7,6 +7,7 @@
 #include <string>
 
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -264,6 +265,10 @@ public:
     void fitObjectsToScreen(const DynamicArray<ProjectObject*>& objects);
     // Whether a page's first view after an import or a slice still waits to be framed.
     bool firstViewFramingPending() const;
+    // The rectangle that the active page's visible models cover in the 3D view's layer (x, y from
+    // the top left): where a panel floating over the view keeps off the print. Empty without
+    // models, or where one lies behind the camera.
+    Q_INVOKABLE QRectF modelsRectInView() const;
     void onHomePressed();
     // Announces setFocusToActiveTool while a tool is active.
     void onSetFocusToActiveTool();

@@ -11,6 +11,7 @@
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/PageType.h"
 #include "tarnAppCore/project/ProjectBase.h"
+#include "tarnAppCore/project/ProjectedBox.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 
@@ -74,6 +75,23 @@ void TarnApplication::fitObjectsToScreen(const DynamicArray<ProjectObject*>& obj
     for (ProjectObject* object : objects)
         framed.insert(object);
     fitAround(mSceneHandler->cameraHandler(), framed);
+}
+
+QRectF TarnApplication::modelsRectInView() const
+{
+    const ProjectBase* project = mServices->project();
+    if (project == nullptr || mSceneHandler == nullptr)
+        return {};
+    const ProjectObjectType models = ProjectObjectType::Object | ProjectObjectType::Reference;
+    ProjectObjectSet shown;
+    for (ProjectObject* object : project->objectsOfType(models, false))
+        if (object->absoluteVisible())
+            shown.insert(object);
+    if (shown.empty())
+        return {};
+    const CameraHandler& camera = mSceneHandler->cameraHandler();
+    return projectedBoxRect(camera.camera(), camera.mainViewport().rect().vector(),
+                            ProjectBase::mergedBoundingBox(shown));
 }
 
 bool TarnApplication::firstViewFramingPending() const

@@ -12,6 +12,7 @@
 #include "render/scene/techniques/ModelTechnique.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "tarnAppCore/gcodePreview/GCodeExtruderModel.h"
+#include "tarnAppCore/project/ProjectedBox.h"
 
 namespace tarn::app {
 
@@ -95,29 +96,9 @@ void GCodeExtruderHandler::setPrintBox(const AABBox3T<float>& box)
 
 QRectF GCodeExtruderHandler::projectedPrintRect(const glm::vec4& viewport) const
 {
-    if (mCamera == nullptr || !mPrintBox.isProper())
+    if (mCamera == nullptr)
         return {};
-    qreal left = 0, top = 0, right = 0, bottom = 0;
-    bool first = true;
-    for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 point((corner & 1) ? mPrintBox.max.x : mPrintBox.min.x,
-                              (corner & 2) ? mPrintBox.max.y : mPrintBox.min.y,
-                              (corner & 4) ? mPrintBox.max.z : mPrintBox.min.z);
-        const float depth = glm::dot(point - mCamera->position(), mCamera->forward());
-        if (!(depth > 0.0f) || !std::isfinite(depth))
-            return {};
-        const glm::vec3 window = mCamera->project(point, viewport);
-        if (!std::isfinite(window.x) || !std::isfinite(window.y))
-            return {};
-        const qreal x = window.x;
-        const qreal y = viewport.w - window.y;
-        left = first ? x : std::min(left, x);
-        right = first ? x : std::max(right, x);
-        top = first ? y : std::min(top, y);
-        bottom = first ? y : std::max(bottom, y);
-        first = false;
-    }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
+    return projectedBoxRect(*mCamera, viewport, mPrintBox);
 }
 
 void GCodeExtruderHandler::setVisible(bool visible)

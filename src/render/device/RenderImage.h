@@ -54,6 +54,20 @@ struct RenderImageDesc {
     RenderImageUsageFlagsEnum usage = RenderImageUsageFlagsEnum::None;
 
     static RenderImageDesc makeDefault() { return {}; }
+    // A 2D image of one level that a frame draws into (a framebuffer's attachment).
+    static RenderImageDesc attachment2d(RenderImageFormatEnum format, uint32_t width, uint32_t height, uint32_t samples,
+                                        RenderImageUsageFlagsEnum usage, RenderImageAspectFlagsEnum aspect)
+    {
+        RenderImageDesc desc;
+        desc.imageType = RenderImageTypeEnum::Image2d;
+        desc.format = format;
+        desc.defaultAspectMask = aspect;
+        desc.extent = RenderExtent{width, height, {1}};
+        desc.mipLevels = 1;
+        desc.samples = samples;
+        desc.usage = usage;
+        return desc;
+    }
 };
 
 bool operator==(const RenderImageDesc& a, const RenderImageDesc& b);

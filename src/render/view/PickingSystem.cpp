@@ -144,15 +144,7 @@ PickingSystem::Images PickingSystem::makeImages(unsigned width, unsigned height)
     RenderDevice& device = *this->device();
     using Format = RenderImageFormatEnum;
     const auto image = [&](Format format, RenderImageUsageFlagsEnum usage, RenderImageAspectFlagsEnum aspect) {
-        RenderImageDesc desc;
-        desc.imageType = RenderImageTypeEnum::Image2d;
-        desc.format = format;
-        desc.defaultAspectMask = aspect;
-        desc.extent = RenderExtent{width, height, {1}};
-        desc.mipLevels = 1;
-        desc.samples = 1;
-        desc.usage = usage;
-        return device.createImage(desc);
+        return device.createImage(RenderImageDesc::attachment2d(format, width, height, 1, usage, aspect));
     };
     using Usage = RenderImageUsageFlagsEnum;
     using Aspect = RenderImageAspectFlagsEnum;

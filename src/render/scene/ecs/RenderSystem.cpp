@@ -115,31 +115,13 @@ void RenderSystem::releaseWarmUpTargets()
     mWarmUpTargets.release();
 }
 
-namespace {
-
-RenderImage* targetImage(RenderDevice& device, unsigned width, unsigned height, RenderImageFormatEnum format,
-                         unsigned samples, RenderImageUsageFlagsEnum usage, RenderImageAspectFlagsEnum aspect)
-{
-    RenderImageDesc desc;
-    desc.imageType = RenderImageTypeEnum::Image2d;
-    desc.format = format;
-    desc.defaultAspectMask = aspect;
-    desc.extent = RenderExtent{width, height, {1}};
-    desc.mipLevels = 1;
-    desc.samples = samples;
-    desc.usage = usage;
-    return device.createImage(desc);
-}
-
-} // namespace
-
 RenderSystem::Targets RenderSystem::makeTargets(unsigned width, unsigned height, unsigned samples) const
 {
     RenderDevice& device = *this->device();
     using Usage = RenderImageUsageFlagsEnum;
     using Aspect = RenderImageAspectFlagsEnum;
     const auto image = [&](RenderImageFormatEnum format, Usage usage, Aspect aspect) {
-        return targetImage(device, width, height, format, samples, usage, aspect);
+        return device.createImage(RenderImageDesc::attachment2d(format, width, height, samples, usage, aspect));
     };
     Targets targets;
     // Four channels, as the view's framebuffer has: a multisample resolve needs equal formats.
@@ -198,9 +180,9 @@ void RenderSystem::__resize(unsigned width, unsigned height)
     mRevealageImage = targets.revealage;
     mMainFramebuffer = targets.main;
     mTransparencyFramebuffer = targets.transparency;
-    mWorldDepthImage = targetImage(*device, width, height, RenderImageFormatEnum::D24UnormS8Uint, 1,
-                                   Usage::DepthStencilAttachmentBit | Usage::TransferSrcBit,
-                                   Aspect::DepthBit | Aspect::StencilBit);
+    mWorldDepthImage = device->createImage(RenderImageDesc::attachment2d(
+        RenderImageFormatEnum::D24UnormS8Uint, width, height, 1, Usage::DepthStencilAttachmentBit | Usage::TransferSrcBit,
+        Aspect::DepthBit | Aspect::StencilBit));
 
     RenderSamplerDesc samplerDesc = RenderSamplerDesc::makeDefault();
     samplerDesc.unnormalizedCoordinates = true;

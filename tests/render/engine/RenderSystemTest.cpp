@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -403,6 +405,103 @@ TEST_F(RenderFrame, TheOutsideTintLeavesOutAModelWithinItsBoxAndThePictureStaysT
             EXPECT_TRUE(pictures[0]->pixels == pictures[1]->pixels) << "the frame's picture is the one the pass draws";
         }
     }
+}
+
+// A translucent pass that reads the clock: its picture changes from frame to frame.
+class ClockedTransparentPass : public TransparentModelPass {
+public:
+    ShaderSource fragmentShader() const override
+    {
+        return "void main() { writeTransparentOutput(vec4(fract(TimeInSeconds), 0.0, 0.0, 0.5)); }";
+    }
+};
+
+TEST_F(RenderFrame, AFrameKeepsTheTransparencyWhoseInputsItLeftAsTheyWereAndDrawsItWhenTheyChange)
+{
+    Entity* camera = addCamera({0.0f, 1.5f, 4.0f}, {0.0f, 0.0f, 0.0f}, wholeView);
+    const ShadedMesh cube = boxMesh(glm::vec3(0.0f), glm::vec3(0.5f));
+    const FullscreenQuadMesh<float> screen;
+    addModel(screen, technique(std::make_shared<TransparencyCombinePass>()));
+    // An opaque cube above the bed, plain or outlined, casting its shadow there, and a translucent
+    // box it partly hides.
+    TestTechnique& solid = technique(std::make_shared<ModelPass>(), std::make_shared<OutlinedModelPass>(),
+                                     std::make_shared<ModelShadowPass>());
+    const glm::vec4 blue(0.2f, 0.5f, 0.8f, 1.0f);
+    const glm::vec3 above(0.3f, 0.6f, 0.6f);
+    Entity* model = addModel(cube, solid, above);
+    TestTechnique& glass = technique(std::make_shared<TransparentModelPass>());
+    const glm::vec4 amber(1.0f, 0.6f, 0.0f, 0.5f);
+    addModel(cube, glass, {-0.4f, 0.3f, -0.8f});
+    const auto reset = [&] {
+        solid.passes()[0].second = true;
+        solid.passes()[1].second = false;
+        resources().updateTechnique(&solid);
+        solid.set(0, "Color", blue);
+        solid.set(1, "Color", blue);
+        glass.set(0, "Color", amber);
+        model->component<TransformComponent>()->translation = above;
+        camera->component<TransformComponent>()->translation = {0.0f, 1.5f, 4.0f};
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool kept;
+        bool samePicture;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, true, true},
+        {"the model's tint", [&] { solid.set(0, "Color", glm::vec4(0.9f, 0.2f, 0.2f, 1.0f)); }, true, false},
+        // The outlined pass only marks the model's pixels in the stencil, which the shadow does not read.
+        {"the model outlined, as when it is selected",
+         [&] {
+             solid.passes()[0].second = false;
+             solid.passes()[1].second = true;
+             resources().updateTechnique(&solid);
+         },
+         true, true},
+        {"the model moved", [&] { model->component<TransformComponent>()->translation = {0.0f, 0.6f, 0.6f}; }, false,
+         false},
+        {"the translucent box's colour", [&] { glass.set(0, "Color", glm::vec4(0.0f, 0.6f, 1.0f, 0.5f)); }, false,
+         false},
+        {"the camera moved", [&] { camera->component<TransformComponent>()->translation = {0.5f, 1.5f, 4.0f}; }, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        renderer->resize(viewSize, viewSize);
+        const Picture before = frame();
+        EXPECT_FALSE(renderer->lastFrame().transparencyKept) << "new targets hold nothing to keep";
+        c.change();
+        const Picture after = frame();
+        EXPECT_EQ(renderer->lastFrame().transparencyKept, c.kept);
+        // The same frame drawn whole, in new targets.
+        renderer->resize(viewSize, viewSize);
+        const Picture whole = frame();
+        EXPECT_FALSE(renderer->lastFrame().transparencyKept);
+        EXPECT_TRUE(after.pixels == whole.pixels) << "the kept transparency is the one the frame draws";
+        EXPECT_EQ(before.pixels == after.pixels, c.samePicture);
+    }
+    // The translucent box and the shadow are in the picture: without them it differs.
+    reset();
+    const Picture shown = frame();
+    for (TestTechnique* translucent : {&glass, &solid}) {
+        const std::size_t k = translucent == &glass ? 0 : 2;
+        translucent->passes()[k].second = false;
+        resources().updateTechnique(translucent);
+        EXPECT_FALSE(shown.pixels == frame().pixels) << "pass " << k;
+        EXPECT_FALSE(renderer->lastFrame().transparencyKept);
+        translucent->passes()[k].second = true;
+        resources().updateTechnique(translucent);
+    }
+
+    // A pass that reads the clock is drawn in every frame.
+    TestTechnique& clocked = technique(std::make_shared<ClockedTransparentPass>());
+    addModel(cube, clocked, {0.0f, -0.5f, 0.0f});
+    frame();
+    frame();
+    EXPECT_FALSE(renderer->lastFrame().transparencyKept);
+    EXPECT_EQ(renderer->lastFrame().transparent, 3u);
 }
 
 TEST_F(RenderFrame, AWideLineInAnOffsetViewportCoversItsWidthAndRoundCaps)

@@ -9,6 +9,8 @@
 #include "render/device/RenderDevice.h"
 #include "render/device/RenderHandle.h"
 #include "render/scene/ecs/Components.h"
+#include "render/scene/ecs/ResourceSystem.h"
+#include "render/scene/ecs/TransparencyInputs.h"
 #include "render/scene/techniques/RenderPass.h"
 #include "render/scene/techniques/RenderTechnique.h"
 
@@ -99,6 +101,7 @@ void RenderSystem::Targets::release()
 
 void RenderSystem::releaseTargets()
 {
+    mDrawnTransparencyInputs.reset();
     releaseRenderResource(mTransparencySet);
     releaseRenderResource(mSampler);
     releaseRenderResource(mTransparencyFramebuffer);
@@ -255,13 +258,33 @@ void RenderSystem::update(double)
     mLastFrame.combine = mTransparent.empty() ? 0 : entitiesIn(mCombine);
     mLastFrame.hud = entitiesIn(mHud);
 
+    // Read before the opaque group is drawn: its batches are what the transparency tests against.
+    std::optional<std::vector<std::byte>> transparencyInputs;
+    if (!mTransparent.empty())
+        transparencyInputs = recordTransparencyInputs(
+            {&mOpaque,
+             &mTransparent,
+             {&mCombine, &mHud},
+             {mTransparencyFramebuffer, mAccumulationImage, mRevealageImage, mDepthStencilImage},
+             width(),
+             height(),
+             targetOrigin(),
+             drawClip(),
+             ResourceSystem::contentGeneration()});
     renderBatches(mMainFramebuffer, mOpaque, defaultClear(), nullptr);
     mOpaque.clear();
     blitWorldDepthImage();
     if (!mTransparent.empty()) {
-        renderBatches(mTransparencyFramebuffer, mTransparent, transparencyClear(), nullptr);
+        // The same inputs draw the same transparency: the images keep what the last frame drew.
+        mLastFrame.transparencyKept = transparencyInputs && mDrawnTransparencyInputs
+                                      && *transparencyInputs == *mDrawnTransparencyInputs;
+        if (!mLastFrame.transparencyKept)
+            renderBatches(mTransparencyFramebuffer, mTransparent, transparencyClear(), nullptr);
+        mDrawnTransparencyInputs = std::move(transparencyInputs);
         mTransparent.clear();
         renderBatches(mMainFramebuffer, mCombine, {}, mTransparencySet);
+    } else {
+        mDrawnTransparencyInputs.reset();
     }
     mCombine.clear();
     if (!mHud.empty()) {

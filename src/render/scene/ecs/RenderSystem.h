@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 #include "render/scene/ecs/RenderSystemBase.h"
 
@@ -13,7 +15,8 @@ class RenderSampler;
 // camera, HUD flag, layer id and pass, as four groups into multisampled targets: opaque;
 // transparent, as weighted blended order-independent transparency into two more targets; the
 // combine of those over the opaque picture; and the HUD over everything after a depth clear. Then
-// the depth is resolved for picking and the colour is copied into the view's framebuffer.
+// the depth is resolved for picking and the colour is copied into the view's framebuffer. A frame
+// whose transparent group has the inputs of the last one's keeps its images instead of drawing it.
 class RenderSystem : public RenderSystemBase {
 public:
     // How many entities of each group the last frame drew (one per batch entry), for tests and
@@ -24,6 +27,9 @@ public:
         std::size_t combine = 0;
         std::size_t hud = 0;
         bool drawn = false;
+        // The transparent group was not drawn again: its inputs were those of the frame before
+        // (recordTransparencyInputs), so its images held its picture.
+        bool transparencyKept = false;
     };
 
     RenderSystem() = default;
@@ -95,6 +101,8 @@ private:
     RenderSampler* mSampler = nullptr;
     RenderShaderResourceSet* mTransparencySet = nullptr;
     FrameStatistics mLastFrame;
+    // The inputs of the transparency the images hold; none when they may hold anything else.
+    std::optional<std::vector<std::byte>> mDrawnTransparencyInputs;
 };
 
 } // namespace tarn::_3d

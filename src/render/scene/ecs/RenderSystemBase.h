@@ -77,6 +77,7 @@ public:
     // Where the target's first pixel lies in the view (0, 0 unless a target holds a part of the
     // view only): renderBatches draws the view shifted by it, shaders' window positions included.
     void setTargetOrigin(std::int32_t x, std::int32_t y) { mTargetOrigin = {x, y}; }
+    glm::ivec2 targetOrigin() const { return {mTargetOrigin.x, mTargetOrigin.y}; }
 
     // Draws the batches into the framebuffer after the default clear.
     void renderBatches(RenderFramebuffer* framebuffer, const BatchMap& batches);

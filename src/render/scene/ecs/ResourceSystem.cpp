@@ -1,6 +1,7 @@
 #include "render/scene/ecs/ResourceSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -252,6 +253,7 @@ void ResourceSystem::uploadArrays(const Mesh<float>* mesh, const MeshArrays& arr
         return;
 
     ++mUploads->meshes;
+    countContentChange();
     begin();
     bool anyData = false;
     if (arrays.indexCount != 0 && !arrays.indices.empty()) {
@@ -287,6 +289,7 @@ RenderBuffer* ResourceSystem::zeroNormals(std::uint32_t points)
     // A longer one for all flat meshes; the old one goes once none names it.
     const std::vector<std::uint8_t> zeros(bytes, 0);
     begin();
+    countContentChange();
     RenderBuffer* longer = createBuffer(zeros.data(), zeros.size(), BufferUsage::Vertex);
     submit();
     if (longer == nullptr)
@@ -299,6 +302,26 @@ RenderBuffer* ResourceSystem::zeroNormals(std::uint32_t points)
     mZeroNormals = longer;
     mZeroNormalsBytes = bytes;
     return mZeroNormals;
+}
+
+namespace {
+
+std::atomic<std::uint64_t>& contentChanges()
+{
+    static std::atomic<std::uint64_t> changes{0};
+    return changes;
+}
+
+} // namespace
+
+std::uint64_t ResourceSystem::contentGeneration()
+{
+    return contentChanges().load(std::memory_order_relaxed);
+}
+
+void ResourceSystem::countContentChange()
+{
+    contentChanges().fetch_add(1, std::memory_order_relaxed);
 }
 
 bool ResourceSystem::prepareOutlineEdges(const Mesh<float>* mesh)
@@ -462,6 +485,7 @@ void ResourceSystem::uploadImage(const Image* image, const RenderCachedImage& ca
     const RenderImageDesc& desc = cached.image->desc();
     const bool volume = desc.imageType == RenderImageTypeEnum::Image3d;
     std::uint32_t heldLevels = desc.mipLevels;
+    countContentChange();
     begin();
     // Every layer (the six faces of a cube) with every level it holds.
     for (std::uint32_t layer = 0; layer < image->layerCount(); ++layer) {
@@ -572,6 +596,7 @@ RenderShaderResourceSet* ResourceSystem::makeTextureSet(const std::vector<Render
 {
     if (mDevice == nullptr)
         return nullptr;
+    countContentChange();
     RenderShaderResourceSetDesc desc;
     for (std::size_t i = 0; i < images.size(); ++i) {
         const RenderCachedImage& image = images[i];

@@ -138,10 +138,15 @@ public:
     // The counts go to the given record from now on (one of its own before).
     void setUploadCounts(std::shared_ptr<ResourceUploadCounts> counts);
     const ResourceUploadCounts& uploadCounts() const { return *mUploads; }
+    // Grows whenever mesh arrays, image pixels or texture sets reach a device, from any resource
+    // system: a frame that keeps what it drew before (RenderSystem) sees a device object made at
+    // the address of one gone as a change.
+    static std::uint64_t contentGeneration();
     // How many models the renderer still prepares passes of ahead (ResourceUploadCounts).
     void countPassWarmUps(std::size_t models) { mUploads->passWarmUps.store(models, std::memory_order_relaxed); }
 
 private:
+    static void countContentChange();
     template <typename T>
     T* takeComponent();
     void uploadMesh(const Mesh<float>* mesh, RenderMeshComponent* component);

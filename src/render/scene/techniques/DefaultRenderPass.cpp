@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <typeinfo>
 
 #include <glm/mat3x3.hpp>
@@ -214,6 +215,16 @@ void DefaultRenderPass::init(RenderDevice* device)
                    demangle(typeid(*this).name()));
         throw RenderError("Fatal! Error creating pipeline");
     }
+}
+
+bool DefaultRenderPass::drawnFromTheBatchAlone() const
+{
+    // The pass's own stage bodies: the shared declarations name the clock for every pass.
+    constexpr std::string_view clock = "TimeInSeconds";
+    for (const ShaderSource& body : {vertexShader(), geometryShader(), fragmentShader()})
+        if (body.text.find(clock) != std::string::npos)
+            return false;
+    return true;
 }
 
 void DefaultRenderPass::render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities)

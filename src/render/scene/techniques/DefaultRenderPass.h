@@ -36,6 +36,8 @@ public:
     void render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities) override;
     RenderPipeline* pipeline() const override { return mPipeline; }
     RenderShaderResourceSet* shaderResourceSet() const override { return mShaderResourceSet; }
+    // Yes unless one of its stages reads the clock (TimeInSeconds).
+    bool drawnFromTheBatchAlone() const override;
 
     // The per-entity buffer as the block's image is laid out: 240 bytes (up to ModelID).
     virtual RenderBufferDesc getRenderBufferDecriptor() const;

@@ -102,6 +102,8 @@ public:
     void init(RenderDevice* device) override;
     void render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities) override;
     bool drawsOutlineEdges() const override { return true; }
+    // It draws the lines of the mesh's outline geometry that may show from the camera.
+    bool drawnFromTheBatchAlone() const override { return false; }
     ShaderSource vertexShader() const override;
     ShaderInterface vertexShaderOutputs() const override;
     ShaderSource geometryShader() const override;

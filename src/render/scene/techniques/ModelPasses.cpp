@@ -106,6 +106,18 @@ RenderPipelineColorBlendStateDesc ModelPass::pipelineColorBlendStateDesc() const
     return ps::noBlend();
 }
 
+const void* ModelPass::depthStage() const
+{
+    static const char tag = 0;
+    return &tag;
+}
+
+const void* BedModelPass::depthStage() const
+{
+    static const char tag = 0;
+    return &tag;
+}
+
 ShaderSource BedModelPass::vertexShader() const
 {
     return "void main() {\n"

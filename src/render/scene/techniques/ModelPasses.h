@@ -32,6 +32,8 @@ public:
     RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
     RenderPipelineColorBlendStateDesc pipelineColorBlendStateDesc() const override;
     std::uint8_t layerId() const override { return 1; }
+    // Its depth follows from the positions alone; the outlined variant leaves the same depth.
+    const void* depthStage() const override;
 };
 
 // A printer bed: a model pass pushed slightly further from the camera, so that objects lying on
@@ -40,6 +42,7 @@ class BedModelPass : public ModelPass {
 public:
     using Params = ModelPassParams;
     ShaderSource vertexShader() const override;
+    const void* depthStage() const override;
 };
 
 // A model pass that marks its pixels (stencil bit 0) for the silhouette outline.

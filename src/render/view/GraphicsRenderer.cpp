@@ -435,6 +435,7 @@ void GraphicsRenderer::render()
             warmUpNextPass();
             drawn = true;
         }
+        mResourceSystem->countPickDraws(mPickingSystem->drawCount());
         mSceneChanged = false;
         mPickPending = false;
         if (drawn) {

@@ -14,7 +14,9 @@
 #include "render/device/RenderFramebuffer.h"
 #include "render/device/RenderHandle.h"
 #include "render/device/RenderImage.h"
+#include "render/scene/ecs/BatchRecord.h"
 #include "render/scene/ecs/Components.h"
+#include "render/scene/ecs/ResourceSystem.h"
 #include "render/scene/techniques/RenderPass.h"
 #include "render/scene/techniques/RenderTechnique.h"
 #include "render/view/PickReadback.h"
@@ -90,6 +92,7 @@ PickingSystem::~PickingSystem()
 
 void PickingSystem::releaseImages()
 {
+    mDrawnInputs.reset();
     mImagesWidth = 0;
     mImagesHeight = 0;
     releaseRenderResource(mFramebuffer);
@@ -265,9 +268,9 @@ void PickingSystem::update(double)
     if (mQueue.empty() || !engine())
         return;
     // The pick images hold the scene as it was last drawn, around the points picked then: they
-    // are drawn again, around the queued points only, when the scene changed or a point lies
-    // outside what they hold.
-    bool render = mRenderNeeded;
+    // are drawn again, around the queued points only, when what the pick passes draw changed (not
+    // a tint, say) or a point lies outside what they hold.
+    bool render = false;
     for (const PickRequest<float>& request : mQueue)
         render = render || !covers(request);
     mPickBatches.clear();
@@ -303,12 +306,16 @@ void PickingSystem::update(double)
             }
             key.cameraOrder = camera->order;
             key.camera = camera;
-            if (render)
-                (key.hud ? mHudPickBatches : mPickBatches)[key].push_back(entity);
+            (key.hud ? mHudPickBatches : mPickBatches)[key].push_back(entity);
             cameraTable[camera->order][key].push_back(entity);
         }
         pickList.push_back(entity);
     }
+    if (mRenderNeeded && !render) {
+        const std::optional<std::vector<std::byte>> inputs = drawInputs();
+        render = !inputs || !mDrawnInputs || *inputs != *mDrawnInputs;
+    }
+    mRenderNeeded = render;
     if (render && width() != 0 && height() != 0) {
         const RenderRect region = regionAroundQueue();
         holdRegion(region);
@@ -318,18 +325,37 @@ void PickingSystem::update(double)
         setDrawClip(region);
         setTargetOrigin(mImagesOrigin.x, mImagesOrigin.y);
         renderBatches(mFramebuffer, mPickBatches, pickBuffersClear(), nullptr);
-        mPickBatches.clear();
-        if (!mHudPickBatches.empty()) {
+        if (!mHudPickBatches.empty())
             renderBatches(mFramebuffer, mHudPickBatches, depthClear(), nullptr);
-            mHudPickBatches.clear();
-        }
         setTargetOrigin(0, 0);
         setDrawClip(std::nullopt);
         mValidRegion = region;
         mRenderNeeded = false;
+        mDrawnInputs = drawInputs();
+        ++mDraws;
     }
+    mPickBatches.clear();
+    mHudPickBatches.clear();
     evalPickAndSendResults(pickList, cameraTable);
     mQueue.clear();
+}
+
+std::optional<std::vector<std::byte>> PickingSystem::drawInputs() const
+{
+    for (const BatchMap* batches : {&mPickBatches, &mHudPickBatches})
+        for (const auto& [key, entities] : *batches)
+            if (key.pass == nullptr || !key.pass->drawnFromTheBatchAlone())
+                return std::nullopt;
+    std::vector<std::byte> bytes;
+    BatchRecord record(bytes);
+    record.add(ResourceSystem::contentGeneration());
+    record.add(mFramebuffer);
+    record.add(mImagesWidth);
+    record.add(mImagesHeight);
+    record.add(mImagesOrigin);
+    record.addBatches(mPickBatches);
+    record.addBatches(mHudPickBatches);
+    return bytes;
 }
 
 void PickingSystem::evalPickAndSendResults(const std::vector<Entity*>& pickList, const CameraTable& cameraTable)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -43,6 +44,8 @@ public:
     void pick(const PickRequest<float>& request) { mQueue.push_back(request); }
     std::size_t pendingRequests() const { return mQueue.size(); }
     std::uint8_t failureCount() const { return mFailures; }
+    // Frames in which the pick images were drawn.
+    std::size_t drawCount() const { return mDraws; }
 
     // The attachment clears of the pick images: identity and face 0, depth 1.0, normal and group 0,
     // then depth 1.0.
@@ -79,6 +82,9 @@ private:
     bool covers(const PickRequest<float>& request) const;
     // The queued points with the margin about them, inside the images.
     RenderRect regionAroundQueue() const;
+    // What the pick batches draw from (BatchRecord) with the images they draw into; none when a
+    // pass draws from more.
+    std::optional<std::vector<std::byte>> drawInputs() const;
     void evalPickAndSendResults(const std::vector<Entity*>& pickList, const CameraTable& cameraTable);
     // The texels of the pick images under the point; nothing when they cannot be read.
     std::optional<PickTexel> readPickTexel(const PickRequest<float>& request);
@@ -96,7 +102,12 @@ private:
     void reportSyncSuccess(bool success);
 
     RenderImage* mWorldDepthImage = nullptr;
+    // The scene changed since the images were drawn: they are drawn again unless what the pick
+    // passes draw from is the same.
     bool mRenderNeeded = true;
+    // What the images were drawn from (drawInputs); none when they hold nothing of the scene.
+    std::optional<std::vector<std::byte>> mDrawnInputs;
+    std::size_t mDraws = 0;
     // Where the pick images hold the scene as last drawn.
     std::optional<RenderRect> mValidRegion;
     std::deque<PickRequest<float>> mQueue;

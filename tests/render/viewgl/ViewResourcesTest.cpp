@@ -253,6 +253,55 @@ TEST_F(MovingModelsView, APickDrawsIntoImagesOfThePartOfTheViewAboutIt)
     EXPECT_LE(layer->made->largestPickImage.load(), 256u * 256u) << "not the view's 640 x 480";
 }
 
+// A pick after a change that leaves what the pick passes draw as it was (a model's look when it is
+// selected) reads the pick images as they are; one after a model moved draws them again. Both
+// answer with what lies under the point.
+TEST_F(MovingModelsView, APickAfterANewLookReadsThePickImagesAndOneAfterAMoveDrawsThemAgain)
+{
+    std::vector<const ModelF*> pressed;
+    for (auto& copy : copies) {
+        const ModelF* model = copy.get();
+        copy->pickHandler().mousePress.connect([&pressed, model](PickEvent<float>&) { pressed.push_back(model); });
+    }
+    const auto sphere = mesh->computeBS();
+    // Low on the first copy's hull, seen from the front.
+    const glm::vec3 hull = sphere.center + glm::vec3(0.0f, -0.3f * sphere.radius, 0.0f);
+    const glm::vec3 window = camera.project(hull, glm::vec4(0, 0, kMovingWidth, kMovingHeight));
+    const QPointF at(window.x, kMovingHeight - 1 - window.y);
+    const auto click = [&] {
+        pressed.clear();
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, view->mapToGlobal(at.toPoint()), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, view->mapToGlobal(at.toPoint()), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &release);
+        nextFrame();
+        nextFrame();
+        QTest::qWait(50);
+    };
+    click();
+    ASSERT_EQ(pressed, std::vector<const ModelF*>{copies.front().get()});
+    const std::size_t drawn = layer->uploadCounts().pickDraws.load();
+    EXPECT_GT(drawn, 0u);
+
+    ModelTechnique* look = copies.front()->modelTechnique();
+    ASSERT_NE(look, nullptr);
+    look->setPassEnabled<ModelPass>(false);
+    look->setPassEnabled<OutlinedModelPass>(true);
+    look->setPassEnabled<OutlinePass>(true);
+    nextFrame();
+    click();
+    EXPECT_EQ(pressed, std::vector<const ModelF*>{copies.front().get()});
+    EXPECT_EQ(layer->uploadCounts().pickDraws.load(), drawn) << "the selected look draws nothing the pick reads";
+
+    copies.front()->setTransform(placed(0, 3.0f * sphere.radius));
+    nextFrame();
+    click();
+    EXPECT_TRUE(pressed.empty()) << "the copy moved away from the point";
+    EXPECT_EQ(layer->uploadCounts().pickDraws.load(), drawn + 1);
+}
+
 // The world bounds follow a move: a copy moved from far outside the view into it is drawn there.
 TEST_F(MovingModelsView, AModelMovedIntoTheViewIsDrawnThere)
 {

@@ -38,6 +38,8 @@ struct ResourceUploadCounts {
     // Models whose passes the renderer still prepares ahead, off screen: the view asks for frames
     // while there are any.
     std::atomic<std::size_t> passWarmUps{0};
+    // Frames in which the pick images were drawn (a pick they hold already is read from them).
+    std::atomic<std::size_t> pickDraws{0};
 };
 
 // The one device copy of every shared render asset: meshes, images, the texture sets of models,
@@ -144,6 +146,7 @@ public:
     static std::uint64_t contentGeneration();
     // How many models the renderer still prepares passes of ahead (ResourceUploadCounts).
     void countPassWarmUps(std::size_t models) { mUploads->passWarmUps.store(models, std::memory_order_relaxed); }
+    void countPickDraws(std::size_t frames) { mUploads->pickDraws.store(frames, std::memory_order_relaxed); }
 
 private:
     static void countContentChange();

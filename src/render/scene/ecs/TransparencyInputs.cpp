@@ -1,38 +1,12 @@
 #include "render/scene/ecs/TransparencyInputs.h"
 
-#include <cstring>
-#include <type_traits>
-
 #include "render/device/RenderPipelineStateDescs.h"
-#include "render/scene/ecs/Components.h"
-#include "render/scene/ecs/ECSEngine.h"
-#include "render/scene/ecs/RenderComponents.h"
+#include "render/scene/ecs/BatchRecord.h"
 #include "render/scene/techniques/RenderPass.h"
 
 namespace tarn::_3d {
 
 namespace {
-
-class Record {
-public:
-    explicit Record(std::vector<std::byte>& bytes) : mBytes(bytes) {}
-
-    template <typename T>
-    void add(const T& value)
-    {
-        static_assert(std::is_trivially_copyable_v<T>);
-        const auto* first = reinterpret_cast<const std::byte*>(&value);
-        mBytes.insert(mBytes.end(), first, first + sizeof(T));
-    }
-    void addBytes(const std::vector<std::byte>& bytes)
-    {
-        add(bytes.size());
-        mBytes.insert(mBytes.end(), bytes.begin(), bytes.end());
-    }
-
-private:
-    std::vector<std::byte>& mBytes;
-};
 
 bool writesDepth(const RenderPipelineDepthStencilStateDesc& desc)
 {
@@ -63,7 +37,7 @@ std::uint32_t stencilReads(const RenderPipelineDepthStencilStateDesc& desc)
     return of(desc.stencilFront) | of(desc.stencilBack);
 }
 
-void addStencilFace(Record& record, const RenderStencilOpStateDesc& face)
+void addStencilFace(BatchRecord& record, const RenderStencilOpStateDesc& face)
 {
     record.add(face.stencilFailOp);
     record.add(face.depthFailOp);
@@ -72,55 +46,6 @@ void addStencilFace(Record& record, const RenderStencilOpStateDesc& face)
     record.add(face.compareMask);
     record.add(face.reference);
     record.add(face.writeMask);
-}
-
-void addCamera(Record& record, const RenderBatchKey& key)
-{
-    record.add(key.cameraOrder);
-    record.add(key.camera);
-    record.add(key.hud);
-    record.add(key.layerId);
-    if (key.camera == nullptr)
-        return;
-    const CameraComponent& camera = *key.camera;
-    record.add(camera.view);
-    record.add(camera.projection);
-    record.add(camera.viewProjection);
-    record.add(camera.position);
-    record.add(camera.viewport);
-}
-
-void addEntity(Record& record, const Entity& entity)
-{
-    record.add(&entity);
-    const auto* transform = entity.component<TransformComponent>();
-    record.add(RenderSystemBase::composeModelMatrix(transform));
-    const auto* mesh = entity.component<RenderMeshComponent>();
-    record.add(mesh != nullptr);
-    if (mesh == nullptr)
-        return;
-    record.add(mesh->indexBuffer);
-    record.add(mesh->vertexBuffer);
-    record.add(mesh->normalBuffer);
-    record.add(mesh->colourBuffer);
-    record.add(mesh->texcrdBuffer);
-    record.add(mesh->flatFaces);
-    record.add(mesh->indexTotal);
-    record.add(mesh->pointTotal);
-    record.add(mesh->firstIndex);
-    record.add(mesh->vertexOffset);
-    record.add(mesh->count);
-}
-
-// The bytes of the entity's parameter block bound as the set (none without a set).
-void addParameters(Record& record, const Entity& entity, const RenderShaderResourceSet* set)
-{
-    const auto* params = entity.component<RenderParamsComponent>();
-    if (set == nullptr || params == nullptr)
-        return;
-    for (std::size_t k = 0; k < params->passes.size() && k < params->blocks.size(); ++k)
-        if (params->passes[k].second == set)
-            record.addBytes(params->blocks[k]);
 }
 
 } // namespace
@@ -149,7 +74,7 @@ std::optional<std::vector<std::byte>> recordTransparencyInputs(const Transparenc
     }
 
     std::vector<std::byte> bytes;
-    Record record(bytes);
+    BatchRecord record(bytes);
     record.add(frame.targets.size());
     for (const void* target : frame.targets)
         record.add(target);
@@ -187,33 +112,19 @@ std::optional<std::vector<std::byte>> recordTransparencyInputs(const Transparenc
             addStencilFace(record, desc.stencilFront);
             addStencilFace(record, desc.stencilBack);
         }
-        addCamera(record, key);
+        record.addCamera(key);
         record.add(entities.size());
         for (const Entity* entity : entities) {
             if (entity == nullptr)
                 continue;
-            addEntity(record, *entity);
+            record.addEntity(*entity);
             if (stage == nullptr)
-                addParameters(record, *entity, key.paramsSet);
+                record.addParameters(*entity, key.paramsSet);
         }
     }
 
     // The transparent batches themselves.
-    for (const auto& [key, entities] : *frame.transparent) {
-        if (key.pass == nullptr)
-            continue;
-        record.add(key.pass);
-        record.add(key.textureSet);
-        record.add(key.paramsSet);
-        addCamera(record, key);
-        record.add(entities.size());
-        for (const Entity* entity : entities) {
-            if (entity == nullptr)
-                continue;
-            addEntity(record, *entity);
-            addParameters(record, *entity, key.paramsSet);
-        }
-    }
+    record.addBatches(*frame.transparent);
     return bytes;
 }
 

@@ -37,7 +37,6 @@ public:
     RenderBufferDesc getRenderBufferDecriptor() const override;
     // The base's matrices, then the address of the entity's picked model at modelIdOffset.
     void updateEntity(RenderCommandList* list, const RenderBatchKey& key, Entity* entity) override;
-    bool drawnFromTheBatchAlone() const override { return false; }
 };
 
 // Line meshes drawn as screen-space wide lines with round ends, LineWidth pixels wide, so that

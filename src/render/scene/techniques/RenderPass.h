@@ -97,8 +97,8 @@ public:
     // unless a pass knows better; read on the render thread.
     virtual bool drawsNothingFor(const Entity& entity, const std::vector<std::byte>& block) const;
     // Whether what the pass draws follows from its batch alone: the batch's camera, its parameter
-    // and texture sets (with the parameters' bytes) and each entity's model matrix and mesh on the
-    // device, not the clock nor other components. A transparent pass that does also leaves the
+    // and texture sets (with the parameters' bytes) and each entity's model matrix, mesh on the
+    // device and picking component (BatchRecord), not the clock nor other components. A transparent pass that does also leaves the
     // colour target as it is (it writes the transparency images only). No unless a pass knows it.
     virtual bool drawnFromTheBatchAlone() const { return false; }
     // The depth and stencil an opaque pass leaves: passes that leave the same for the same mesh,

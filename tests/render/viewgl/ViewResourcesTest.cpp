@@ -160,6 +160,17 @@ protected:
         return Transform<float>(glm::translate(glm::mat4(1.0f), glm::vec3(spacing * float(i), lift, 0.0f)));
     }
 
+    // A press and a release of the left button at the point, as a click sends them.
+    void click(QPointF at)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, view->mapToGlobal(at.toPoint()), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, view->mapToGlobal(at.toPoint()), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &release);
+    }
+
     void nextFrame()
     {
         const int seen = frames;
@@ -240,13 +251,7 @@ TEST_F(MovingModelsView, TheSelectedLookIsPreparedBeforeTheFirstSelection)
 // The pick images hold the part of the view about the picked point, not the whole view.
 TEST_F(MovingModelsView, APickDrawsIntoImagesOfThePartOfTheViewAboutIt)
 {
-    const QPointF centre(kMovingWidth / 2.0, kMovingHeight / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, centre, centre, view->mapToGlobal(centre.toPoint()), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view.get(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, centre, view->mapToGlobal(centre.toPoint()), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view.get(), &release);
+    click(QPointF(kMovingWidth / 2.0, kMovingHeight / 2.0));
     nextFrame();
     nextFrame();
     EXPECT_GT(layer->made->largestPickImage.load(), 0u) << "the pick drew";
@@ -268,19 +273,14 @@ TEST_F(MovingModelsView, APickAfterANewLookReadsThePickImagesAndOneAfterAMoveDra
     const glm::vec3 hull = sphere.center + glm::vec3(0.0f, -0.3f * sphere.radius, 0.0f);
     const glm::vec3 window = camera.project(hull, glm::vec4(0, 0, kMovingWidth, kMovingHeight));
     const QPointF at(window.x, kMovingHeight - 1 - window.y);
-    const auto click = [&] {
+    const auto clickOnTheHull = [&] {
         pressed.clear();
-        QMouseEvent press(QEvent::MouseButtonPress, at, at, view->mapToGlobal(at.toPoint()), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view.get(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, at, view->mapToGlobal(at.toPoint()), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view.get(), &release);
+        click(at);
         nextFrame();
         nextFrame();
         QTest::qWait(50);
     };
-    click();
+    clickOnTheHull();
     ASSERT_EQ(pressed, std::vector<const ModelF*>{copies.front().get()});
     const std::size_t drawn = layer->uploadCounts().pickDraws.load();
     EXPECT_GT(drawn, 0u);
@@ -291,13 +291,13 @@ TEST_F(MovingModelsView, APickAfterANewLookReadsThePickImagesAndOneAfterAMoveDra
     look->setPassEnabled<OutlinedModelPass>(true);
     look->setPassEnabled<OutlinePass>(true);
     nextFrame();
-    click();
+    clickOnTheHull();
     EXPECT_EQ(pressed, std::vector<const ModelF*>{copies.front().get()});
     EXPECT_EQ(layer->uploadCounts().pickDraws.load(), drawn) << "the selected look draws nothing the pick reads";
 
     copies.front()->setTransform(placed(0, 3.0f * sphere.radius));
     nextFrame();
-    click();
+    clickOnTheHull();
     EXPECT_TRUE(pressed.empty()) << "the copy moved away from the point";
     EXPECT_EQ(layer->uploadCounts().pickDraws.load(), drawn + 1);
 }

@@ -102,7 +102,7 @@ void PivotBox::setSelectedPivot(int index)
     _3d::Model<float>& point = *mPivots[std::size_t(index)];
     setPivotColor(point, PivotHighlightColor);
     point.setVisible(true);
-    point.transform().setScaling(u * inverseAxisLengths());
+    scalePoint(point, u * inverseAxisLengths());
     mSelectedPivotChanged(*this);
 }
 
@@ -141,6 +141,7 @@ void PivotBox::activate()
         mActiveLayer->pickHandler().mouseLeave.connect<&PivotBox::onGlobalMouseLeave>(this);
     }
     transformChanged.connect<&PivotBox::onTransformChanged>(this);
+    connectCamera(true);
     setSelectedPivot(CenterPivot);
     setVisible(true);
     mActive = true;
@@ -159,6 +160,7 @@ void PivotBox::deactivate()
         mActiveLayer.clear();
     }
     transformChanged.disconnect<&PivotBox::onTransformChanged>(this);
+    connectCamera(false);
     mActive = false;
 }
 
@@ -170,7 +172,7 @@ void PivotBox::show()
     _3d::Model<float>& point = *mPivots[std::size_t(mSelectedPivot)];
     setPivotColor(point, PivotHighlightColor);
     point.setVisible(true);
-    point.transform().setScaling(inverseAxisLengths());
+    scalePoint(point, inverseAxisLengths());
 }
 
 void PivotBox::hide()
@@ -208,9 +210,14 @@ void PivotBox::extractPivots(const AABBox3T<float>& box)
     const glm::vec3 stops[3] = {box.min, middle, box.max};
     for (int ix = 0; ix < 3; ++ix)
         for (int iy = 0; iy < 3; ++iy)
-            for (int iz = 0; iz < 3; ++iz)
-                mPivots[std::size_t(9 * ix + 3 * iy + iz)]->transform().setTranslation(
-                    glm::vec3(stops[ix].x, stops[iy].y, stops[iz].z));
+            for (int iz = 0; iz < 3; ++iz) {
+                _3d::Model<float>& point = *mPivots[std::size_t(9 * ix + 3 * iy + iz)];
+                _3d::Transform<float> placed = point.transform();
+                placed.setTranslation(glm::vec3(stops[ix].x, stops[iy].y, stops[iz].z));
+                point.setTransform(placed);
+            }
+    // Its size on screen follows from where it now stands.
+    rescaleSelectedPivot();
     mPivotsUpdated(*this);
 }
 
@@ -242,7 +249,7 @@ void PivotBox::onGlobalMouseMove(_3d::PickEvent<float>& event)
         const float u = pointScale(i, false);
         if (i == mSelectedPivot) {
             point.setVisible(true);
-            point.transform().setScaling(u * inverse);
+            scalePoint(point, u * inverse);
             continue;
         }
         if (far) {
@@ -257,7 +264,7 @@ void PivotBox::onGlobalMouseMove(_3d::PickEvent<float>& event)
             continue;
         }
         point.setVisible(true);
-        point.transform().setScaling(f * u * inverse);
+        scalePoint(point, f * u * inverse);
         setPivotColor(point, event.result.model == &point ? PivotHighlightColor : PivotColor);
     }
 }
@@ -271,10 +278,45 @@ void PivotBox::onGlobalMouseLeave()
 
 void PivotBox::onTransformChanged(_3d::Model<float>*)
 {
+    rescaleSelectedPivot();
+}
+
+void PivotBox::onUpdateCamera(_3d::Camera<float>*)
+{
+    rescaleSelectedPivot();
+}
+
+void PivotBox::rescaleSelectedPivot()
+{
     if (mSelectedPivot < 0 || mSelectedPivot >= PivotCount)
         return;
     const float u = pointScale(mSelectedPivot, true);
-    mPivots[std::size_t(mSelectedPivot)]->transform().setScaling(u * inverseAxisLengths());
+    scalePoint(*mPivots[std::size_t(mSelectedPivot)], u * inverseAxisLengths());
+}
+
+void PivotBox::scalePoint(_3d::Model<float>& point, const glm::vec3& scaling)
+{
+    _3d::Transform<float> scaled = point.transform();
+    scaled.setScaling(scaling);
+    point.setTransform(scaled);
+}
+
+void PivotBox::connectCamera(bool connect)
+{
+    _3d::Camera<float>* view = connect ? camera() : mActiveCamera;
+    if (view == nullptr)
+        return;
+    if (connect) {
+        view->rotationChanged.connect<&PivotBox::onUpdateCamera>(this);
+        view->translationChanged.connect<&PivotBox::onUpdateCamera>(this);
+        view->projectionChanged.connect<&PivotBox::onUpdateCamera>(this);
+        mActiveCamera = view;
+    } else {
+        view->rotationChanged.disconnect<&PivotBox::onUpdateCamera>(this);
+        view->translationChanged.disconnect<&PivotBox::onUpdateCamera>(this);
+        view->projectionChanged.disconnect<&PivotBox::onUpdateCamera>(this);
+        mActiveCamera = nullptr;
+    }
 }
 
 } // namespace tarn::app

@@ -70,6 +70,8 @@ public:
     void onGlobalMouseMove(_3d::PickEvent<float>& event);
     void onGlobalMouseLeave();
     void onTransformChanged(_3d::Model<float>* model);
+    // The selected point keeps its size on screen while the camera moves.
+    void onUpdateCamera(_3d::Camera<float>* camera);
 
     PivotSignal mSelectedPivotChanged;
     PivotSignal mPivotsUpdated;
@@ -79,6 +81,10 @@ private:
     // The guarded inverses of the box's three axis lengths.
     glm::vec3 inverseAxisLengths() const;
     float pointScale(int index, bool fallback) const;
+    // Through setTransform, so that the view takes the change over.
+    static void scalePoint(_3d::Model<float>& point, const glm::vec3& scaling);
+    void rescaleSelectedPivot();
+    void connectCamera(bool connect);
 
     int mSelectedPivot = CenterPivot;
     bool mActive = false;
@@ -89,6 +95,7 @@ private:
     std::array<_3d::Model<float>*, PivotCount> mPivots{};
     std::shared_ptr<_3d::BoxGridMesh<float>> mBoxMesh;
     QPointer<_3d::GraphicsLayer> mActiveLayer;
+    _3d::Camera<float>* mActiveCamera = nullptr;
 };
 
 } // namespace tarn::app

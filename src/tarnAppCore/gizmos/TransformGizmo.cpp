@@ -237,7 +237,10 @@ void TransformGizmo::updateUIScale()
         reportAssertion("false", "UI scale factor for gizmo is invalid, falling back to avoid NaN value");
         scale = 0.3f * getUIScaleFactorFor(glm::vec3(0.0f));
     }
-    transform().setScaling(glm::vec3(scale));
+    // Through setTransform: the view takes over only a transform whose change is signalled.
+    _3d::Transform<float> scaled = transform();
+    scaled.setScaling(glm::vec3(scale));
+    setTransform(scaled);
 
     const glm::mat3 rotation = normalizedColumns(transform().rotationAndScale());
     const glm::mat3 inverse = glm::inverse(rotation);
@@ -252,7 +255,9 @@ void TransformGizmo::updateUIScale()
             return;
         const glm::vec3 x = glm::normalize(glm::cross(z, up));
         const glm::vec3 y = glm::cross(x, z);
-        part->transform().setRotation(glm::mat3(x, y, z));
+        _3d::Transform<float> turned = part->transform();
+        turned.setRotation(glm::mat3(x, y, z));
+        part->setTransform(turned);
     });
 }
 

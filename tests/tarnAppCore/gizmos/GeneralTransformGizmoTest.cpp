@@ -416,9 +416,12 @@ TEST_F(GeneralTransformGizmoTest, ShowsOnceFollowsTheCameraAndIgnoresViewportRes
     EXPECT_EQ(gizmo->pickHandler().mousePress.size(), 1u);
     EXPECT_TRUE(scene.layer().has(gizmo.get()));
     const float near = glm::length(gizmo->transform().rotationAndScale()[0]);
+    int signalled = 0;
+    gizmo->center()->absoluteTransformChanged.connect([&signalled](_3d::Model<float>*) { ++signalled; });
     scene.lookAt(glm::vec3(60.0f, 80.0f, 200.0f), glm::vec3(0.0f));
     const float far = glm::length(gizmo->transform().rotationAndScale()[0]);
     EXPECT_NEAR(far / near, 2.0f, 1e-3f);
+    EXPECT_GT(signalled, 0) << "the new size is signalled to the view that draws the parts";
     scene.viewport().setRect(0.0f, 0.0f, 500.0f, 400.0f);
     EXPECT_EQ(glm::length(gizmo->transform().rotationAndScale()[0]), far);
     // The billboard centre faces the camera: its local z runs along the viewing axis.

@@ -90,6 +90,38 @@ TEST_F(PivotBoxTest, HoverGrowsPointsNearTheCursorAndFarViewShowsTheSelectionOnl
     EXPECT_TRUE(box.pivot(13)->visible());
 }
 
+// The selected point keeps its size on screen where the box goes and where the camera goes, and
+// each new size is signalled, so that the view draws and picks it at once.
+TEST_F(PivotBoxTest, TheSelectedPointKeepsItsSizeOnScreenWhereverTheBoxOrTheCameraGoes)
+{
+    box.activate();
+    box.updatePivotBox(bounds);
+    _3d::Model<float>* centre = box.pivot(PivotBox::CenterPivot);
+    int signalled = 0;
+    centre->absoluteTransformChanged.connect([&signalled](_3d::Model<float>*) { ++signalled; });
+    const auto size = [&] { return glm::length(centre->transform().rotationAndScale()[0]); };
+    const auto expected = [&](glm::vec3 at) { return box.getUIScaleFactorFor(at) * PivotBox::PointScale; };
+
+    AABBox3T<float> moved = bounds;
+    const glm::vec3 away(0.0f, 0.0f, -300.0f);
+    moved.min += away;
+    moved.max += away;
+    box.updatePivotBox(moved);
+    EXPECT_NEAR(size(), expected(away), expected(away) * 1e-4f) << "the box moved away from the camera";
+    EXPECT_LT(expected(glm::vec3(0.0f)), expected(away));
+    EXPECT_GT(signalled, 0);
+
+    signalled = 0;
+    scene.lookAt(glm::vec3(0.0f, 0.0f, 900.0f), glm::vec3(0.0f));
+    EXPECT_NEAR(size(), expected(away), expected(away) * 1e-4f) << "the camera moved back";
+    EXPECT_GT(signalled, 0);
+
+    box.deactivate();
+    signalled = 0;
+    scene.lookAt(glm::vec3(0.0f, 0.0f, 400.0f), glm::vec3(0.0f));
+    EXPECT_EQ(signalled, 0) << "an idle box follows no camera";
+}
+
 TEST_F(PivotBoxTest, BoxesThatAreEmptyHideItAndFlatOnesStayFinite)
 {
     box.activate();

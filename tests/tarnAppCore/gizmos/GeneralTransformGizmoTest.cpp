@@ -411,12 +411,13 @@ TEST_F(GeneralTransformGizmoTest, HoverHighlightsIdleHandlesOnlyAndReleaseRestor
 
 TEST_F(GeneralTransformGizmoTest, ShowsOnceFollowsTheCameraAndIgnoresViewportResizes)
 {
+    // Outlives the gizmo, whose parts signal again as they go.
+    int signalled = 0;
     auto gizmo = makeGizmo();
     gizmo->show();
     EXPECT_EQ(gizmo->pickHandler().mousePress.size(), 1u);
     EXPECT_TRUE(scene.layer().has(gizmo.get()));
     const float near = glm::length(gizmo->transform().rotationAndScale()[0]);
-    int signalled = 0;
     gizmo->center()->absoluteTransformChanged.connect([&signalled](_3d::Model<float>*) { ++signalled; });
     scene.lookAt(glm::vec3(60.0f, 80.0f, 200.0f), glm::vec3(0.0f));
     const float far = glm::length(gizmo->transform().rotationAndScale()[0]);

@@ -28,6 +28,8 @@ protected:
         return shown;
     }
 
+    // Declared before the box: its points signal again as it goes.
+    int signalled = 0;
     test::GizmoTestScene scene;
     PivotBox box;
     AABBox3T<float> bounds;
@@ -97,8 +99,7 @@ TEST_F(PivotBoxTest, TheSelectedPointKeepsItsSizeOnScreenWhereverTheBoxOrTheCame
     box.activate();
     box.updatePivotBox(bounds);
     _3d::Model<float>* centre = box.pivot(PivotBox::CenterPivot);
-    int signalled = 0;
-    centre->absoluteTransformChanged.connect([&signalled](_3d::Model<float>*) { ++signalled; });
+    centre->absoluteTransformChanged.connect([this](_3d::Model<float>*) { ++signalled; });
     const auto size = [&] { return glm::length(centre->transform().rotationAndScale()[0]); };
     const auto expected = [&](glm::vec3 at) { return box.getUIScaleFactorFor(at) * PivotBox::PointScale; };
 

@@ -160,6 +160,18 @@ protected:
         return Transform<float>(glm::translate(glm::mat4(1.0f), glm::vec3(spacing * float(i), lift, 0.0f)));
     }
 
+    // The model's look when it is selected: outlined; false for a model without its technique.
+    static bool showSelectedLook(ModelF& model)
+    {
+        ModelTechnique* look = model.modelTechnique();
+        if (look == nullptr)
+            return false;
+        look->setPassEnabled<ModelPass>(false);
+        look->setPassEnabled<OutlinedModelPass>(true);
+        look->setPassEnabled<OutlinePass>(true);
+        return true;
+    }
+
     // A press and a release of the left button at the point, as a click sends them.
     void click(QPointF at)
     {
@@ -236,11 +248,7 @@ TEST_F(MovingModelsView, TheSelectedLookIsPreparedBeforeTheFirstSelection)
     EXPECT_EQ(AssetManager::get<WireframePass>()->pipeline(), nullptr) << "made only when first drawn";
 
     const int modules = layer->made->shaderModules.load();
-    ModelTechnique* look = copies.front()->modelTechnique();
-    ASSERT_NE(look, nullptr);
-    look->setPassEnabled<ModelPass>(false);
-    look->setPassEnabled<OutlinedModelPass>(true);
-    look->setPassEnabled<OutlinePass>(true);
+    ASSERT_TRUE(showSelectedLook(*copies.front()));
     nextFrame();
     nextFrame();
     EXPECT_EQ(layer->made->shaderModules.load(), modules) << "the selection's frame made no pass";
@@ -285,11 +293,7 @@ TEST_F(MovingModelsView, APickAfterANewLookReadsThePickImagesAndOneAfterAMoveDra
     const std::size_t drawn = layer->uploadCounts().pickDraws.load();
     EXPECT_GT(drawn, 0u);
 
-    ModelTechnique* look = copies.front()->modelTechnique();
-    ASSERT_NE(look, nullptr);
-    look->setPassEnabled<ModelPass>(false);
-    look->setPassEnabled<OutlinedModelPass>(true);
-    look->setPassEnabled<OutlinePass>(true);
+    ASSERT_TRUE(showSelectedLook(*copies.front()));
     nextFrame();
     clickOnTheHull();
     EXPECT_EQ(pressed, std::vector<const ModelF*>{copies.front().get()});

@@ -2,12 +2,11 @@
 
 #include <glm/vec3.hpp>
 
+#include "render/scene/cameras/Camera.h"
 #include "tarnAppCore/gizmos/GizmoPart.h"
 
 namespace tarn::_3d {
 class GraphicsLayer;
-template <typename T>
-class Camera;
 } // namespace tarn::_3d
 
 namespace tarn::app {
@@ -41,6 +40,23 @@ public:
     // on-screen length of one world unit to the side of the viewing axis at that depth). NaN for a
     // camera whose orientation is not a number; 1 without a camera.
     float getUIScaleFactorFor(const glm::vec3& point) const;
+
+protected:
+    // Connects the receiver's method to the camera's turns, moves and projection changes, or
+    // disconnects it.
+    template <auto Method, typename Receiver>
+    static void followCamera(_3d::Camera<float>& view, Receiver* receiver, bool follow)
+    {
+        if (follow) {
+            view.rotationChanged.template connect<Method>(receiver);
+            view.translationChanged.template connect<Method>(receiver);
+            view.projectionChanged.template connect<Method>(receiver);
+        } else {
+            view.rotationChanged.template disconnect<Method>(receiver);
+            view.translationChanged.template disconnect<Method>(receiver);
+            view.projectionChanged.template disconnect<Method>(receiver);
+        }
+    }
 
 private:
     GizmoScene* mApplication = nullptr;

@@ -306,17 +306,8 @@ void PivotBox::connectCamera(bool connect)
     _3d::Camera<float>* view = connect ? camera() : mActiveCamera;
     if (view == nullptr)
         return;
-    if (connect) {
-        view->rotationChanged.connect<&PivotBox::onUpdateCamera>(this);
-        view->translationChanged.connect<&PivotBox::onUpdateCamera>(this);
-        view->projectionChanged.connect<&PivotBox::onUpdateCamera>(this);
-        mActiveCamera = view;
-    } else {
-        view->rotationChanged.disconnect<&PivotBox::onUpdateCamera>(this);
-        view->translationChanged.disconnect<&PivotBox::onUpdateCamera>(this);
-        view->projectionChanged.disconnect<&PivotBox::onUpdateCamera>(this);
-        mActiveCamera = nullptr;
-    }
+    followCamera<&PivotBox::onUpdateCamera>(*view, this, connect);
+    mActiveCamera = connect ? view : nullptr;
 }
 
 } // namespace tarn::app

@@ -86,17 +86,8 @@ void TransformGizmo::connectCamera(bool connect)
     _3d::Camera<float>* view = connect ? camera() : mShownCamera;
     if (view == nullptr)
         return;
-    if (connect) {
-        view->rotationChanged.connect<&TransformGizmo::onUpdateCamera>(this);
-        view->translationChanged.connect<&TransformGizmo::onUpdateCamera>(this);
-        view->projectionChanged.connect<&TransformGizmo::onUpdateCamera>(this);
-        mShownCamera = view;
-    } else {
-        view->rotationChanged.disconnect<&TransformGizmo::onUpdateCamera>(this);
-        view->translationChanged.disconnect<&TransformGizmo::onUpdateCamera>(this);
-        view->projectionChanged.disconnect<&TransformGizmo::onUpdateCamera>(this);
-        mShownCamera = nullptr;
-    }
+    followCamera<&TransformGizmo::onUpdateCamera>(*view, this, connect);
+    mShownCamera = connect ? view : nullptr;
 }
 
 void TransformGizmo::show()

@@ -95,13 +95,7 @@ void PickingSystem::releaseImages()
     mDrawnInputs.reset();
     mImagesWidth = 0;
     mImagesHeight = 0;
-    releaseRenderResource(mFramebuffer);
-    releaseRenderResource(mModelImage);
-    releaseRenderResource(mFaceImage);
-    releaseRenderResource(mDepthColorImage);
-    releaseRenderResource(mNormalImage);
-    releaseRenderResource(mGroupImage);
-    releaseRenderResource(mDepthImage);
+    mImages.release();
 }
 
 std::vector<RenderAttachmentClear> PickingSystem::pickBuffersClear()
@@ -188,16 +182,9 @@ void PickingSystem::holdRegion(const RenderRect& region)
     constexpr std::uint32_t side = 256;
     const std::uint32_t wide = std::max(side, region.width);
     const std::uint32_t high = std::max(side, region.height);
-    if (mFramebuffer == nullptr || wide > mImagesWidth || high > mImagesHeight) {
+    if (mImages.framebuffer == nullptr || wide > mImagesWidth || high > mImagesHeight) {
         releaseImages();
-        const Images images = makeImages(wide, high);
-        mModelImage = images.model;
-        mFaceImage = images.face;
-        mDepthColorImage = images.depthColor;
-        mNormalImage = images.normal;
-        mGroupImage = images.group;
-        mDepthImage = images.depth;
-        mFramebuffer = images.framebuffer;
+        mImages = makeImages(wide, high);
         mImagesWidth = wide;
         mImagesHeight = high;
     }
@@ -320,13 +307,13 @@ void PickingSystem::update(double)
         const RenderRect region = regionAroundQueue();
         holdRegion(region);
     }
-    if (render && mFramebuffer != nullptr) {
+    if (render && mImages.framebuffer != nullptr) {
         const RenderRect region = regionAroundQueue();
         setDrawClip(region);
         setTargetOrigin(mImagesOrigin.x, mImagesOrigin.y);
-        renderBatches(mFramebuffer, mPickBatches, pickBuffersClear(), nullptr);
+        renderBatches(mImages.framebuffer, mPickBatches, pickBuffersClear(), nullptr);
         if (!mHudPickBatches.empty())
-            renderBatches(mFramebuffer, mHudPickBatches, depthClear(), nullptr);
+            renderBatches(mImages.framebuffer, mHudPickBatches, depthClear(), nullptr);
         setTargetOrigin(0, 0);
         setDrawClip(std::nullopt);
         mValidRegion = region;
@@ -349,7 +336,7 @@ std::optional<std::vector<std::byte>> PickingSystem::drawInputs() const
     std::vector<std::byte> bytes;
     BatchRecord record(bytes);
     record.add(ResourceSystem::contentGeneration());
-    record.add(mFramebuffer);
+    record.add(mImages.framebuffer);
     record.add(mImagesWidth);
     record.add(mImagesHeight);
     record.add(mImagesOrigin);
@@ -499,16 +486,16 @@ bool PickingSystem::readBack(const std::vector<std::pair<RenderImage*, std::uint
 
 std::optional<PickTexel> PickingSystem::readPickTexel(const PickRequest<float>& request)
 {
-    if (!mFramebuffer)
+    if (!mImages.framebuffer)
         return std::nullopt;
     using Layout = PickReadbackLayout;
     // The three-channel images fill three bytes of their four; the decoding reads those only.
     // The images hold the view from their origin on.
-    if (!readBack({{mModelImage, Layout::modelOffset},
-                   {mGroupImage, Layout::groupOffset},
-                   {mFaceImage, Layout::faceOffset},
-                   {mDepthColorImage, Layout::depthOffset},
-                   {mNormalImage, Layout::normalOffset}},
+    if (!readBack({{mImages.model, Layout::modelOffset},
+                   {mImages.group, Layout::groupOffset},
+                   {mImages.face, Layout::faceOffset},
+                   {mImages.depthColor, Layout::depthOffset},
+                   {mImages.normal, Layout::normalOffset}},
                   int(request.x) - mImagesOrigin.x, int(request.y) - mImagesOrigin.y, mImagesWidth, mImagesHeight))
         return std::nullopt;
     const void* memory = device()->mapBufferMemory(mReadbackBuffer, 0, Layout::size, RenderMapMemoryFlagsEnum::ReadBit);

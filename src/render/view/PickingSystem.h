@@ -113,13 +113,7 @@ private:
     std::deque<PickRequest<float>> mQueue;
     BatchMap mPickBatches;
     BatchMap mHudPickBatches;
-    RenderImage* mModelImage = nullptr;
-    RenderImage* mFaceImage = nullptr;
-    RenderImage* mDepthColorImage = nullptr;
-    RenderImage* mNormalImage = nullptr;
-    RenderImage* mGroupImage = nullptr;
-    RenderImage* mDepthImage = nullptr;
-    RenderFramebuffer* mFramebuffer = nullptr;
+    Images mImages;
     unsigned mImagesWidth = 0;
     unsigned mImagesHeight = 0;
     // Where the images' first pixel lies in the view.

@@ -104,13 +104,8 @@ void RenderSystem::releaseTargets()
     mDrawnTransparencyInputs.reset();
     releaseRenderResource(mTransparencySet);
     releaseRenderResource(mSampler);
-    releaseRenderResource(mTransparencyFramebuffer);
-    releaseRenderResource(mMainFramebuffer);
-    releaseRenderResource(mRevealageImage);
-    releaseRenderResource(mAccumulationImage);
     releaseRenderResource(mWorldDepthImage);
-    releaseRenderResource(mDepthStencilImage);
-    releaseRenderResource(mColorImage);
+    mTargets.release();
 }
 
 void RenderSystem::releaseWarmUpTargets()
@@ -176,13 +171,7 @@ void RenderSystem::__resize(unsigned width, unsigned height)
 
     using Usage = RenderImageUsageFlagsEnum;
     using Aspect = RenderImageAspectFlagsEnum;
-    const Targets targets = makeTargets(width, height, samples);
-    mColorImage = targets.color;
-    mDepthStencilImage = targets.depthStencil;
-    mAccumulationImage = targets.accumulation;
-    mRevealageImage = targets.revealage;
-    mMainFramebuffer = targets.main;
-    mTransparencyFramebuffer = targets.transparency;
+    mTargets = makeTargets(width, height, samples);
     mWorldDepthImage = device->createImage(RenderImageDesc::attachment2d(
         RenderImageFormatEnum::D24UnormS8Uint, width, height, 1, Usage::DepthStencilAttachmentBit | Usage::TransferSrcBit,
         Aspect::DepthBit | Aspect::StencilBit));
@@ -196,8 +185,8 @@ void RenderSystem::__resize(unsigned width, unsigned height)
                                RenderShaderStageFlagsEnum::FragmentBit});
     set.layoutItems.push_back({"TransparencyBufferB", 1, RenderShaderResourceTypeEnum::SampledImage,
                                RenderShaderStageFlagsEnum::FragmentBit});
-    set.imageDescriptors.push_back({mAccumulationImage, mSampler});
-    set.imageDescriptors.push_back({mRevealageImage, mSampler});
+    set.imageDescriptors.push_back({mTargets.accumulation, mSampler});
+    set.imageDescriptors.push_back({mTargets.revealage, mSampler});
     mTransparencySet = device->createShaderResourceSet(set);
 }
 
@@ -265,13 +254,13 @@ void RenderSystem::update(double)
             {&mOpaque,
              &mTransparent,
              {&mCombine, &mHud},
-             {mTransparencyFramebuffer, mAccumulationImage, mRevealageImage, mDepthStencilImage},
+             {mTargets.transparency, mTargets.accumulation, mTargets.revealage, mTargets.depthStencil},
              width(),
              height(),
              targetOrigin(),
              drawClip(),
              ResourceSystem::contentGeneration()});
-    renderBatches(mMainFramebuffer, mOpaque, defaultClear(), nullptr);
+    renderBatches(mTargets.main, mOpaque, defaultClear(), nullptr);
     mOpaque.clear();
     blitWorldDepthImage();
     if (!mTransparent.empty()) {
@@ -279,30 +268,30 @@ void RenderSystem::update(double)
         mLastFrame.transparencyKept = transparencyInputs && mDrawnTransparencyInputs
                                       && *transparencyInputs == *mDrawnTransparencyInputs;
         if (!mLastFrame.transparencyKept)
-            renderBatches(mTransparencyFramebuffer, mTransparent, transparencyClear(), nullptr);
+            renderBatches(mTargets.transparency, mTransparent, transparencyClear(), nullptr);
         mDrawnTransparencyInputs = std::move(transparencyInputs);
         mTransparent.clear();
-        renderBatches(mMainFramebuffer, mCombine, {}, mTransparencySet);
+        renderBatches(mTargets.main, mCombine, {}, mTransparencySet);
     } else {
         mDrawnTransparencyInputs.reset();
     }
     mCombine.clear();
     if (!mHud.empty()) {
-        renderBatches(mMainFramebuffer, mHud, depthClear(), nullptr);
+        renderBatches(mTargets.main, mHud, depthClear(), nullptr);
         mHud.clear();
     }
-    blitColorToDefaultFramebuffer(mColorImage);
+    blitColorToDefaultFramebuffer(mTargets.color);
     mLastFrame.drawn = true;
 }
 
 void RenderSystem::blitWorldDepthImage()
 {
     RenderCommandList* list = commandList();
-    if (list == nullptr || mDepthStencilImage == nullptr)
+    if (list == nullptr || mTargets.depthStencil == nullptr)
         return;
     list->begin();
     RenderBlitCmd blit{};
-    blit.srcImage = mDepthStencilImage;
+    blit.srcImage = mTargets.depthStencil;
     blit.dstImage = mWorldDepthImage;
     blit.extent = RenderExtent{width(), height(), {1}};
     blit.aspectMask = static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::DepthBit);

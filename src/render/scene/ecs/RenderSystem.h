@@ -42,7 +42,7 @@ public:
 
     // The single-sample depth the picking system reads.
     RenderImage* worldDepthImage() const { return mWorldDepthImage; }
-    RenderImage* colorImage() const { return mColorImage; }
+    RenderImage* colorImage() const { return mTargets.color; }
     void blitWorldDepthImage();
     void blitColorToDefaultFramebuffer(RenderImage* image);
     // Accumulation (0, 0, 0, 1) and revealage 0.
@@ -56,7 +56,7 @@ public:
 
     const FrameStatistics& lastFrame() const { return mLastFrame; }
     // Whether targets exist (not for a view of width or height 0).
-    bool hasTargets() const { return mColorImage != nullptr; }
+    bool hasTargets() const { return mTargets.color != nullptr; }
 
     // Draws the batch's pass once with the entity, off screen, into small targets of the formats
     // and samples the frame's targets have (the transparency targets for a transparent pass): the
@@ -90,13 +90,8 @@ private:
     BatchMap mCombine;
     BatchMap mHud;
 
-    RenderImage* mColorImage = nullptr;
-    RenderImage* mDepthStencilImage = nullptr;
     RenderImage* mWorldDepthImage = nullptr;
-    RenderImage* mAccumulationImage = nullptr;
-    RenderImage* mRevealageImage = nullptr;
-    RenderFramebuffer* mMainFramebuffer = nullptr;
-    RenderFramebuffer* mTransparencyFramebuffer = nullptr;
+    Targets mTargets;
     Targets mWarmUpTargets;
     RenderSampler* mSampler = nullptr;
     RenderShaderResourceSet* mTransparencySet = nullptr;

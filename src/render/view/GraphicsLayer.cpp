@@ -382,6 +382,7 @@ void GraphicsLayer::hoverMoveEvent(QHoverEvent* event)
 void GraphicsLayer::mousePressEvent(QMouseEvent* event)
 {
     mTracker.appendPickRequest(makePickRequest(*event, MouseBehavior::Press, height()));
+    scheduleFrame();
     QQuickFramebufferObject::mousePressEvent(event);
     event->accept();
     forceActiveFocus(Qt::MouseFocusReason);
@@ -392,6 +393,7 @@ void GraphicsLayer::mousePressEvent(QMouseEvent* event)
 void GraphicsLayer::mouseReleaseEvent(QMouseEvent* event)
 {
     mTracker.appendPickRequest(makePickRequest(*event, MouseBehavior::Release, height()));
+    scheduleFrame();
     QQuickFramebufferObject::mouseReleaseEvent(event);
     event->accept();
     emit mouseRelease(event);
@@ -400,6 +402,7 @@ void GraphicsLayer::mouseReleaseEvent(QMouseEvent* event)
 void GraphicsLayer::mouseDoubleClickEvent(QMouseEvent* event)
 {
     mTracker.appendPickRequest(makePickRequest(*event, MouseBehavior::DoubleClick, height()));
+    scheduleFrame();
     QQuickFramebufferObject::mouseDoubleClickEvent(event);
     event->accept();
     emit mouseDoubleClick(event);

@@ -8,6 +8,7 @@
 
 #include "mesh/PrimitiveFactory.h"
 #include "render/engine/SceneTestSupport.h"
+#include "render/scene/meshes/ClosedShells.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "render/scene/techniques/ModelPasses.h"
 
@@ -19,11 +20,16 @@ namespace {
 
 const RenderViewport wholeView{0.0f, 0.0f, 512.0f, 512.0f, 0.0f, 1.0f};
 
-// The same graph drawn with its flat arrays, as a small graph is.
+// The same graph drawn with its flat arrays, as a small graph is (closed shells included).
 class FlatArraysMesh : public GraphMesh<float> {
 public:
     using GraphMesh<float>::GraphMesh;
-    MeshArrays renderArrays() const override { return arrays(); }
+    MeshArrays renderArrays() const override
+    {
+        MeshArrays flat = arrays();
+        flat.closedOutwards = closedOutwardShells(*graph());
+        return flat;
+    }
     std::function<MeshArrays()> arraysBuilder() const override { return {}; }
 };
 

@@ -49,6 +49,10 @@ void BatchRecord::addEntity(const Entity& entity)
     add(mesh->firstIndex);
     add(mesh->vertexOffset);
     add(mesh->count);
+    // Which faces the passes may leave out.
+    add(mesh->closedOutwards);
+    add(mesh->pointsLow);
+    add(mesh->pointsHigh);
 }
 
 void BatchRecord::addParameters(const Entity& entity, const RenderShaderResourceSet* set)

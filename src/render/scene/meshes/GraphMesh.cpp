@@ -18,6 +18,7 @@
 #include "mesh/io/MeshGraphSave.h"
 #include "mesh/io/StlReader.h"
 #include "mesh/io/ThreeMfModules.h"
+#include "render/scene/meshes/ClosedShells.h"
 #include "render/scene/meshes/OutlineEdges.h"
 
 namespace tarn::_3d {
@@ -271,6 +272,7 @@ MeshArrays indexedGraphArrays(const Graph& graph)
             out += 4;
         }
     });
+    built.closedOutwards = closedOutwardShells(graph);
     return built;
 }
 
@@ -284,6 +286,7 @@ MeshArrays graphArrays(const Graph& graph)
     built.normals = normalBytes(graph, built.pointCount);
     built.colours = colourBytes(graph, built.pointCount);
     built.texcrds = texcrdBytes(graph, built.pointCount);
+    built.closedOutwards = closedOutwardShells(graph);
     return built;
 }
 

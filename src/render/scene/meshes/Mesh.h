@@ -39,6 +39,8 @@ struct MeshArrays {
     // No normal array although the mesh's passes shade: its faces are flat, and the passes take each
     // face's normal from the slope of its positions (an indexed graph's arrays).
     bool flatFaces = false;
+    // The faces drawn form closed shells turned outwards (ClosedShells.h).
+    bool closedOutwards = false;
 
     // Whether the arrays have the sizes the counts and the info promise and every index lies
     // below the point count; a mismatch is logged line by line, naming the mesh's type.

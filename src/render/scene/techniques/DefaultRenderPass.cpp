@@ -80,11 +80,17 @@ struct DefaultRenderPass::PipelineParts {
     RenderHandle<RenderPipelineMultisampleState> multisample;
     RenderHandle<RenderPipelineDepthStencilState> depthStencil;
     RenderHandle<RenderPipelineColorBlendState> colorBlend;
+    // Variants of the pipeline, each with its own rasterization state.
+    std::vector<RenderHandle<RenderPipelineRasterizationState>> variantRasterizations;
+    std::vector<RenderPipeline*> variants;
 };
 
 void DefaultRenderPass::releaseDeviceObjects()
 {
-    // The pipeline before what it refers to.
+    // The pipelines before what they refer to.
+    if (mParts)
+        for (RenderPipeline*& variant : mParts->variants)
+            releaseRenderResource(variant);
     releaseRenderResource(mPipeline);
     releaseRenderResource(mShaderResourceSet);
     releaseRenderResource(mEntityBuffer);
@@ -113,6 +119,9 @@ bool DefaultRenderPass::usesDevice(const RenderDevice* device) const
         return false;
     for (const auto& module : mParts->modules)
         if (on(module.get()))
+            return true;
+    for (const RenderPipeline* variant : mParts->variants)
+        if (on(variant))
             return true;
     return on(mParts->vertexInput.get()) || on(mParts->assembly.get()) || on(mParts->tessellation.get())
            || on(mParts->viewport.get()) || on(mParts->rasterization.get()) || on(mParts->multisample.get())
@@ -227,6 +236,32 @@ bool DefaultRenderPass::drawnFromTheBatchAlone() const
     return true;
 }
 
+void DefaultRenderPass::renderWithVariant(RenderCommandList* list, const RenderBatchKey& key,
+                                          const std::vector<Entity*>& entities, RenderPipeline* variant, EntityTest picks)
+{
+    if (variant == nullptr || picks == nullptr) {
+        DefaultRenderPass::render(list, key, entities);
+        return;
+    }
+    std::vector<Entity*> others;
+    bool variantBound = false;
+    for (Entity* entity : entities) {
+        if (entity == nullptr)
+            continue;
+        if (!picks(key, *entity)) {
+            others.push_back(entity);
+            continue;
+        }
+        if (!variantBound && !bindBatchWith(list, key, variant))
+            return;
+        variantBound = true;
+        updateEntity(list, key, entity);
+        draw(list, entity->component<RenderMeshComponent>());
+    }
+    if (!others.empty())
+        DefaultRenderPass::render(list, key, others);
+}
+
 void DefaultRenderPass::render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities)
 {
     if (!bindBatch(list, key))
@@ -239,11 +274,48 @@ void DefaultRenderPass::render(RenderCommandList* list, const RenderBatchKey& ke
     }
 }
 
+RenderPipeline* DefaultRenderPass::createCullingVariant(RenderDevice* device, RenderCullModeFlagsEnum cull)
+{
+    if (device == nullptr || mPipeline == nullptr || !mParts)
+        return nullptr;
+    RenderPipelineRasterizationStateDesc rasterization = pipelineRasterizationStateDesc();
+    rasterization.cullMode = cull;
+    RenderHandle<RenderPipelineRasterizationState> state(device->createPipelineRasterizationState(rasterization));
+    if (!state)
+        return nullptr;
+    RenderPipelineDesc desc = mPipeline->desc();
+    desc.rasterizationState = state.get();
+    RenderPipeline* variant = device->createPipeline(desc);
+    if (variant == nullptr)
+        return nullptr;
+    mParts->variantRasterizations.push_back(std::move(state));
+    mParts->variants.push_back(variant);
+    return variant;
+}
+
+void DefaultRenderPass::initWithCullingVariant(RenderDevice* device, RenderCullModeFlagsEnum cull)
+{
+    const bool fresh = mPipeline == nullptr;
+    DefaultRenderPass::init(device);
+    if (fresh && mPipeline != nullptr)
+        createCullingVariant(device, cull);
+}
+
+RenderPipeline* DefaultRenderPass::variant(std::size_t index) const
+{
+    return mParts && index < mParts->variants.size() ? mParts->variants[index] : nullptr;
+}
+
 bool DefaultRenderPass::bindBatch(RenderCommandList* list, const RenderBatchKey& key)
 {
-    if (list == nullptr || mPipeline == nullptr)
+    return bindBatchWith(list, key, mPipeline);
+}
+
+bool DefaultRenderPass::bindBatchWith(RenderCommandList* list, const RenderBatchKey& key, RenderPipeline* pipeline)
+{
+    if (list == nullptr || pipeline == nullptr)
         return false;
-    list->bindPipeline({mPipeline});
+    list->bindPipeline({pipeline});
     RenderShaderResourceSet* const own = mShaderResourceSet;
     list->bindShaderResourceSets({1, 1, &own});
     RenderShaderResourceSet* const params = key.paramsSet;

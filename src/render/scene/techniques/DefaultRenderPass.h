@@ -67,6 +67,21 @@ public:
 protected:
     // Binds the pipeline and sets 1 to 3 for the batch; false without a pipeline.
     bool bindBatch(RenderCommandList* list, const RenderBatchKey& key);
+    // The same with one of the pass's pipelines (its own or a variant).
+    bool bindBatchWith(RenderCommandList* list, const RenderBatchKey& key, RenderPipeline* pipeline);
+    // After init: a pipeline of the pass's own modules and states but for the faces it culls, kept
+    // and released with the pass's own. The shaders are the same programs, so the driver's variants
+    // of them serve both. Null without a pipeline of the pass's own or when the device refuses it.
+    RenderPipeline* createCullingVariant(RenderDevice* device, RenderCullModeFlagsEnum cull);
+    // init, and where it made the pipeline, the variant that culls those faces as variant 0.
+    void initWithCullingVariant(RenderDevice* device, RenderCullModeFlagsEnum cull);
+    // The variants in the order made; null past the last (and before init, after a release).
+    RenderPipeline* variant(std::size_t index) const;
+    // As render, but the entities the test picks are drawn with the variant (all of them with the
+    // pass's own pipeline without one), in a batch of their own before the others.
+    using EntityTest = bool (*)(const RenderBatchKey& key, const Entity& entity);
+    void renderWithVariant(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities,
+                           RenderPipeline* variant, EntityTest picks);
 
     // Owned; released (device first, then the object) by releaseDeviceObjects.
     RenderShaderResourceSet* mShaderResourceSet = nullptr;

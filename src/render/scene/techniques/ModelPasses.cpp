@@ -9,6 +9,7 @@
 
 #include "render/scene/ecs/Components.h"
 #include "render/scene/ecs/ECSEngine.h"
+#include "render/scene/techniques/ClosedMeshViews.h"
 #include "render/scene/techniques/PassStates.h"
 
 namespace tarn::_3d {
@@ -74,6 +75,21 @@ ShaderSource ModelPass::fragmentShader() const
              "    }\n"
              "    FragColor = vec4(color, 1.0);\n"
              "}\n";
+}
+
+bool ModelPass::backFacesHidden(const RenderBatchKey& key, const Entity& entity)
+{
+    return key.camera != nullptr && drawnAsClosedOutwards(entity) && wholeBeyondTheNearPlane(*key.camera, entity);
+}
+
+void ModelPass::init(RenderDevice* device)
+{
+    initWithCullingVariant(device, RenderCullModeFlagsEnum::BackBit);
+}
+
+void ModelPass::render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities)
+{
+    renderWithVariant(list, key, entities, variant(0), &backFacesHidden);
 }
 
 RenderPipelineVertexInputAssemblyStateDesc ModelPass::pipelineVertexInputAssemblyStateDesc() const
@@ -331,6 +347,29 @@ RenderPipelineDepthStencilStateDesc ExternalModelPass::pipelineDepthStencilState
 }
 
 // The shadow on the bed.
+
+namespace {
+
+// The height of the plane the vertex shader flattens the shadow onto.
+constexpr float shadowPlaneY = -0.01f;
+
+} // namespace
+
+bool ModelShadowPass::upFacesCastTheShadow(const RenderBatchKey& key, const Entity& entity)
+{
+    return key.camera != nullptr && drawnAsClosedOutwards(entity) && looksDownOn(*key.camera, shadowPlaneY);
+}
+
+void ModelShadowPass::init(RenderDevice* device)
+{
+    initWithCullingVariant(device, RenderCullModeFlagsEnum::BackBit);
+}
+
+void ModelShadowPass::render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities)
+{
+    // Each sample is darkened once, by the same colour: the order of the draws does not show.
+    renderWithVariant(list, key, entities, variant(0), &upFacesCastTheShadow);
+}
 
 ShaderSource ModelShadowPass::vertexShader() const
 {

@@ -34,6 +34,13 @@ public:
     std::uint8_t layerId() const override { return 1; }
     // Its depth follows from the positions alone; the outlined variant leaves the same depth.
     const void* depthStage() const override;
+    // Also the variant that culls the faces turned away from the camera.
+    void init(RenderDevice* device) override;
+    // A closed mesh turned outwards that lies beyond the near plane is drawn without the faces
+    // turned away (backFacesHidden): the same picture at half the triangles.
+    void render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities) override;
+    // Whether the batch's camera sees none of the entity's faces turned away from it.
+    static bool backFacesHidden(const RenderBatchKey& key, const Entity& entity);
 };
 
 // A printer bed: a model pass pushed slightly further from the camera, so that objects lying on
@@ -116,10 +123,19 @@ public:
 };
 
 // The shadow of a model flattened onto the bed; each pixel is darkened at most once per frame.
+// Seen from above, the shadow of a closed mesh turned outwards is drawn from the faces turned up
+// alone (culling the others, the same picture at half the triangles).
 class ModelShadowPass : public DefaultTransparentPass {
 public:
     using Params = EmptyPassParams;
     std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    // Also the variant that culls the faces turned away from the camera.
+    void init(RenderDevice* device) override;
+    void render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities) override;
+    // Whether the entity's shadow, as the batch's camera sees it, is drawn whole by its faces turned
+    // up: its mesh is drawn whole and forms closed shells turned outwards, it is placed without a
+    // mirror, and the camera looks at the shadow's plane from above.
+    static bool upFacesCastTheShadow(const RenderBatchKey& key, const Entity& entity);
     ShaderSource vertexShader() const override;
     ShaderInterface vertexShaderOutputs() const override;
     ShaderSource fragmentShader() const override;

@@ -1,0 +1,60 @@
+#include "render/scene/techniques/ClosedMeshViews.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
+#include <glm/vec4.hpp>
+
+#include "render/scene/ecs/Components.h"
+#include "render/scene/ecs/ECSEngine.h"
+#include "render/scene/ecs/RenderComponents.h"
+
+namespace tarn::_3d {
+
+bool drawnAsClosedOutwards(const Entity& entity)
+{
+    const auto* mesh = entity.component<RenderMeshComponent>();
+    const auto* transform = entity.component<TransformComponent>();
+    if (mesh == nullptr || transform == nullptr || !mesh->closedOutwards)
+        return false;
+    const std::uint32_t whole = mesh->indexTotal != 0 ? mesh->indexTotal : mesh->pointTotal;
+    if (mesh->count != whole || mesh->firstIndex != 0 || mesh->vertexOffset != 0)
+        return false;
+    return glm::determinant(glm::mat3(composeModelMatrix(*transform))) > 0.0f;
+}
+
+bool wholeBeyondTheNearPlane(const CameraComponent& camera, const Entity& entity)
+{
+    const auto* mesh = entity.component<RenderMeshComponent>();
+    const auto* transform = entity.component<TransformComponent>();
+    if (mesh == nullptr || transform == nullptr)
+        return false;
+    const auto& low = mesh->pointsLow;
+    const auto& high = mesh->pointsHigh;
+    if (!(low[0] <= high[0] && low[1] <= high[1] && low[2] <= high[2]))
+        return false;
+    // The near plane is z = -w in clip space; the bounds' corners span the mesh.
+    const glm::mat4 toClip = camera.viewProjection * composeModelMatrix(*transform);
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec4 point((corner & 1) != 0 ? high[0] : low[0], (corner & 2) != 0 ? high[1] : low[1],
+                              (corner & 4) != 0 ? high[2] : low[2], 1.0f);
+        const glm::vec4 clip = toClip * point;
+        if (!(clip.z + clip.w > 1e-6f * std::abs(clip.w)))
+            return false;
+    }
+    return true;
+}
+
+bool looksDownOn(const CameraComponent& camera, float height)
+{
+    // An orthographic projection keeps w: its direction decides; for a perspective one, the eye.
+    const bool orthographic = camera.projection[3][3] != 0.0f;
+    if (orthographic)
+        return camera.inverseView[2].y > 0.0f;
+    return camera.position.y > height;
+}
+
+} // namespace tarn::_3d

@@ -14,30 +14,31 @@
 
 namespace tarn::_3d {
 
-bool drawnAsClosedOutwards(const Entity& entity)
+std::optional<PlacedMesh> closedOutwardsMesh(const Entity& entity)
 {
     const auto* mesh = entity.component<RenderMeshComponent>();
     const auto* transform = entity.component<TransformComponent>();
     if (mesh == nullptr || transform == nullptr || !mesh->closedOutwards)
-        return false;
+        return std::nullopt;
     const std::uint32_t whole = mesh->indexTotal != 0 ? mesh->indexTotal : mesh->pointTotal;
     if (mesh->count != whole || mesh->firstIndex != 0 || mesh->vertexOffset != 0)
-        return false;
-    return glm::determinant(glm::mat3(composeModelMatrix(*transform))) > 0.0f;
+        return std::nullopt;
+    const glm::mat4 model = composeModelMatrix(*transform);
+    if (!(glm::determinant(glm::mat3(model)) > 0.0f))
+        return std::nullopt;
+    return PlacedMesh{mesh, model};
 }
 
-bool wholeBeyondTheNearPlane(const CameraComponent& camera, const Entity& entity)
+bool wholeBeyondTheNearPlane(const CameraComponent& camera, const PlacedMesh& placed)
 {
-    const auto* mesh = entity.component<RenderMeshComponent>();
-    const auto* transform = entity.component<TransformComponent>();
-    if (mesh == nullptr || transform == nullptr)
+    if (placed.mesh == nullptr)
         return false;
-    const auto& low = mesh->pointsLow;
-    const auto& high = mesh->pointsHigh;
+    const auto& low = placed.mesh->pointsLow;
+    const auto& high = placed.mesh->pointsHigh;
     if (!(low[0] <= high[0] && low[1] <= high[1] && low[2] <= high[2]))
         return false;
     // The near plane is z = -w in clip space; the bounds' corners span the mesh.
-    const glm::mat4 toClip = camera.viewProjection * composeModelMatrix(*transform);
+    const glm::mat4 toClip = camera.viewProjection * placed.model;
     for (int corner = 0; corner < 8; ++corner) {
         const glm::vec4 point((corner & 1) != 0 ? high[0] : low[0], (corner & 2) != 0 ? high[1] : low[1],
                               (corner & 4) != 0 ? high[2] : low[2], 1.0f);

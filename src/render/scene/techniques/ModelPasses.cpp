@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include <glm/mat4x4.hpp>
 
@@ -28,6 +29,24 @@ const char* const shadeFunction =
 MeshInfo positionsAndNormals()
 {
     return MeshInfo(false, true, false, false);
+}
+
+// The height of the plane the shadow is flattened onto.
+constexpr float shadowPlaneY = -0.01f;
+
+// The batch's camera sees none of the entity's faces turned away from it.
+bool backFacesHidden(const RenderBatchKey& key, const Entity& entity)
+{
+    if (key.camera == nullptr)
+        return false;
+    const auto placed = closedOutwardsMesh(entity);
+    return placed && wholeBeyondTheNearPlane(*key.camera, *placed);
+}
+
+// The entity's shadow, as the batch's camera sees it, is drawn whole by its faces turned up.
+bool upFacesCastTheShadow(const RenderBatchKey& key, const Entity& entity)
+{
+    return key.camera != nullptr && looksDownOn(*key.camera, shadowPlaneY) && closedOutwardsMesh(entity);
 }
 
 } // namespace
@@ -75,11 +94,6 @@ ShaderSource ModelPass::fragmentShader() const
              "    }\n"
              "    FragColor = vec4(color, 1.0);\n"
              "}\n";
-}
-
-bool ModelPass::backFacesHidden(const RenderBatchKey& key, const Entity& entity)
-{
-    return key.camera != nullptr && drawnAsClosedOutwards(entity) && wholeBeyondTheNearPlane(*key.camera, entity);
 }
 
 void ModelPass::init(RenderDevice* device)
@@ -348,18 +362,6 @@ RenderPipelineDepthStencilStateDesc ExternalModelPass::pipelineDepthStencilState
 
 // The shadow on the bed.
 
-namespace {
-
-// The height of the plane the vertex shader flattens the shadow onto.
-constexpr float shadowPlaneY = -0.01f;
-
-} // namespace
-
-bool ModelShadowPass::upFacesCastTheShadow(const RenderBatchKey& key, const Entity& entity)
-{
-    return key.camera != nullptr && drawnAsClosedOutwards(entity) && looksDownOn(*key.camera, shadowPlaneY);
-}
-
 void ModelShadowPass::init(RenderDevice* device)
 {
     initWithCullingVariant(device, RenderCullModeFlagsEnum::BackBit);
@@ -376,7 +378,8 @@ ShaderSource ModelShadowPass::vertexShader() const
     return "void main() {\n"
            "    vec4 worldPosition = ModelMatrix * vec4(in_Position, 1.0);\n"
            "    OriginalWorldY = worldPosition.y;\n"
-           "    worldPosition.y = -0.01;\n"
+           "    worldPosition.y = "
+           + std::to_string(shadowPlaneY) + ";\n"
            "    gl_Position = ViewProjectionMatrix * worldPosition;\n"
            "}\n";
 }

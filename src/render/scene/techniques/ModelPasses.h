@@ -36,11 +36,9 @@ public:
     const void* depthStage() const override;
     // Also the variant that culls the faces turned away from the camera.
     void init(RenderDevice* device) override;
-    // A closed mesh turned outwards that lies beyond the near plane is drawn without the faces
-    // turned away (backFacesHidden): the same picture at half the triangles.
+    // A closed mesh turned outwards that lies wholly beyond the camera's near plane is drawn
+    // without the faces turned away: the same picture at half the triangles.
     void render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities) override;
-    // Whether the batch's camera sees none of the entity's faces turned away from it.
-    static bool backFacesHidden(const RenderBatchKey& key, const Entity& entity);
 };
 
 // A printer bed: a model pass pushed slightly further from the camera, so that objects lying on
@@ -132,10 +130,6 @@ public:
     // Also the variant that culls the faces turned away from the camera.
     void init(RenderDevice* device) override;
     void render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities) override;
-    // Whether the entity's shadow, as the batch's camera sees it, is drawn whole by its faces turned
-    // up: its mesh is drawn whole and forms closed shells turned outwards, it is placed without a
-    // mirror, and the camera looks at the shadow's plane from above.
-    static bool upFacesCastTheShadow(const RenderBatchKey& key, const Entity& entity);
     ShaderSource vertexShader() const override;
     ShaderInterface vertexShaderOutputs() const override;
     ShaderSource fragmentShader() const override;

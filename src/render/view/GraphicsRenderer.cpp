@@ -421,6 +421,8 @@ void GraphicsRenderer::render()
             mCameraSystem->update(t);
             mResourceSystem->update(t);
             mRenderSystem->update(t);
+            // The frame may have made its targets again, as wide as its cameras reach.
+            mPickingSystem->setWorldDepthImage(mRenderSystem->worldDepthImage());
             mPickingSystem->update(t);
             drawn = true;
         } else if (mPickPending) {

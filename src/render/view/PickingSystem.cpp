@@ -511,7 +511,9 @@ std::optional<float> PickingSystem::readWorldDepth(const PickRequest<float>& req
     // Before the scene's depth exists nothing can be under the point.
     if (!mWorldDepthImage)
         return std::nullopt;
-    if (!readBack({{mWorldDepthImage, 0}}, int(request.x), int(request.y), width(), height()))
+    // The depth reaches as far as the cameras do; a point beyond it lies where no camera draws.
+    if (!readBack({{mWorldDepthImage, 0}}, int(request.x), int(request.y), mWorldDepthImage->width(),
+                  mWorldDepthImage->height()))
         return std::nullopt;
     const void* memory = device()->mapBufferMemory(mReadbackBuffer, 0, PickReadbackLayout::size, RenderMapMemoryFlagsEnum::ReadBit);
     // A failed map is no hit, never a hit at the near plane.

@@ -504,6 +504,85 @@ TEST_F(RenderFrame, AFrameKeepsTheTransparencyWhoseInputsItLeftAsTheyWereAndDraw
     EXPECT_EQ(renderer->lastFrame().transparent, 3u);
 }
 
+TEST(RenderTargetWidth, FollowsTheCamerasReachInStepsAndIsMadeAgainOnlyWhenItPassesOrFallsWellShort)
+{
+    constexpr unsigned step = RenderSystem::targetWidthStep;
+    struct Case {
+        const char* what;
+        unsigned reach;
+        unsigned current;
+        unsigned view;
+        unsigned width;
+    };
+    const Case cases[] = {
+        {"the first frame, to the next step", 200, 0, 512, 7 * step},
+        {"targets of the whole view, the cameras reaching far less", 200, 512, 512, 7 * step},
+        {"the reach passes the targets", 7 * step + 1, 7 * step, 512, 8 * step},
+        {"the reach a little short of the targets", 6 * step, 8 * step, 512, 8 * step},
+        {"the reach three steps short", 5 * step, 8 * step, 512, 5 * step},
+        {"the reach beyond the view", 600, 8 * step, 512, 512},
+        {"a step beyond the view", 500, 0, 512, 512},
+        {"no camera drew: the targets serve", 0, 8 * step, 512, 8 * step},
+        {"no camera and no targets", 0, 0, 512, 512},
+        {"targets wider than a view made narrower", 100, 600, 512, 4 * step},
+        {"no view", 100, 8 * step, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RenderSystem::targetWidthFor(c.reach, c.current, c.view), c.width) << c.what;
+}
+
+TEST_F(RenderFrame, TheTargetsReachAsFarAsTheCamerasDrawAndThePictureStaysTheSame)
+{
+    // A camera over the left 200 pixels drawing a lit cube, its shadow and a translucent box; a
+    // second camera over the whole view, of another world, drawing a cube at the right.
+    const RenderViewport left{0.0f, 0.0f, 200.0f, 512.0f, 0.0f, 1.0f};
+    Entity* leftCamera = addCamera({0.0f, 1.5f, 4.0f}, {0.0f, 0.0f, 0.0f}, left);
+    addCamera({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, wholeView, false, sixtyDegrees, 1);
+    const ShadedMesh cube = boxMesh(glm::vec3(0.0f), glm::vec3(0.5f));
+    const FullscreenQuadMesh<float> screen;
+    addModel(screen, technique(std::make_shared<TransparencyCombinePass>()));
+    TestTechnique& solid = technique(std::make_shared<ModelPass>(), std::make_shared<ModelShadowPass>());
+    solid.set(0, "Color", glm::vec4(0.2f, 0.5f, 0.8f, 1.0f));
+    addModel(cube, solid, {0.0f, 0.6f, 0.0f});
+    TestTechnique& glass = technique(std::make_shared<TransparentModelPass>());
+    glass.set(0, "Color", glm::vec4(1.0f, 0.6f, 0.0f, 0.5f));
+    addModel(cube, glass, {-0.3f, 0.3f, -0.8f});
+    TestTechnique& right = technique(std::make_shared<ModelPass>());
+    right.set(0, "Color", glm::vec4(0.9f, 0.2f, 0.2f, 1.0f));
+    Entity* rightCube = addModel(cube, right, {3.0f, 0.0f, 0.0f}, 1);
+
+    const Picture both = frame();
+    EXPECT_EQ(renderer->targetWidth(), viewSize);
+    std::size_t rightCubePixels = 0;
+    for (uint32_t y = 0; y < viewSize; ++y)
+        for (uint32_t x = 200; x < viewSize; ++x)
+            rightCubePixels += both.at(x, y) == background ? 0 : 1;
+    ASSERT_GT(rightCubePixels, 1000u);
+
+    // Without the right cube only the left camera draws: targets of its width, the same picture
+    // within it and the background beyond, in every frame after as well.
+    engine.destroyEntity(rightCube);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const Picture narrow = frame();
+        EXPECT_EQ(renderer->targetWidth(), 7 * RenderSystem::targetWidthStep);
+        EXPECT_GT(renderer->lastFrame().transparent, 0u);
+        for (uint32_t y = 0; y < viewSize; ++y) {
+            for (uint32_t x = 0; x < viewSize; ++x) {
+                const Rgba8 expected = x < 200 ? both.at(x, y) : background;
+                ASSERT_EQ(narrow.at(x, y), expected) << x << ", " << y;
+            }
+        }
+        if (k == 0)
+            narrow.save("targets-as-wide-as-the-cameras.png");
+    }
+
+    // The left camera's viewport made wider: the targets follow it.
+    leftCamera->component<CameraComponent>()->viewport.width = 300.0f;
+    frame();
+    EXPECT_EQ(renderer->targetWidth(), 10 * RenderSystem::targetWidthStep);
+}
+
 TEST_F(RenderFrame, AWideLineInAnOffsetViewportCoversItsWidthAndRoundCaps)
 {
     // 256 x 256 pixels at (100, 100), 4 units high: 64 pixels per unit, the origin at (228, 228).

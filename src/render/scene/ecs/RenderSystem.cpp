@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "core/Assert.h"
 #include "core/log.h"
@@ -156,6 +157,20 @@ void RenderSystem::warmUp(const RenderBatchKey& key, Entity* entity)
                   key.pass->hasType(PassType::Combine) ? mTransparencySet : nullptr);
 }
 
+unsigned RenderSystem::targetWidthFor(unsigned reach, unsigned current, unsigned viewWidth)
+{
+    if (viewWidth == 0)
+        return 0;
+    // No camera draws: what the targets hold does not matter, the ones there are serve.
+    if (reach == 0)
+        return current != 0 ? std::min(current, viewWidth) : viewWidth;
+    reach = std::min(reach, viewWidth);
+    const unsigned stepped = std::min(viewWidth, (reach + targetWidthStep - 1) / targetWidthStep * targetWidthStep);
+    const bool fits = current != 0 && current <= viewWidth && reach <= current;
+    const bool wellShort = reach + 3 * targetWidthStep <= current;
+    return fits && !wellShort ? current : stepped;
+}
+
 void RenderSystem::__resize(unsigned width, unsigned height)
 {
     releaseTargets();
@@ -167,14 +182,26 @@ void RenderSystem::__resize(unsigned width, unsigned height)
         return;
     if (gSampleCount.load() == 0)
         gSampleCount = decideSampleCount(*device);
-    const unsigned samples = sampleCount();
+    // As wide as the last frame's cameras reached, until the next frame tells.
+    makeFrameTargets(mTargetWidth != 0 ? std::min(mTargetWidth, width) : width);
+}
 
+void RenderSystem::makeFrameTargets(unsigned width)
+{
+    releaseTargets();
+    RenderDevice* device = this->device();
+    const unsigned height = this->height();
+    if (device == nullptr || width == 0 || height == 0)
+        return;
     using Usage = RenderImageUsageFlagsEnum;
     using Aspect = RenderImageAspectFlagsEnum;
-    mTargets = makeTargets(width, height, samples);
+    mTargetWidth = width;
+    mTargets = makeTargets(width, height, sampleCount());
     mWorldDepthImage = device->createImage(RenderImageDesc::attachment2d(
         RenderImageFormatEnum::D24UnormS8Uint, width, height, 1, Usage::DepthStencilAttachmentBit | Usage::TransferSrcBit,
         Aspect::DepthBit | Aspect::StencilBit));
+    // The view beyond the targets is no camera's: clears and draws stay within them.
+    setDrawClip(RenderRect{0, 0, width, height});
 
     RenderSamplerDesc samplerDesc = RenderSamplerDesc::makeDefault();
     samplerDesc.unnormalizedCoordinates = true;
@@ -188,6 +215,23 @@ void RenderSystem::__resize(unsigned width, unsigned height)
     set.imageDescriptors.push_back({mTargets.accumulation, mSampler});
     set.imageDescriptors.push_back({mTargets.revealage, mSampler});
     mTransparencySet = device->createShaderResourceSet(set);
+}
+
+unsigned RenderSystem::cameraReach() const
+{
+    float reach = 0.0f;
+    for (const BatchMap* group : {&mOpaque, &mTransparent, &mCombine, &mHud}) {
+        for (const auto& [key, entities] : *group) {
+            if (key.camera != nullptr && key.camera->viewport.width > 0.0f)
+                reach = std::max(reach, key.camera->viewport.x + key.camera->viewport.width);
+        }
+    }
+    // A viewport's last pixel column, rounded outwards; a viewport beyond any size reaches the edge.
+    if (!(reach > 0.0f))
+        return 0;
+    if (!(reach < float(width())))
+        return width();
+    return static_cast<unsigned>(std::ceil(reach));
 }
 
 void RenderSystem::gather()
@@ -242,6 +286,11 @@ void RenderSystem::update(double)
         return;
 
     gather();
+    const unsigned targetWidth = targetWidthFor(cameraReach(), mTargetWidth, width());
+    if (targetWidth != mTargetWidth)
+        makeFrameTargets(targetWidth);
+    if (!hasTargets())
+        return;
     mLastFrame.opaque = entitiesIn(mOpaque);
     mLastFrame.transparent = entitiesIn(mTransparent);
     mLastFrame.combine = mTransparent.empty() ? 0 : entitiesIn(mCombine);
@@ -293,7 +342,7 @@ void RenderSystem::blitWorldDepthImage()
     RenderBlitCmd blit{};
     blit.srcImage = mTargets.depthStencil;
     blit.dstImage = mWorldDepthImage;
-    blit.extent = RenderExtent{width(), height(), {1}};
+    blit.extent = RenderExtent{mTargetWidth, height(), {1}};
     blit.aspectMask = static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::DepthBit);
     blit.filter = static_cast<std::uint32_t>(RenderSamplerFilterEnum::Nearest);
     list->blit(blit);
@@ -306,14 +355,23 @@ void RenderSystem::blitColorToDefaultFramebuffer(RenderImage* image)
     RenderCommandList* list = commandList();
     if (list == nullptr || image == nullptr)
         return;
+    const unsigned copied = std::min(image->width(), width());
     list->begin();
     RenderBlitCmd blit{};
     blit.srcImage = image;
     blit.dstImage = nullptr;
-    blit.extent = RenderExtent{width(), height(), {1}};
+    blit.extent = RenderExtent{copied, std::min(image->height(), height()), {1}};
     blit.aspectMask = static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::ColorBit);
     blit.filter = static_cast<std::uint32_t>(RenderSamplerFilterEnum::Nearest);
     list->blit(blit);
+    if (copied < width()) {
+        // The view beyond the targets shows the background a frame of the whole width clears to.
+        list->bindFramebuffer({nullptr});
+        const std::vector<RenderAttachmentClear> clears{defaultClear().front()};
+        const RenderRect beyond{static_cast<std::int32_t>(copied), 0, width() - copied, height()};
+        list->setScissor({0, beyond});
+        list->clear({static_cast<std::uint32_t>(clears.size()), clears.data(), 1, &beyond});
+    }
     list->end();
     device()->submit(list);
 }

@@ -57,6 +57,15 @@ public:
     const FrameStatistics& lastFrame() const { return mLastFrame; }
     // Whether targets exist (not for a view of width or height 0).
     bool hasTargets() const { return mTargets.color != nullptr; }
+    // The width of the targets: from the view's left edge as far as the cameras' viewports reach
+    // (a panel covers the rest), at most the view's width.
+    unsigned targetWidth() const { return mTargetWidth; }
+    // The width the targets get when the cameras' viewports reach `reach` pixels into a view of
+    // `viewWidth` and the targets are `current` wide (0: none yet): steps of targetWidthStep, made
+    // again when the reach passes them or falls well short of them, so that a panel dragged wider
+    // or narrower makes them again every few steps only.
+    static unsigned targetWidthFor(unsigned reach, unsigned current, unsigned viewWidth);
+    static constexpr unsigned targetWidthStep = 32;
 
     // Draws the batch's pass once with the entity, off screen, into small targets of the formats
     // and samples the frame's targets have (the transparency targets for a transparent pass): the
@@ -82,7 +91,11 @@ private:
         void release();
     };
     Targets makeTargets(unsigned width, unsigned height, unsigned samples) const;
+    // The frame's targets, the single-sample depth and the transparency's set, `width` wide.
+    void makeFrameTargets(unsigned width);
     void gather();
+    // How far to the right the viewports of the gathered batches' cameras reach (0: no batch).
+    unsigned cameraReach() const;
     void releaseTargets();
 
     BatchMap mOpaque;
@@ -92,6 +105,7 @@ private:
 
     RenderImage* mWorldDepthImage = nullptr;
     Targets mTargets;
+    unsigned mTargetWidth = 0;
     Targets mWarmUpTargets;
     RenderSampler* mSampler = nullptr;
     RenderShaderResourceSet* mTransparencySet = nullptr;

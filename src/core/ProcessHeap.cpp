@@ -35,9 +35,13 @@ constexpr int heapTopPadBytes = 64 * 1024 * 1024;
 // The thread caches keep blocks of up to 2 KiB instead of 32 KiB: every worker's cache of larger
 // blocks sat idle beside the others' (end-to-end slice on 15 processors: peak 75 -> 69 MiB; on two,
 // 60 -> 59 MiB; the same processor time on two, about 3 % more on 15).
+// A background thread gives those freed pages back on time: without it jemalloc returns them only
+// while the program allocates, so a window that went idle after a slice kept the slice's freed
+// pages resident (Benchy sliced, the G-code page shown: 633 MB resident after 5 idle seconds, 546 MB
+// with the thread, the same as after a purge).
 extern "C" {
 // NOLINTNEXTLINE: the name and type are jemalloc's.
-const char* malloc_conf = "dirty_decay_ms:1000,narenas:1,tcache_max:2048";
+const char* malloc_conf = "dirty_decay_ms:1000,narenas:1,tcache_max:2048,background_thread:true";
 }
 
 namespace tarn {

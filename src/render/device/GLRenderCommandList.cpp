@@ -14,7 +14,12 @@ GLRenderCommandList::GLRenderCommandList(RenderDevice* device) : RenderCommandLi
 void GLRenderCommandList::begin()
 {
     TARN_ASSERT(!mRecordEnabled, "");
-    mData.clear();
+    // The storage of a large upload goes back once a recording after it used a quarter of it at
+    // most; the small lists of every frame keep theirs.
+    if (mData.capacity() > keptCapacity && mData.size() <= mData.capacity() / 4)
+        std::vector<std::byte>().swap(mData);
+    else
+        mData.clear();
     mRecordEnabled = true;
 }
 

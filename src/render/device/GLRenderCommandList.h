@@ -72,6 +72,8 @@ public:
     const std::byte* dataEnd() const { return mData.data() + mData.size(); }
     std::size_t size() const { return mData.size(); }
     std::size_t capacity() const { return mData.capacity(); }
+    // The storage every recording keeps; beyond it, begin gives back what the last one left unused.
+    static constexpr std::size_t keptCapacity = std::size_t(1) << 20;
 
 private:
     template <typename Record>

@@ -102,6 +102,31 @@ TEST_F(CommandListTest, BeginEmptiesTheListAndKeepsItsCapacity)
     EXPECT_TRUE(mList.isRecording());
 }
 
+TEST_F(CommandListTest, TheStorageOfALargeUploadGoesBackAfterASmallRecording)
+{
+    const std::vector<std::byte> upload(3 * GLRenderCommandList::keptCapacity);
+    mList.begin();
+    mList.writeBytes(upload.data(), upload.size());
+    mList.end();
+    const std::size_t large = mList.capacity();
+    ASSERT_GE(large, upload.size());
+
+    // The recording after the upload keeps the storage: the upload used most of it.
+    mList.begin();
+    EXPECT_EQ(mList.capacity(), large);
+    mList.setLineWidth({1.0f});
+    mList.end();
+    // That recording used almost nothing of it: the next one starts small again, and grows as before.
+    mList.begin();
+    EXPECT_EQ(mList.size(), 0u);
+    EXPECT_LT(mList.capacity(), large);
+    mList.setLineWidth({1.0f});
+    EXPECT_EQ(mList.size(), 5u);
+    mList.end();
+    mList.begin();
+    EXPECT_EQ(mList.capacity(), 8u) << "a small list keeps its storage";
+}
+
 TEST_F(CommandListTest, CapacityDoublesAsBlocksArrive)
 {
     mList.begin();

@@ -60,12 +60,17 @@ protected:
         addModel(bed, flat(0.5f));
     }
     void addCombine() { addModel(screen, technique(std::make_shared<TransparencyCombinePass>())); }
-    static void markClosed(Entity* entity, bool closed)
+    // The box of the mesh's points, as the renderer gives a model's entity.
+    static void addBox(Entity* entity, const Mesh<float>& mesh)
     {
-        auto* mesh = entity->component<RenderMeshComponent>();
-        mesh->closedOutwards = closed;
-        mesh->pointsLow = {-2.0f, -2.0f, -2.0f};
-        mesh->pointsHigh = {2.0f, 2.0f, 2.0f};
+        auto* box = entity->add<MeshBoxComponent>();
+        box->min = mesh.aabb().min;
+        box->max = mesh.aabb().max;
+    }
+    static void markClosed(Entity* entity, const Mesh<float>& mesh)
+    {
+        entity->component<RenderMeshComponent>()->closedOutwards = true;
+        addBox(entity, mesh);
     }
 
     ShadedMesh bed;
@@ -80,6 +85,7 @@ TEST_F(ClosedMeshDraw, AClosedMeshAndItsShadowLookTheSameWithoutTheFacesItHides)
     look.set(0, "Color", glm::vec4(0.2f, 0.4f, 0.6f, 1.0f));
     look.set(0, "AmbientLight", noAmbient);
     Entity* entity = addModel(closed, look);
+    addBox(entity, closed);
     addCombine();
     auto* mesh = entity->component<RenderMeshComponent>();
     ASSERT_TRUE(mesh->closedOutwards);
@@ -129,7 +135,7 @@ TEST_F(ClosedMeshDraw, SeenFromAboveTheShadowOfAClosedMeshComesFromTheFacesTurne
     addCombine();
     // Black at alpha 0.4 over grey 0.5.
     EXPECT_TRUE(near(frame().at(256, 256), grey(0.3f), 2)) << "not marked: every face";
-    markClosed(box, true);
+    markClosed(box, open);
     EXPECT_EQ(frame().at(256, 256), grey(0.5f)) << "marked: the faces turned up";
 }
 
@@ -138,7 +144,7 @@ TEST_F(ClosedMeshDraw, SeenFromBelowTheShadowComesFromEveryFace)
     const ShadedMesh open = boxMesh({0.0f, 1.0f, 0.0f}, glm::vec3(0.5f), glm::vec3(0.0f, 1.0f, 0.0f));
     lookUp();
     Entity* box = addModel(open, technique(std::make_shared<ModelShadowPass>()));
-    markClosed(box, true);
+    markClosed(box, open);
     addCombine();
     const Picture picture = frame();
     EXPECT_EQ(picture.at(256, 256), picture.at(256 + 40, 256)) << "the floor's shadow";
@@ -153,7 +159,7 @@ TEST_F(ClosedMeshDraw, TheModelLeavesOutTheFacesTurnedAwayUnlessTheNearPlaneCuts
     Entity* camera = addCamera({0.0f, 10.0f, 0.01f}, glm::vec3(0.0f), wholeView, true, 4.0f, 0, 1.0f, 101.0f);
     Entity* box = addModel(open, flat(0.8f));
     EXPECT_EQ(frame().at(256, 256), red) << "not marked: every face";
-    markClosed(box, true);
+    markClosed(box, open);
     EXPECT_NE(frame().at(256, 256), red) << "marked, beyond the near plane: the faces turned to the camera";
 
     // The near plane through the box: its inside may show, every face is drawn.

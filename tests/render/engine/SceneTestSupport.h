@@ -44,7 +44,13 @@ public:
     std::vector<std::uint8_t> texcrdData() const override { return bytes(mTexcrds); }
     std::uint32_t pointCount() const override { return static_cast<std::uint32_t>(mPoints.size()); }
     MeshInfo info() const override { return MeshInfo(false, true, true, false); }
-    AABBox3T<float> computeAABB() const override { return {}; }
+    AABBox3T<float> computeAABB() const override
+    {
+        AABBox3T<float> box;
+        for (const glm::vec3& p : mPoints)
+            box.extend(p);
+        return box;
+    }
     BSphere3T<float> computeBS() const override { return {}; }
 
     std::vector<glm::vec3> mPoints;

@@ -49,10 +49,8 @@ void BatchRecord::addEntity(const Entity& entity)
     add(mesh->firstIndex);
     add(mesh->vertexOffset);
     add(mesh->count);
-    // Which faces the passes may leave out.
+    // Which faces the passes may leave out (the shadow's depends on nothing else of the mesh).
     add(mesh->closedOutwards);
-    add(mesh->pointsLow);
-    add(mesh->pointsHigh);
 }
 
 void BatchRecord::addParameters(const Entity& entity, const RenderShaderResourceSet* set)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,11 +40,8 @@ struct RenderMeshComponent {
     RenderBuffer* colourBuffer = nullptr;
     RenderBuffer* texcrdBuffer = nullptr;
     bool flatFaces = false;
-    // The mesh's faces form closed shells turned outwards (MeshArrays::closedOutwards), and the
-    // least and greatest coordinates of its points (set only for such a mesh).
+    // The mesh's faces form closed shells turned outwards (MeshArrays::closedOutwards).
     bool closedOutwards = false;
-    std::array<float, 3> pointsLow{1.0f, 1.0f, 1.0f};
-    std::array<float, 3> pointsHigh{0.0f, 0.0f, 0.0f};
     // The selection outline's edges (u32 indices into the points, four per edge) and their count
     // of indices; null until the mesh is first outlined, and for a mesh without them. They hold the
     // whole mesh: a draw of outlineEdgeSpan (its whole count) from the start.

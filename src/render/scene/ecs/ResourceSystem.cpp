@@ -1,7 +1,6 @@
 #include "render/scene/ecs/ResourceSystem.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -26,20 +25,6 @@
 namespace tarn::_3d {
 
 namespace {
-
-// The least and greatest coordinates of packed float points (x, y, z each).
-void pointBounds(const std::vector<std::uint8_t>& points, std::array<float, 3>& low, std::array<float, 3>& high)
-{
-    const std::size_t count = points.size() / 12;
-    for (std::size_t i = 0; i < count; ++i) {
-        float point[3];
-        std::memcpy(point, points.data() + i * 12, 12);
-        for (std::size_t k = 0; k < 3; ++k) {
-            low[k] = i == 0 ? point[k] : std::min(low[k], point[k]);
-            high[k] = i == 0 ? point[k] : std::max(high[k], point[k]);
-        }
-    }
-}
 
 std::uint64_t keyOf(const void* asset)
 {
@@ -281,9 +266,7 @@ void ResourceSystem::uploadArrays(const Mesh<float>* mesh, const MeshArrays& arr
     }
     component->indexTotal = component->indexBuffer != nullptr ? arrays.indexCount : 0;
     component->pointTotal = arrays.pointCount;
-    component->closedOutwards = arrays.closedOutwards && arrays.points.size() >= 12;
-    if (component->closedOutwards)
-        pointBounds(arrays.points, component->pointsLow, component->pointsHigh);
+    component->closedOutwards = arrays.closedOutwards;
     if (anyData)
         setRange(mesh->range(), component->indexTotal, arrays.pointCount, component);
     if (!arrays.normals.empty())
@@ -432,8 +415,6 @@ void ResourceSystem::releaseMeshBuffers(RenderMeshComponent* component)
         component->normalBuffer = nullptr;
     component->flatFaces = false;
     component->closedOutwards = false;
-    component->pointsLow = {1.0f, 1.0f, 1.0f};
-    component->pointsHigh = {0.0f, 0.0f, 0.0f};
     for (RenderBuffer** buffer : {&component->indexBuffer, &component->vertexBuffer, &component->normalBuffer,
                                   &component->colourBuffer, &component->texcrdBuffer, &component->outlineEdgeBuffer}) {
         if (*buffer != nullptr) {

@@ -26,22 +26,22 @@ std::optional<PlacedMesh> closedOutwardsMesh(const Entity& entity)
     const glm::mat4 model = composeModelMatrix(*transform);
     if (!(glm::determinant(glm::mat3(model)) > 0.0f))
         return std::nullopt;
-    return PlacedMesh{mesh, model};
+    return PlacedMesh{mesh, entity.component<MeshBoxComponent>(), model};
 }
 
 bool wholeBeyondTheNearPlane(const CameraComponent& camera, const PlacedMesh& placed)
 {
-    if (placed.mesh == nullptr)
+    if (placed.mesh == nullptr || placed.box == nullptr)
         return false;
-    const auto& low = placed.mesh->pointsLow;
-    const auto& high = placed.mesh->pointsHigh;
-    if (!(low[0] <= high[0] && low[1] <= high[1] && low[2] <= high[2]))
+    const glm::vec3& low = placed.box->min;
+    const glm::vec3& high = placed.box->max;
+    if (!(low.x <= high.x && low.y <= high.y && low.z <= high.z))
         return false;
-    // The near plane is z = -w in clip space; the bounds' corners span the mesh.
+    // The near plane is z = -w in clip space; the box's corners span the mesh.
     const glm::mat4 toClip = camera.viewProjection * placed.model;
     for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec4 point((corner & 1) != 0 ? high[0] : low[0], (corner & 2) != 0 ? high[1] : low[1],
-                              (corner & 4) != 0 ? high[2] : low[2], 1.0f);
+        const glm::vec4 point((corner & 1) != 0 ? high.x : low.x, (corner & 2) != 0 ? high.y : low.y,
+                              (corner & 4) != 0 ? high.z : low.z, 1.0f);
         const glm::vec4 clip = toClip * point;
         if (!(clip.z + clip.w > 1e-6f * std::abs(clip.w)))
             return false;

@@ -28,6 +28,7 @@
 #include "app/TarnSplashScreen.h"
 #include "core/log.h"
 #include "render/device/GraphicsErrors.h"
+#include "render/device/SoftwareShaderCompiles.h"
 #include "render/scene/ecs/RenderComponents.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/update/MiniDumpHandler.h"
@@ -117,6 +118,7 @@ public:
         log::info("Application version: {}", ProgramVersionText);
         installProgramTypes();
 
+        preferQuickSoftwareShaderCompiles();
         QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, false);
         QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
         QSurfaceFormat format;

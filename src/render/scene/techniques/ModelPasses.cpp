@@ -1,6 +1,7 @@
 #include "render/scene/techniques/ModelPasses.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -33,6 +34,17 @@ MeshInfo positionsAndNormals()
 
 // The height of the plane the shadow is flattened onto.
 constexpr float shadowPlaneY = -0.01f;
+
+// A float as a shader's literal, whatever the process's number locale ("-0.01", never "-0,010000").
+std::string shaderFloat(float value)
+{
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof(text), value);
+    std::string literal(text, error == std::errc() ? end : text);
+    if (literal.find_first_of(".e") == std::string::npos)
+        literal += ".0";
+    return literal;
+}
 
 // The batch's camera sees none of the entity's faces turned away from it.
 bool backFacesHidden(const RenderBatchKey& key, const Entity& entity)
@@ -379,7 +391,7 @@ ShaderSource ModelShadowPass::vertexShader() const
            "    vec4 worldPosition = ModelMatrix * vec4(in_Position, 1.0);\n"
            "    OriginalWorldY = worldPosition.y;\n"
            "    worldPosition.y = "
-           + std::to_string(shadowPlaneY) + ";\n"
+           + shaderFloat(shadowPlaneY) + ";\n"
            "    gl_Position = ViewProjectionMatrix * worldPosition;\n"
            "}\n";
 }

@@ -29,10 +29,12 @@ namespace {
 // draws first, which takes seconds; only a driver that does not answer at all misses.
 constexpr std::uint64_t kFenceTimeoutNs = 10000000000ull;
 
-// The batch key of a pickable entity, or false when its technique has no enabled pick pass.
-bool pickBatchKey(const RenderTechnique& technique, const RenderParamsComponent* params, RenderBatchKey& key)
+// The batch key of a pickable entity, or false when its technique has no enabled pick pass. The
+// switches are the render thread's copy (taken over while the GUI thread waits): the technique's
+// own are the GUI thread's, which it changes while a frame draws.
+bool pickBatchKey(const RenderTechniqueComponent& component, const RenderParamsComponent* params, RenderBatchKey& key)
 {
-    const auto& passes = technique.passes();
+    const auto& passes = component.technique->passes();
     std::size_t pickIndex = passes.size();
     for (std::size_t k = 0; k < passes.size(); ++k) {
         if (passes[k].first && passes[k].first->hasType(PassType::Pick)) {
@@ -41,8 +43,8 @@ bool pickBatchKey(const RenderTechnique& technique, const RenderParamsComponent*
         }
     }
     bool enabledPick = false;
-    for (const auto& entry : passes)
-        enabledPick = enabledPick || (entry.second && entry.first && entry.first->hasType(PassType::Pick));
+    for (std::size_t k = 0; k < passes.size(); ++k)
+        enabledPick = enabledPick || (component.passEnabled(k) && passes[k].first && passes[k].first->hasType(PassType::Pick));
     if (!enabledPick || pickIndex == passes.size())
         return false;
 
@@ -59,8 +61,9 @@ bool pickBatchKey(const RenderTechnique& technique, const RenderParamsComponent*
     }
     std::uint8_t layer = 0;
     bool before = false;
-    for (const auto& entry : passes) {
-        if (!entry.first || !entry.second)
+    for (std::size_t k = 0; k < passes.size(); ++k) {
+        const auto& entry = passes[k];
+        if (!entry.first || !component.passEnabled(k))
             continue;
         if (entry.first->hasType(PassType::Pick)) {
             if (!before)
@@ -277,13 +280,13 @@ void PickingSystem::update(double)
             continue;
         if (entity->component<RenderMeshComponent>()->count == 0)
             continue;
-        const RenderTechnique* technique = entity->component<RenderTechniqueComponent>()->technique;
-        if (!technique) {
+        const auto* techniqueComponent = entity->component<RenderTechniqueComponent>();
+        if (!techniqueComponent->technique) {
             spdlog::error("Assertion failed [technique] : ");
             continue;
         }
         RenderBatchKey key;
-        if (!pickBatchKey(*technique, entity->component<RenderParamsComponent>(), key))
+        if (!pickBatchKey(*techniqueComponent, entity->component<RenderParamsComponent>(), key))
             continue;
         preparePass(*key.pass);
         for (CameraComponent* camera : entity->component<ViewComponent>()->cameras) {

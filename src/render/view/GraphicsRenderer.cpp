@@ -185,6 +185,7 @@ void GraphicsRenderer::init()
     mCommandList = mDevice->createCommandList();
     logGlErrorAfter("create command list");
     mResourceSystem->init(mDevice, mCommandList);
+    mResourceSystem->setPassesMadeWhenFirstDrawn(true);
     logGlErrorAfter("resource system");
     unsigned width = 0;
     unsigned height = 0;
@@ -192,6 +193,9 @@ void GraphicsRenderer::init()
     mPickingSystem->init(mDevice, mCommandList, width, height);
     logGlErrorAfter("picking system");
     mRenderSystem->init(mDevice, mCommandList, width, height);
+    // The window's frames stay short while a scene with many new passes comes: no shader is
+    // compiled while the GUI thread waits in a synchronisation, and a frame compiles one new pass.
+    mRenderSystem->setSpreadFirstDraws(true);
     logGlErrorAfter("render system");
     {
         LiveRenderers& renderers = liveRenderers();
@@ -213,6 +217,7 @@ QOpenGLFramebufferObject* GraphicsRenderer::createFramebufferObject(const QSize&
     format.setInternalTextureFormat(0x8058); // GL_RGBA8
     format.setMipmap(false);
     auto* framebuffer = new QOpenGLFramebufferObject(size, format);
+    mPictureShown = false;
     guarded("framebuffer", [&] {
         if (mInitialized) {
             mRenderSystem->setDefaultFramebuffer(framebuffer->handle());
@@ -413,17 +418,22 @@ void GraphicsRenderer::render()
                                     .count())
                          / 1e9;
         bool drawn = false;
-        if (mSceneChanged || mPickPending)
+        bool held = false;
+        const bool redraw = mSceneChanged || mFrameHeld;
+        if (redraw || mPickPending)
             compilePassesAgainWhenReleased();
-        if (mSceneChanged) {
+        if (redraw) {
             mPickingSystem->setRenderNeeded(true);
             mDevice->beginFrame();
             mCameraSystem->update(t);
             mResourceSystem->update(t);
             mRenderSystem->update(t);
-            // The frame may have made its targets again, as wide as its cameras reach.
-            mPickingSystem->setWorldDepthImage(mRenderSystem->worldDepthImage());
-            mPickingSystem->update(t);
+            held = mRenderSystem->lastFrame().held;
+            if (!held) {
+                // The frame may have made its targets again, as wide as its cameras reach.
+                mPickingSystem->setWorldDepthImage(mRenderSystem->worldDepthImage());
+                mPickingSystem->update(t);
+            }
             drawn = true;
         } else if (mPickPending) {
             mDevice->beginFrame();
@@ -439,7 +449,10 @@ void GraphicsRenderer::render()
         }
         mResourceSystem->countPickDraws(mPickingSystem->drawCount());
         mSceneChanged = false;
-        mPickPending = false;
+        // A held frame's picks are answered with the frame that shows the scene.
+        mPickPending = held && mPickPending;
+        const bool wasHeld = mFrameHeld;
+        mFrameHeld = held;
         if (drawn) {
             QQuickWindow* window = mWindow;
             if (window)
@@ -447,9 +460,30 @@ void GraphicsRenderer::render()
             const QRect geometry = window ? window->geometry() : QRect();
             mDevice->endFrame(RenderCompromise::SharedContext, geometry.width(), geometry.height());
         }
+        if (held) {
+            // The view keeps its last picture; a new framebuffer has none, and shows the window's
+            // colour until the scene comes. The next frame follows at once, on this thread.
+            if (!mPictureShown)
+                drawEmptyPictureInto(framebufferObject());
+            update();
+        } else if (drawn && mRenderSystem->lastFrame().drawn) {
+            mPictureShown = true;
+            if (wasHeld && mWarmUps.empty())
+                mRenderSystem->releaseWarmUpTargets();
+        }
     });
     if (mLayerLink)
         mLayerLink->requestUpdates();
+}
+
+void GraphicsRenderer::drawEmptyPictureInto(QOpenGLFramebufferObject* framebuffer) const
+{
+    if (framebuffer == nullptr || !framebuffer->bind())
+        return;
+    drawEmptyPicture();
+    framebuffer->release();
+    if (mWindow)
+        mWindow->resetOpenGLState();
 }
 
 void GraphicsRenderer::drawEmptyPicture() const

@@ -71,6 +71,8 @@ private:
     void viewSize(unsigned& width, unsigned& height) const;
     void synchronizeCommands(GraphicsLayer* layer);
     void drawEmptyPicture() const;
+    // The same into the given framebuffer, after a frame that drew elsewhere.
+    void drawEmptyPictureInto(QOpenGLFramebufferObject* framebuffer) const;
 
     void handleCameraAdd(std::uint32_t uid, const CameraCommand& command);
     void handleCameraUpdate(std::uint32_t uid, const CameraCommand& command);
@@ -140,6 +142,10 @@ private:
     bool mResizePending = false;
     bool mSceneChanged = true;
     bool mPickPending = false;
+    // The last frame was held back (RenderSystem::setSpreadFirstDraws): the next one draws again.
+    bool mFrameHeld = false;
+    // The view's framebuffer holds a picture of the scene (not since it was made).
+    bool mPictureShown = false;
     bool mInitialized = false;
     bool mCounted = false;             // counted among the live renderers
     std::uint64_t mPassGeneration = 0; // the program-wide passes' generation it last built

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -339,6 +340,84 @@ TEST_F(RenderFrame, APassSwitchedOnLaterIsMadeForTheFirstFrameThatDrawsIt)
     EXPECT_EQ(log().count("Fatal! Error compiling shader"), 1);
     EXPECT_EQ(log().count("UncompilablePass is not drawn"), 1);
     EXPECT_EQ(frame().count(background), both.count(background)) << "the working passes draw as before";
+}
+
+TEST_F(RenderFrame, WithFirstDrawsSpreadAFrameOfSeveralNewPassesKeepsTheLastPictureUntilTheyWereDrawnAhead)
+{
+    resources().setPassesMadeWhenFirstDrawn(true);
+    // No time for a second pass: every frame draws one new pass ahead.
+    renderer->setSpreadFirstDraws(true, std::chrono::milliseconds(0));
+    addCamera({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, wholeView);
+    EXPECT_EQ(frame().count(background), std::size_t(viewSize) * viewSize);
+
+    // The HUD scene of HudPassesDrawOverNearerGeometry: two passes never drawn before.
+    ShadedMesh nearQuad;
+    nearQuad.addQuad({-2.0f, -2.0f, 5.0f}, {2.0f, -2.0f, 5.0f}, {2.0f, 2.0f, 5.0f}, {-2.0f, 2.0f, 5.0f});
+    auto model = std::make_shared<ModelPass>();
+    TestTechnique& solid = technique(model);
+    solid.set(0, "Color", glm::vec4(0.0f, 0.6f, 0.0f, 1.0f));
+    addModel(nearQuad, solid);
+    ShadedMesh farQuad;
+    farQuad.addQuad({-1.0f, -1.0f, -5.0f}, {1.0f, -1.0f, -5.0f}, {1.0f, 1.0f, -5.0f}, {-1.0f, 1.0f, -5.0f});
+    auto pivot = std::make_shared<PivotPass>();
+    TestTechnique& marker = technique(pivot);
+    marker.set(0, "Color", glm::vec4(1.0f, 0.0f, 1.0f, 1.0f));
+    addModel(farQuad, marker);
+    EXPECT_EQ(model->pipeline(), nullptr) << "no pass is made when its technique reaches the resources";
+    EXPECT_EQ(pivot->pipeline(), nullptr);
+
+    // The first frame makes and draws the first new pass off screen and leaves the picture as it
+    // was; the other pass is not even made.
+    EXPECT_EQ(frame().count(background), std::size_t(viewSize) * viewSize);
+    EXPECT_TRUE(renderer->lastFrame().held);
+    EXPECT_FALSE(renderer->lastFrame().drawn);
+    EXPECT_NE(model->pipeline(), nullptr);
+    EXPECT_EQ(pivot->pipeline(), nullptr);
+
+    // One new pass is left: the next frame draws the whole scene, as a frame without the spread does.
+    const Picture picture = frame();
+    EXPECT_FALSE(renderer->lastFrame().held);
+    EXPECT_EQ(picture.at(256, 256), rgba8({1.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_TRUE(near(picture.at(256, 400), colourOf({0.0f, 0.66f, 0.0f}), 2)) << picture.at(256, 400);
+    EXPECT_EQ(renderer->lastFrame().opaque, 1u);
+    EXPECT_EQ(renderer->lastFrame().hud, 1u);
+
+    // A single new pass is drawn with its frame; the combine, which draws over a transparent group
+    // only, is no new pass of a frame without one.
+    const FullscreenQuadMesh<float> screen;
+    addModel(screen, technique(std::make_shared<TransparencyCombinePass>()));
+    ShadedMesh sideQuad;
+    sideQuad.addQuad({4.2f, -0.5f, 0.0f}, {5.2f, -0.5f, 0.0f}, {5.2f, 0.5f, 0.0f}, {4.2f, 0.5f, 0.0f});
+    TestTechnique& side = technique(std::make_shared<ModelPass>());
+    side.set(0, "Color", glm::vec4(0.0f, 0.0f, 0.8f, 1.0f));
+    addModel(sideQuad, side);
+    const Picture third = frame();
+    EXPECT_FALSE(renderer->lastFrame().held);
+    EXPECT_EQ(renderer->lastFrame().opaque, 2u);
+    EXPECT_LT(third.count(background), picture.count(background));
+}
+
+TEST_F(RenderFrame, WithFirstDrawsSpreadTheNewPassesDrawnAheadWithinTheBudgetLeaveTheFrameWhole)
+{
+    resources().setPassesMadeWhenFirstDrawn(true);
+    renderer->setSpreadFirstDraws(true, std::chrono::minutes(1));
+    addCamera({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, wholeView);
+    ShadedMesh nearQuad;
+    nearQuad.addQuad({-2.0f, -2.0f, 5.0f}, {2.0f, -2.0f, 5.0f}, {2.0f, 2.0f, 5.0f}, {-2.0f, 2.0f, 5.0f});
+    TestTechnique& solid = technique(std::make_shared<ModelPass>());
+    solid.set(0, "Color", glm::vec4(0.0f, 0.6f, 0.0f, 1.0f));
+    addModel(nearQuad, solid);
+    ShadedMesh farQuad;
+    farQuad.addQuad({-1.0f, -1.0f, -5.0f}, {1.0f, -1.0f, -5.0f}, {1.0f, 1.0f, -5.0f}, {-1.0f, 1.0f, -5.0f});
+    TestTechnique& marker = technique(std::make_shared<PivotPass>());
+    marker.set(0, "Color", glm::vec4(1.0f, 0.0f, 1.0f, 1.0f));
+    addModel(farQuad, marker);
+    // Both new passes are drawn ahead in the frame's budget; the frame then shows them.
+    const Picture picture = frame();
+    EXPECT_FALSE(renderer->lastFrame().held);
+    EXPECT_TRUE(renderer->lastFrame().drawn);
+    EXPECT_EQ(picture.at(256, 256), rgba8({1.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_TRUE(near(picture.at(256, 400), colourOf({0.0f, 0.66f, 0.0f}), 2)) << picture.at(256, 400);
 }
 
 // The outside tint that never leaves a model out: the picture the frame draws when it draws the pass.

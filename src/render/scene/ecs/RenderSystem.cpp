@@ -155,6 +155,50 @@ void RenderSystem::warmUp(const RenderBatchKey& key, Entity* entity)
     const bool transparent = key.pass->hasType(PassType::Transparent);
     renderBatches(transparent ? mWarmUpTargets.transparency : mWarmUpTargets.main, batch, {},
                   key.pass->hasType(PassType::Combine) ? mTransparencySet : nullptr);
+    mDrawnPasses.insert(key.pass);
+}
+
+bool RenderSystem::warmUpSeveralNewPasses()
+{
+    if (!mSpreadFirstDraws)
+        return false;
+    std::vector<std::pair<const RenderBatchKey*, Entity*>> fresh;
+    std::unordered_set<const RenderPass*> seen;
+    // The combine is drawn only over a transparent group.
+    const bool combines = !mTransparent.empty();
+    for (const BatchMap* group : {&mOpaque, &mTransparent, &mCombine, &mHud}) {
+        if (group == &mCombine && !combines)
+            continue;
+        for (const auto& [key, entities] : *group) {
+            if (!entities.empty() && mDrawnPasses.count(key.pass) == 0 && seen.insert(key.pass).second)
+                fresh.emplace_back(&key, entities.front());
+        }
+    }
+    if (fresh.size() < 2)
+        return false;
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t k = 0; k < fresh.size(); ++k) {
+        // The first always: every held frame brings the scene nearer.
+        if (k > 0 && std::chrono::steady_clock::now() - start >= mFirstDrawBudget)
+            return true;
+        warmUp(*fresh[k].first, fresh[k].second);
+    }
+    return false;
+}
+
+void RenderSystem::prepareAndNoteDrawnPasses()
+{
+    for (const BatchMap* group : {&mOpaque, &mTransparent, &mCombine, &mHud}) {
+        if (group == &mCombine && mTransparent.empty())
+            continue;
+        for (const auto& entry : *group) {
+            // Every frame, as gather does without the spread: a pass another renderer's device
+            // released is made again.
+            if (mSpreadFirstDraws)
+                preparePass(*entry.first.pass);
+            mDrawnPasses.insert(entry.first.pass);
+        }
+    }
 }
 
 unsigned RenderSystem::targetWidthFor(unsigned reach, unsigned current, unsigned viewWidth)
@@ -256,7 +300,9 @@ void RenderSystem::gather()
             RenderPass* pass = passes[k].first.get();
             if (pass == nullptr || !techniqueComponent->passEnabled(k) || pass->hasType(PassType::Pick))
                 continue;
-            preparePass(*pass);
+            // Spread first draws make a pass when the frame draws it (update).
+            if (!mSpreadFirstDraws)
+                preparePass(*pass);
             RenderShaderResourceSet* paramsSet
                 = params != nullptr && k < params->passes.size() ? params->passes[k].second : nullptr;
             if (params != nullptr && k < params->blocks.size() && pass->drawsNothingFor(*entity, params->blocks[k]))
@@ -291,6 +337,15 @@ void RenderSystem::update(double)
         makeFrameTargets(targetWidth);
     if (!hasTargets())
         return;
+    if (warmUpSeveralNewPasses()) {
+        mOpaque.clear();
+        mTransparent.clear();
+        mCombine.clear();
+        mHud.clear();
+        mLastFrame.held = true;
+        return;
+    }
+    prepareAndNoteDrawnPasses();
     mLastFrame.opaque = entitiesIn(mOpaque);
     mLastFrame.transparent = entitiesIn(mTransparent);
     mLastFrame.combine = mTransparent.empty() ? 0 : entitiesIn(mCombine);

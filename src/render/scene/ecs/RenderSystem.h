@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "render/scene/ecs/RenderSystemBase.h"
@@ -30,6 +32,9 @@ public:
         // The transparent group was not drawn again: its inputs were those of the frame before
         // (recordTransparencyInputs), so its images held its picture.
         bool transparencyKept = false;
+        // Held back (spreadFirstDraws): the frame drew one of its new passes off screen instead,
+        // and the view still shows the picture before it.
+        bool held = false;
     };
 
     RenderSystem() = default;
@@ -74,6 +79,22 @@ public:
     // Gives the small targets back until the next warmUp.
     void releaseWarmUpTargets();
 
+    // Spread first draws over frames (off by default): a frame that would draw more than one
+    // pass this system has never drawn first draws them off screen, one after another, as warmUp
+    // does, with one of its entities each; when the budget is spent before the last of them, the
+    // frame is held back (the view keeps its picture) and the next frame goes on. On the software
+    // rasteriser a pass's first draw waits for the driver to compile its shader variants (tens of
+    // milliseconds each, a few where its cache has them): the window's frames, which the GUI
+    // thread's synchronisation waits for, then stay short while a scene with many new passes
+    // comes (the program's start, the first G-code preview, a tool's first use), and the scene
+    // appears whole a few short frames later.
+    void setSpreadFirstDraws(bool spread, std::chrono::milliseconds budget = defaultFirstDrawBudget)
+    {
+        mSpreadFirstDraws = spread;
+        mFirstDrawBudget = budget;
+    }
+    static constexpr std::chrono::milliseconds defaultFirstDrawBudget{50};
+
 protected:
     void __init(RenderDevice* device, RenderCommandList* list, unsigned width, unsigned height) override;
     void __resize(unsigned width, unsigned height) override;
@@ -97,6 +118,12 @@ private:
     // How far to the right the viewports of the gathered batches' cameras reach (0: no batch).
     unsigned cameraReach() const;
     void releaseTargets();
+    // With spreadFirstDraws: when the gathered frame has more than one pass never drawn here,
+    // makes and draws them off screen within the budget; whether some are left (the frame is
+    // then held back).
+    bool warmUpSeveralNewPasses();
+    // Notes the gathered passes as drawn; with spreadFirstDraws also makes them (gather does not).
+    void prepareAndNoteDrawnPasses();
 
     BatchMap mOpaque;
     BatchMap mTransparent;
@@ -107,6 +134,10 @@ private:
     Targets mTargets;
     unsigned mTargetWidth = 0;
     Targets mWarmUpTargets;
+    bool mSpreadFirstDraws = false;
+    std::chrono::milliseconds mFirstDrawBudget = defaultFirstDrawBudget;
+    // The passes drawn here, in a frame or off screen.
+    std::unordered_set<const RenderPass*> mDrawnPasses;
     RenderSampler* mSampler = nullptr;
     RenderShaderResourceSet* mTransparencySet = nullptr;
     FrameStatistics mLastFrame;

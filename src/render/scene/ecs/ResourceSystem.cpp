@@ -729,7 +729,7 @@ RenderTechniqueComponent* ResourceSystem::createTechnique(RenderTechnique* techn
     // The passes switched on now are made here; the others when they are first drawn.
     std::string firstFailure;
     for (const auto& [pass, enabled] : technique->passes()) {
-        if (!pass || !enabled)
+        if (!pass || !enabled || mPassesMadeWhenFirstDrawn)
             continue;
         try {
             pass->init(mDevice);

@@ -127,6 +127,10 @@ public:
     // (the others are made when they are first drawn, preparePass). A pass that fails to compile is
     // logged and left out; the technique draws with the others.
     RenderTechniqueComponent* createTechnique(RenderTechnique* technique);
+    // Leaves every pass to its first draw (off by default): createTechnique then makes none, so
+    // that a synchronisation, which the GUI thread waits for, compiles no shader; the frames
+    // compile them (with RenderSystem::setSpreadFirstDraws, one frame's new passes at a time).
+    void setPassesMadeWhenFirstDrawn(bool later) { mPassesMadeWhenFirstDrawn = later; }
     // Takes over the technique's pass switches (the renderer calls it in its synchronise step).
     void updateTechnique(RenderTechnique* technique);
     void releaseTechnique(RenderTechnique* technique);
@@ -199,6 +203,7 @@ private:
     std::unordered_map<std::uint64_t, ParamsEntry> mParams;
     std::unordered_map<std::uint64_t, RenderTechniqueComponent*> mTechniques;
     std::size_t mBuffers = 0;
+    bool mPassesMadeWhenFirstDrawn = false;
     RenderBuffer* mZeroNormals = nullptr;
     std::uint64_t mZeroNormalsBytes = 0;
     std::shared_ptr<ResourceUploadCounts> mUploads = std::make_shared<ResourceUploadCounts>();

@@ -51,16 +51,6 @@ TEST_F(SplashScreen, ShowsThePictureVersionAndMessage)
     EXPECT_EQ(splash->message(), QStringLiteral("Loading settings"));
     ASSERT_TRUE(test::waitFor([&] { return splash->isExposed(); }, 5000));
     QImage picture;
-    test::waitFor(
-        [&] {
-            QCoreApplication::processEvents();
-            picture = splash->screen()->grabWindow(splash->winId()).toImage();
-            return !picture.isNull() && picture.pixelColor(5, 3) == QColor("#1f6f8b");
-        },
-        5000);
-    test::saveScreenshot(picture, "app/splash.png");
-    ASSERT_EQ(picture.size(), QSize(640, 380));
-    EXPECT_EQ(picture.pixelColor(5, 3), QColor("#1f6f8b")) << "the picture's top band";
     // The version is written in dark grey at the top right, the message at the bottom left.
     auto darkPixels = [&](QRect area) {
         int dark = 0;
@@ -69,6 +59,18 @@ TEST_F(SplashScreen, ShowsThePictureVersionAndMessage)
                 dark += qGray(picture.pixel(x, y)) < 110 ? 1 : 0;
         return dark;
     };
+    // The message set after the show is painted by a later update: the picture that shows it.
+    test::waitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            picture = splash->screen()->grabWindow(splash->winId()).toImage();
+            return !picture.isNull() && picture.pixelColor(5, 3) == QColor("#1f6f8b")
+                   && darkPixels(QRect(50, 300, 200, 26)) > 10;
+        },
+        5000);
+    test::saveScreenshot(picture, "app/splash.png");
+    ASSERT_EQ(picture.size(), QSize(640, 380));
+    EXPECT_EQ(picture.pixelColor(5, 3), QColor("#1f6f8b")) << "the picture's top band";
     EXPECT_GT(darkPixels(QRect(450, 27, 140, 20)), 10) << "version at the top right";
     EXPECT_GT(darkPixels(QRect(50, 300, 200, 26)), 10) << "message at the bottom left";
     EXPECT_EQ(darkPixels(QRect(50, 27, 200, 20)), 0) << "the version is aligned right";

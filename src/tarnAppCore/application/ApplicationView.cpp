@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "tarnAppCore/application/ProgramStatistics.h"
+#include "tarnAppCore/application/QuickDrawingWarmUp.h"
 #include "tarnAppCore/application/StartupProgress.h"
 #include "core/log.h"
 #include "render/device/GraphicsErrors.h"
@@ -29,6 +30,8 @@ constexpr const char* GeometryKey = "windowGeometry";
 constexpr const char* StateKey = "windowState";
 // The longest the destructor waits for the view's timers.
 constexpr auto TimerWaitLimit = std::chrono::seconds(3);
+// A sample of the window's kinds of drawing (qml/components).
+constexpr const char* DrawingSampleUrl = "qrc:/components/DrawingSample.qml";
 
 constexpr unsigned GlVendor = 0x1F00;
 constexpr unsigned GlRenderer = 0x1F01;
@@ -92,6 +95,7 @@ ApplicationView::ApplicationView(bool nativeWindowHandling) : QQuickView(static_
 
 ApplicationView::~ApplicationView()
 {
+    mDrawingWarmUp.reset();
     for (const QMetaObject::Connection& connection : mConnections)
         disconnect(connection);
     // Timers of the view still registered (animations, delayed clicks) end first, but the exit
@@ -156,9 +160,10 @@ void ApplicationView::prepareGL()
     auto getString = reinterpret_cast<GetString>(context.getProcAddress("glGetString"));
     auto getIntegerv = reinterpret_cast<GetIntegerv>(context.getProcAddress("glGetIntegerv"));
     ProgramStatistics& statistics = ProgramStatistics::instance();
+    std::string renderer;
     if (getString != nullptr && getString(GlVersion) != nullptr) {
         const std::string vendor = glText(getString, GlVendor);
-        const std::string renderer = glText(getString, GlRenderer);
+        renderer = glText(getString, GlRenderer);
         const std::string version = glText(getString, GlVersion);
         const std::string shading = glText(getString, GlShadingLanguageVersion);
         statistics.set(ProgramStatistics::GPUVendor, vendor);
@@ -204,6 +209,10 @@ void ApplicationView::prepareGL()
     setSurfaceType(QSurface::OpenGLSurface);
     setFormat(surfaceFormat);
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.gl=false"));
+    // The software rasteriser compiles Qt Quick's shaders while the start goes on.
+    if (isSoftwareRasteriser(renderer))
+        mDrawingWarmUp = std::make_unique<QuickDrawingWarmUp>(*engine(), QUrl(QString::fromLatin1(DrawingSampleUrl)),
+                                                              surfaceFormat, QSize(1280, 800));
     log::info("prepareGL finished");
 }
 
@@ -678,6 +687,8 @@ void ApplicationView::onFrameRequested()
 
 void ApplicationView::showEvent(QShowEvent* event)
 {
+    // Before the window's first frame: a shader compiled on both threads at once is found by neither.
+    mDrawingWarmUp.reset();
     QRect stored = mStoredGeometry;
     if (stored.right() < stored.left() || stored.bottom() < stored.top())
         stored = QRect();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QPoint>
 #include <QPointer>
 #include <QQuickView>
@@ -13,6 +15,8 @@
 class QQuickItem;
 
 namespace tarn::app {
+
+class QuickDrawingWarmUp;
 
 // The program's one main window: a Qt Quick view without a system frame whose QML draws the title
 // bar and the resize handles and moves, resizes, maximises and restores the window through the
@@ -186,6 +190,9 @@ private:
     QList<QMetaObject::Connection> mConnections;
     mutable QPointer<QQuickItem> mGraphicsLayer;
     mutable QPointer<QQuickItem> mGraphicsLayerRoot;
+    // On a software rasteriser: Qt Quick's drawing of a sample of the window's items, begun at the
+    // end of prepareGL and finished when the window shows.
+    std::unique_ptr<QuickDrawingWarmUp> mDrawingWarmUp;
 };
 
 } // namespace tarn::app

@@ -66,7 +66,31 @@ float insideDistance(const std::vector<glm::vec2>& hull, glm::vec2 p)
     return distance;
 }
 
-using RenderFrame = SceneTest;
+class RenderFrame : public SceneTest {
+protected:
+    // A green quad at depth 5 and, behind it at depth -5, a smaller magenta one drawn by the HUD
+    // pivot pass, seen from z = 10.
+    void addHudScene(const std::shared_ptr<ModelPass>& model, const std::shared_ptr<PivotPass>& pivot)
+    {
+        nearQuad.addQuad({-2.0f, -2.0f, 5.0f}, {2.0f, -2.0f, 5.0f}, {2.0f, 2.0f, 5.0f}, {-2.0f, 2.0f, 5.0f});
+        TestTechnique& solid = technique(model);
+        solid.set(0, "Color", glm::vec4(0.0f, 0.6f, 0.0f, 1.0f));
+        addModel(nearQuad, solid);
+        farQuad.addQuad({-1.0f, -1.0f, -5.0f}, {1.0f, -1.0f, -5.0f}, {1.0f, 1.0f, -5.0f}, {-1.0f, 1.0f, -5.0f});
+        TestTechnique& marker = technique(pivot);
+        marker.set(0, "Color", glm::vec4(1.0f, 0.0f, 1.0f, 1.0f));
+        addModel(farQuad, marker);
+    }
+    // The HUD quad in the middle over the nearer green one around it.
+    static void expectHudScene(const Picture& picture)
+    {
+        EXPECT_EQ(picture.at(256, 256), rgba8({1.0f, 0.0f, 1.0f, 1.0f}));
+        EXPECT_TRUE(near(picture.at(256, 400), colourOf({0.0f, 0.66f, 0.0f}), 2)) << picture.at(256, 400);
+    }
+
+    ShadedMesh nearQuad;
+    ShadedMesh farQuad;
+};
 
 TEST_F(RenderFrame, AnEmptySceneClearsToTheBackgroundAndAMinimisedViewDrawsNothing)
 {
@@ -237,19 +261,8 @@ INSTANTIATE_TEST_SUITE_P(SampleCounts, Transparency, ::testing::Values(1u, 0u),
 TEST_F(RenderFrame, HudPassesDrawOverNearerGeometry)
 {
     addCamera({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, wholeView);
-    ShadedMesh nearQuad;
-    nearQuad.addQuad({-2.0f, -2.0f, 5.0f}, {2.0f, -2.0f, 5.0f}, {2.0f, 2.0f, 5.0f}, {-2.0f, 2.0f, 5.0f});
-    TestTechnique& solid = technique(std::make_shared<ModelPass>());
-    solid.set(0, "Color", glm::vec4(0.0f, 0.6f, 0.0f, 1.0f));
-    addModel(nearQuad, solid);
-    ShadedMesh farQuad;
-    farQuad.addQuad({-1.0f, -1.0f, -5.0f}, {1.0f, -1.0f, -5.0f}, {1.0f, 1.0f, -5.0f}, {-1.0f, 1.0f, -5.0f});
-    TestTechnique& pivot = technique(std::make_shared<PivotPass>());
-    pivot.set(0, "Color", glm::vec4(1.0f, 0.0f, 1.0f, 1.0f));
-    addModel(farQuad, pivot);
-    const Picture picture = frame();
-    EXPECT_EQ(picture.at(256, 256), rgba8({1.0f, 0.0f, 1.0f, 1.0f}));
-    EXPECT_TRUE(near(picture.at(256, 400), colourOf({0.0f, 0.66f, 0.0f}), 2)) << picture.at(256, 400);
+    addHudScene(std::make_shared<ModelPass>(), std::make_shared<PivotPass>());
+    expectHudScene(frame());
     EXPECT_EQ(renderer->lastFrame().hud, 1u);
 }
 
@@ -350,19 +363,10 @@ TEST_F(RenderFrame, WithFirstDrawsSpreadAFrameOfSeveralNewPassesKeepsTheLastPict
     addCamera({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, wholeView);
     EXPECT_EQ(frame().count(background), std::size_t(viewSize) * viewSize);
 
-    // The HUD scene of HudPassesDrawOverNearerGeometry: two passes never drawn before.
-    ShadedMesh nearQuad;
-    nearQuad.addQuad({-2.0f, -2.0f, 5.0f}, {2.0f, -2.0f, 5.0f}, {2.0f, 2.0f, 5.0f}, {-2.0f, 2.0f, 5.0f});
+    // The HUD scene: two passes never drawn before.
     auto model = std::make_shared<ModelPass>();
-    TestTechnique& solid = technique(model);
-    solid.set(0, "Color", glm::vec4(0.0f, 0.6f, 0.0f, 1.0f));
-    addModel(nearQuad, solid);
-    ShadedMesh farQuad;
-    farQuad.addQuad({-1.0f, -1.0f, -5.0f}, {1.0f, -1.0f, -5.0f}, {1.0f, 1.0f, -5.0f}, {-1.0f, 1.0f, -5.0f});
     auto pivot = std::make_shared<PivotPass>();
-    TestTechnique& marker = technique(pivot);
-    marker.set(0, "Color", glm::vec4(1.0f, 0.0f, 1.0f, 1.0f));
-    addModel(farQuad, marker);
+    addHudScene(model, pivot);
     EXPECT_EQ(model->pipeline(), nullptr) << "no pass is made when its technique reaches the resources";
     EXPECT_EQ(pivot->pipeline(), nullptr);
 
@@ -377,8 +381,7 @@ TEST_F(RenderFrame, WithFirstDrawsSpreadAFrameOfSeveralNewPassesKeepsTheLastPict
     // One new pass is left: the next frame draws the whole scene, as a frame without the spread does.
     const Picture picture = frame();
     EXPECT_FALSE(renderer->lastFrame().held);
-    EXPECT_EQ(picture.at(256, 256), rgba8({1.0f, 0.0f, 1.0f, 1.0f}));
-    EXPECT_TRUE(near(picture.at(256, 400), colourOf({0.0f, 0.66f, 0.0f}), 2)) << picture.at(256, 400);
+    expectHudScene(picture);
     EXPECT_EQ(renderer->lastFrame().opaque, 1u);
     EXPECT_EQ(renderer->lastFrame().hud, 1u);
 
@@ -402,22 +405,12 @@ TEST_F(RenderFrame, WithFirstDrawsSpreadTheNewPassesDrawnAheadWithinTheBudgetLea
     resources().setPassesMadeWhenFirstDrawn(true);
     renderer->setSpreadFirstDraws(true, std::chrono::minutes(1));
     addCamera({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, wholeView);
-    ShadedMesh nearQuad;
-    nearQuad.addQuad({-2.0f, -2.0f, 5.0f}, {2.0f, -2.0f, 5.0f}, {2.0f, 2.0f, 5.0f}, {-2.0f, 2.0f, 5.0f});
-    TestTechnique& solid = technique(std::make_shared<ModelPass>());
-    solid.set(0, "Color", glm::vec4(0.0f, 0.6f, 0.0f, 1.0f));
-    addModel(nearQuad, solid);
-    ShadedMesh farQuad;
-    farQuad.addQuad({-1.0f, -1.0f, -5.0f}, {1.0f, -1.0f, -5.0f}, {1.0f, 1.0f, -5.0f}, {-1.0f, 1.0f, -5.0f});
-    TestTechnique& marker = technique(std::make_shared<PivotPass>());
-    marker.set(0, "Color", glm::vec4(1.0f, 0.0f, 1.0f, 1.0f));
-    addModel(farQuad, marker);
+    addHudScene(std::make_shared<ModelPass>(), std::make_shared<PivotPass>());
     // Both new passes are drawn ahead in the frame's budget; the frame then shows them.
     const Picture picture = frame();
     EXPECT_FALSE(renderer->lastFrame().held);
     EXPECT_TRUE(renderer->lastFrame().drawn);
-    EXPECT_EQ(picture.at(256, 256), rgba8({1.0f, 0.0f, 1.0f, 1.0f}));
-    EXPECT_TRUE(near(picture.at(256, 400), colourOf({0.0f, 0.66f, 0.0f}), 2)) << picture.at(256, 400);
+    expectHudScene(picture);
 }
 
 // The outside tint that never leaves a model out: the picture the frame draws when it draws the pass.

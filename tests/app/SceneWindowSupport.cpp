@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app/AppTestSupport.h"
+#include "render/scene/ecs/ResourceSystem.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "app/Program.h"
 #include "tarnAppCore/application/TarnApplication.h"
@@ -82,12 +83,18 @@ QImage SceneWindow::grab()
 {
     nextFrame();
     nextFrame();
+    // The 3D view shows the scene itself, not the picture it keeps while its first draws come.
+    waitFor([&] { return layer.uploadCounts().firstDrawsHeld.load() == 0; }, 20000);
     return view.grabWindow().convertToFormat(QImage::Format_RGB32);
 }
 
 bool SceneWindow::settle()
 {
-    return waitFor([&] { return camera.cameraControl().animation().isStopped(); }, 20000);
+    return waitFor(
+        [&] {
+            return camera.cameraControl().animation().isStopped() && layer.uploadCounts().firstDrawsHeld.load() == 0;
+        },
+        20000);
 }
 
 std::shared_ptr<_3d::GraphMesh<float>> shadedMesh(std::unique_ptr<MeshGraph<float>> graph)

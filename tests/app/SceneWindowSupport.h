@@ -54,9 +54,9 @@ struct SceneWindow {
 
     // Waits for one more frame than has been seen.
     void nextFrame();
-    // A picture of the window after two fresh frames.
+    // A picture of the window after two fresh frames, once the 3D view holds no frame back.
     QImage grab();
-    // Waits until the camera control's motion has settled.
+    // Waits until the camera control's motion has settled and the 3D view holds no frame back.
     bool settle();
 };
 

@@ -181,6 +181,9 @@ void settleWindow(ApplicationView& view)
 {
     handleQueuedEvents(view);
     test::windowtest::waitForFrames(view, 2);
+    // The 3D view shows the scene itself, not the picture it keeps while its first draws come.
+    if (auto* layer = qobject_cast<_3d::GraphicsLayer*>(view.graphicsLayer()))
+        test::waitFor([layer] { return layer->uploadCounts().firstDrawsHeld.load() == 0; }, 20000);
 }
 
 bool placeWindow(ApplicationView& view, const QRect& geometry)

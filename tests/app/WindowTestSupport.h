@@ -79,7 +79,8 @@ void whenReady(QObject& context, std::function<bool()> condition, std::function<
 void waitUntilIdle(TarnApplication& app);
 
 // Waits until the window has handled what was queued (the posted events, and those they posted) and
-// has drawn two more frames: QML has laid out what changed, and it is on screen.
+// has drawn two more frames, and its 3D view holds no frame back: QML has laid out what changed,
+// and it is on screen.
 void settleWindow(ApplicationView& view);
 
 // Brings the window out of a maximised state to this geometry, whatever an earlier run of the

@@ -202,9 +202,11 @@ bool GraphicsLayer::isUpdateNeeded() const
         std::lock_guard lock(mTracker.mutex());
         sizeChanged = mSizeChanged;
     }
-    // A mesh built aside is shown by the next frame; the renderer prepares passes ahead in frames.
+    // A mesh built aside is shown by the next frame; the renderer prepares passes ahead in frames,
+    // and a held frame's scene comes with a later one.
     const bool meshBuilt = mUploadCounts->meshBuildsReady.load(std::memory_order_acquire) > 0;
-    const bool warmingUp = mUploadCounts->passWarmUps.load(std::memory_order_relaxed) > 0;
+    const bool warmingUp = mUploadCounts->passWarmUps.load(std::memory_order_relaxed) > 0
+                           || mUploadCounts->firstDrawsHeld.load(std::memory_order_relaxed) > 0;
     return sizeChanged || meshBuilt || warmingUp || mElapsedMs >= interval || mTracker.hasPendingWork();
 }
 

@@ -453,6 +453,7 @@ void GraphicsRenderer::render()
         mPickPending = held && mPickPending;
         const bool wasHeld = mFrameHeld;
         mFrameHeld = held;
+        mResourceSystem->countHeldFrame(held);
         if (drawn) {
             QQuickWindow* window = mWindow;
             if (window)

@@ -55,6 +55,7 @@ void FirstViewFraming::arm(Wish wish)
     }
     mArmed = std::move(wish);
     mFrames = 0;
+    mBusyFrames = 0;
     mLastFree.reset();
     mArmedView = mViewState ? mViewState() : std::vector<float>();
     // Queued: the window may swap its frames on the render thread; the check runs on this one.
@@ -75,6 +76,11 @@ void FirstViewFraming::onFrameSwapped()
 {
     if (!mArmed)
         return;
+    if (mViewBusy && mViewBusy() && ++mBusyFrames < MostBusyFrames) {
+        if (mWindow != nullptr)
+            mWindow->update();
+        return;
+    }
     const QRectF free = mFreeRect ? mFreeRect() : QRectF();
     const bool settled = mLastFree.has_value() && *mLastFree == free;
     if (!settled && ++mFrames < MostFrames) {

@@ -40,6 +40,11 @@ public:
     void onPageShown(PageType::Type page);
     // Drops every wish.
     void cancel();
+    // Whether the 3D view keeps its last picture while it draws its new passes ahead: such frames
+    // show no change of the scene, so they are not counted towards a settled layout (at most
+    // MostBusyFrames of them).
+    void setViewBusy(std::function<bool()> busy) { mViewBusy = std::move(busy); }
+    static constexpr int MostBusyFrames = 120;
     // Whether a wish waits for its page or for the layout.
     bool pending() const { return mWaiting.has_value() || mArmed.has_value(); }
 
@@ -60,6 +65,8 @@ private:
     std::optional<Wish> mArmed;
     std::optional<QRectF> mLastFree;
     int mFrames = 0;
+    int mBusyFrames = 0;
+    std::function<bool()> mViewBusy;
     QMetaObject::Connection mFrameConnection;
 };
 

@@ -42,6 +42,7 @@
 #include "mesh/io/AssetLoader.h"
 #include "render/scene/images/Image.h"
 #include "render/view/GraphicsLayer.h"
+#include "render/scene/ecs/ResourceSystem.h"
 #include "tarnAppCore/dictionary/DictionaryEditorHelper.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/DictionaryEditorItems.h"
@@ -232,6 +233,10 @@ void TarnApplication::createOwnedObjects()
                                       rotation.z, camera.fieldOfView()};
         },
         this);
+    mFirstViews->setViewBusy([this] {
+        const _3d::GraphicsLayer* layer = mView != nullptr ? mView->sceneLayer() : nullptr;
+        return layer != nullptr && layer->uploadCounts().firstDrawsHeld.load(std::memory_order_relaxed) > 0;
+    });
     mServices = new ApplicationServices();
     mServices->setSettings(mSettings);
     // The G-code passes follow the scene camera's up axis.

@@ -40,6 +40,9 @@ struct ResourceUploadCounts {
     std::atomic<std::size_t> passWarmUps{0};
     // Frames in which the pick images were drawn (a pick they hold already is read from them).
     std::atomic<std::size_t> pickDraws{0};
+    // 1 while the view keeps its last picture because the scene's new passes are being drawn
+    // ahead (RenderSystem::setSpreadFirstDraws): the view asks for frames meanwhile.
+    std::atomic<std::size_t> firstDrawsHeld{0};
 };
 
 // The one device copy of every shared render asset: meshes, images, the texture sets of models,
@@ -151,6 +154,7 @@ public:
     // How many models the renderer still prepares passes of ahead (ResourceUploadCounts).
     void countPassWarmUps(std::size_t models) { mUploads->passWarmUps.store(models, std::memory_order_relaxed); }
     void countPickDraws(std::size_t frames) { mUploads->pickDraws.store(frames, std::memory_order_relaxed); }
+    void countHeldFrame(bool held) { mUploads->firstDrawsHeld.store(held ? 1 : 0, std::memory_order_relaxed); }
 
 private:
     static void countContentChange();

@@ -194,7 +194,8 @@ void GraphicsRenderer::init()
     logGlErrorAfter("picking system");
     mRenderSystem->init(mDevice, mCommandList, width, height);
     // The window's frames stay short while a scene with many new passes comes: no shader is
-    // compiled while the GUI thread waits in a synchronisation, and a frame compiles one new pass.
+    // compiled while the GUI thread waits in a synchronisation, and a frame draws its new passes
+    // ahead within a budget.
     mRenderSystem->setSpreadFirstDraws(true);
     logGlErrorAfter("render system");
     {

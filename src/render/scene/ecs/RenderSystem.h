@@ -32,7 +32,7 @@ public:
         // The transparent group was not drawn again: its inputs were those of the frame before
         // (recordTransparencyInputs), so its images held its picture.
         bool transparencyKept = false;
-        // Held back (spreadFirstDraws): the frame drew one of its new passes off screen instead,
+        // Held back (spreadFirstDraws): the frame drew some of its new passes off screen instead,
         // and the view still shows the picture before it.
         bool held = false;
     };

@@ -726,7 +726,8 @@ RenderTechniqueComponent* ResourceSystem::createTechnique(RenderTechnique* techn
     auto found = mTechniques.find(keyOf(technique));
     if (found != mTechniques.end())
         return found->second;
-    // The passes switched on now are made here; the others when they are first drawn.
+    // The passes switched on now are made here (none where passes are made when first drawn);
+    // the others when they are first drawn.
     std::string firstFailure;
     for (const auto& [pass, enabled] : technique->passes()) {
         if (!pass || !enabled || mPassesMadeWhenFirstDrawn)

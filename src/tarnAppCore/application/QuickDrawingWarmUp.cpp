@@ -15,20 +15,6 @@
 
 namespace tarn::app {
 
-namespace {
-
-qint64 monotonicMs()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return clock.elapsed();
-}
-
-} // namespace
-
 bool isSoftwareRasteriser(const std::string& rendererName)
 {
     for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer"})
@@ -39,7 +25,7 @@ bool isSoftwareRasteriser(const std::string& rendererName)
 
 QuickDrawingWarmUp::QuickDrawingWarmUp(QQmlEngine& engine, const QUrl& sample, const QSurfaceFormat& format, QSize size)
 {
-    mStartedAt = monotonicMs();
+    mClock.start();
     mSurface = new QOffscreenSurface();
     mSurface->setFormat(format);
     mSurface->create();
@@ -130,13 +116,13 @@ void QuickDrawingWarmUp::finish()
     if (mFinished)
         return;
     mFinished = true;
-    const qint64 waitFrom = monotonicMs();
+    const qint64 waitFrom = mClock.elapsed();
     if (mStarted) {
         QMetaObject::invokeMethod(
             &mWorker, [this] { releaseOnWorker(); }, Qt::QueuedConnection);
         mThread.wait();
     }
-    const qint64 waited = monotonicMs() - waitFrom;
+    const qint64 waited = mClock.elapsed() - waitFrom;
     // The render control before the items and the window it draws.
     delete mControl;
     delete mRoot;
@@ -150,7 +136,7 @@ void QuickDrawingWarmUp::finish()
     mSurface = nullptr;
     if (mDrawn)
         log::info("Drawing warm-up: done {} ms after it began, the window waited {} ms for it",
-            monotonicMs() - mStartedAt, waited);
+            mClock.elapsed(), waited);
 }
 
 } // namespace tarn::app

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSize>
 #include <QSurfaceFormat>
@@ -66,7 +67,7 @@ private:
     QOpenGLContext* mContext = nullptr; // made, used and deleted on the drawing thread
     QQmlComponent* mComponent = nullptr;
     QQuickItem* mRoot = nullptr;
-    qint64 mStartedAt = 0;
+    QElapsedTimer mClock; // from the beginning
 };
 
 } // namespace tarn::app

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <unordered_set>
+#include <utility>
 
 #include "core/Assert.h"
 #include "core/log.h"
@@ -155,7 +157,6 @@ void RenderSystem::warmUp(const RenderBatchKey& key, Entity* entity)
     const bool transparent = key.pass->hasType(PassType::Transparent);
     renderBatches(transparent ? mWarmUpTargets.transparency : mWarmUpTargets.main, batch, {},
                   key.pass->hasType(PassType::Combine) ? mTransparencySet : nullptr);
-    mDrawnPasses.insert(key.pass);
 }
 
 bool RenderSystem::warmUpSeveralNewPasses()
@@ -170,7 +171,8 @@ bool RenderSystem::warmUpSeveralNewPasses()
         if (group == &mCombine && !combines)
             continue;
         for (const auto& [key, entities] : *group) {
-            if (!entities.empty() && mDrawnPasses.count(key.pass) == 0 && seen.insert(key.pass).second)
+            // With the spread a pass is prepared where it is drawn, in a frame or ahead.
+            if (!entities.empty() && !prepared(*key.pass) && seen.insert(key.pass).second)
                 fresh.emplace_back(&key, entities.front());
         }
     }
@@ -186,18 +188,15 @@ bool RenderSystem::warmUpSeveralNewPasses()
     return false;
 }
 
-void RenderSystem::prepareAndNoteDrawnPasses()
+void RenderSystem::prepareGatheredPasses()
 {
     for (const BatchMap* group : {&mOpaque, &mTransparent, &mCombine, &mHud}) {
         if (group == &mCombine && mTransparent.empty())
             continue;
-        for (const auto& entry : *group) {
-            // Every frame, as gather does without the spread: a pass another renderer's device
-            // released is made again.
-            if (mSpreadFirstDraws)
-                preparePass(*entry.first.pass);
-            mDrawnPasses.insert(entry.first.pass);
-        }
+        // Every frame, as gather does without the spread: a pass another renderer's device
+        // released is made again.
+        for (const auto& entry : *group)
+            preparePass(*entry.first.pass);
     }
 }
 
@@ -345,7 +344,8 @@ void RenderSystem::update(double)
         mLastFrame.held = true;
         return;
     }
-    prepareAndNoteDrawnPasses();
+    if (mSpreadFirstDraws)
+        prepareGatheredPasses();
     mLastFrame.opaque = entitiesIn(mOpaque);
     mLastFrame.transparent = entitiesIn(mTransparent);
     mLastFrame.combine = mTransparent.empty() ? 0 : entitiesIn(mCombine);

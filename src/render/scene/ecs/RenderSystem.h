@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 #include "render/scene/ecs/RenderSystemBase.h"
@@ -122,8 +121,9 @@ private:
     // makes and draws them off screen within the budget; whether some are left (the frame is
     // then held back).
     bool warmUpSeveralNewPasses();
-    // Notes the gathered passes as drawn; with spreadFirstDraws also makes them (gather does not).
-    void prepareAndNoteDrawnPasses();
+    // With spreadFirstDraws: makes the gathered passes, which gather leaves to the frame that
+    // draws them.
+    void prepareGatheredPasses();
 
     BatchMap mOpaque;
     BatchMap mTransparent;
@@ -136,8 +136,6 @@ private:
     Targets mWarmUpTargets;
     bool mSpreadFirstDraws = false;
     std::chrono::milliseconds mFirstDrawBudget = defaultFirstDrawBudget;
-    // The passes drawn here, in a frame or off screen.
-    std::unordered_set<const RenderPass*> mDrawnPasses;
     RenderSampler* mSampler = nullptr;
     RenderShaderResourceSet* mTransparencySet = nullptr;
     FrameStatistics mLastFrame;

@@ -95,6 +95,9 @@ private:
     // no first instance in them.
     void drawIndirectReadBack(const RenderBuffer* buffer, uint64_t bufferOffset, uint32_t argsStride,
         uint32_t argsCount, bool indexed);
+    // A draw of one instance, in parts where the device asks for them (setDrawPartPrimitives).
+    void drawArraysInParts(GLenum topology, uint32_t first, uint32_t count);
+    void drawElementsInParts(GLenum topology, GLenum indexType, uint32_t indexFirst, uint32_t indexCount, int32_t vertexOffset);
     // The index buffer's byte offset of the first index.
     uintptr_t indexByteOffset(uint32_t indexFirst) const;
 

@@ -104,6 +104,7 @@ void GLRenderDevice::init(const RenderVersion& version, std::shared_ptr<spdlog::
 
     applyFixedState();
     TARN_GL(glProvokingVertex(GL_FIRST_VERTEX_CONVENTION));
+    mDrawPartPrimitives = keepsBinnedScenes(getDeviceName()) ? binningRasteriserDrawPart : 0;
 
     queryLimits();
     queryFeatures();
@@ -144,6 +145,11 @@ void GLRenderDevice::enableDebugOutput()
     glEnable(GL_DEBUG_OUTPUT);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(&GLRenderDevice::glad_glDebugMessageCallback, this);
+}
+
+bool GLRenderDevice::keepsBinnedScenes(const std::string& rendererName)
+{
+    return rendererName.find("llvmpipe") != std::string::npos;
 }
 
 std::string GLRenderDevice::getDeviceName() const

@@ -170,6 +170,18 @@ public:
     void waitFenceOnDevice(RenderFence* fence);
     void flush();
 
+    // The most primitives one GL draw call sends; a longer draw goes in parts, each flushed with a
+    // fence, a part waiting until the one two before it was drawn. 0 sends every draw whole. init
+    // sets it for Mesa's llvmpipe: that rasteriser bins a draw's primitives into scenes of up to
+    // 36 MB and frees a scene's bins only when it takes that scene up again, so the scenes that one
+    // long draw fills at once stay allocated after it (the G-code preview of a print kept about
+    // 70 MB that way). In parts, two small scenes take turns.
+    void setDrawPartPrimitives(uint32_t primitives) { mDrawPartPrimitives = primitives; }
+    uint32_t drawPartPrimitives() const { return mDrawPartPrimitives; }
+    // Whether the renderer is a rasteriser that keeps its scenes' bins so (Mesa's llvmpipe).
+    static bool keepsBinnedScenes(const std::string& rendererName);
+    static constexpr uint32_t binningRasteriserDrawPart = 32768;
+
     // The GL framebuffer that stands for the screen (the Qt Quick item's); what a null framebuffer
     // means. 0 until set.
     void setDefaultFramebuffer(unsigned int name) override { mDefaultFramebuffer = name; }
@@ -371,6 +383,7 @@ private:
     std::vector<GLRenderBaseInstanceEmulationInfo> mInstanceBindings;
     // The first instance the instance-rate bindings were last moved to.
     uint32_t mInstanceBindingsShift = 0;
+    uint32_t mDrawPartPrimitives = 0;
 
     GLRenderDynamicState mDynamicState;
     GLRenderCommandListExecutor mExecutor{this};

@@ -2,12 +2,14 @@
 
 #include "render/device/GLRenderCommandListExecutor.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/Assert.h"
 #include "core/log.h"
 #include "render/device/GLCallCheck.h"
 #include "render/device/GLRenderDevice.h"
+#include "render/device/DrawParts.h"
 
 // Draws and dispatches. Indexed entries count their first index in indices and add their vertex
 // offset to every index (the base-vertex draws), as GL's indirect entries do.
@@ -22,6 +24,52 @@ GLenum topologyOf(const GLRenderPipeline* pipeline)
         : nullptr;
     return assembly != nullptr ? assembly->topology : GL_TRIANGLES;
 }
+
+bool restartsPrimitives(const GLRenderPipeline* pipeline)
+{
+    const auto* assembly = pipeline != nullptr
+        ? resource_cast<const GLRenderPipelineVertexInputAssemblyState*>(pipeline->vertexInputAssemblyState())
+        : nullptr;
+    return assembly != nullptr && assembly->primitiveRestartEnable;
+}
+
+bool numbersPrimitives(const GLRenderPipeline* pipeline)
+{
+    return pipeline != nullptr && pipeline->numbersPrimitives;
+}
+
+// Paces the parts of one draw (GLRenderDevice::setDrawPartPrimitives): after each part but the
+// last a fence and a flush, then a wait for the part before that one, so that the rasteriser holds
+// at most two parts while the next one is sent.
+class DrawPartPacing {
+public:
+    explicit DrawPartPacing(GLRenderDevice& device) : mDevice(device) {}
+    DrawPartPacing(const DrawPartPacing&) = delete;
+    DrawPartPacing& operator=(const DrawPartPacing&) = delete;
+    ~DrawPartPacing()
+    {
+        if (mPrevious != nullptr)
+            glDeleteSync(mPrevious);
+    }
+
+    void partSent()
+    {
+        // A wait that ends without the part (a lost context) holds the frame for a second at most.
+        constexpr GLuint64 waitNanoseconds = 1000000000;
+        GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        mDevice.checkGlError("GL::glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)");
+        TARN_GL_ON(&mDevice, glFlush());
+        if (mPrevious != nullptr) {
+            TARN_GL_ON(&mDevice, glClientWaitSync(mPrevious, 0, waitNanoseconds));
+            TARN_GL_ON(&mDevice, glDeleteSync(mPrevious));
+        }
+        mPrevious = fence;
+    }
+
+private:
+    GLRenderDevice& mDevice;
+    GLsync mPrevious = nullptr;
+};
 
 bool checkIndirectBuffer(const RenderBuffer* buffer)
 {
@@ -54,6 +102,44 @@ void GLRenderCommandListExecutor::emulateBaseInstance(uint32_t instanceFirst)
     mDevice->mInstanceBindingsShift = instanceFirst;
 }
 
+void GLRenderCommandListExecutor::drawArraysInParts(GLenum topology, uint32_t first, uint32_t count)
+{
+    const uint32_t limit = numbersPrimitives(mDevice->mPipeline) ? 0 : mDevice->mDrawPartPrimitives;
+    // No topology makes more primitives than vertices: a draw of at most the limit goes whole.
+    if (limit == 0 || count <= limit) {
+        TARN_GL_ON(mDevice, glDrawArrays( topology, static_cast<GLint>(first), static_cast<GLsizei>(count) ));
+        return;
+    }
+    DrawPartPacing pacing(*mDevice);
+    bool sent = false;
+    for (const DrawPart& part : drawParts(topology, count, limit)) {
+        if (std::exchange(sent, true))
+            pacing.partSent();
+        TARN_GL_ON(mDevice, glDrawArrays( topology, static_cast<GLint>(first + part.first), static_cast<GLsizei>(part.count) ));
+    }
+}
+
+void GLRenderCommandListExecutor::drawElementsInParts(
+    GLenum topology, GLenum indexType, uint32_t indexFirst, uint32_t indexCount, int32_t vertexOffset)
+{
+    // A restart index would begin a primitive where the parts do not expect one.
+    const uint32_t limit = restartsPrimitives(mDevice->mPipeline) || numbersPrimitives(mDevice->mPipeline)
+        ? 0 : mDevice->mDrawPartPrimitives;
+    if (limit == 0 || indexCount <= limit) {
+        const auto* indices = reinterpret_cast<const GLvoid*>(indexByteOffset(indexFirst));
+        TARN_GL_ON(mDevice, glDrawElementsBaseVertex( topology, static_cast<GLsizei>(indexCount), indexType, indices, static_cast<GLint>(vertexOffset) ));
+        return;
+    }
+    DrawPartPacing pacing(*mDevice);
+    bool sent = false;
+    for (const DrawPart& part : drawParts(topology, indexCount, limit)) {
+        if (std::exchange(sent, true))
+            pacing.partSent();
+        const auto* indices = reinterpret_cast<const GLvoid*>(indexByteOffset(indexFirst + part.first));
+        TARN_GL_ON(mDevice, glDrawElementsBaseVertex( topology, static_cast<GLsizei>(part.count), indexType, indices, static_cast<GLint>(vertexOffset) ));
+    }
+}
+
 void GLRenderCommandListExecutor::__draw(const RenderDrawCmdView& cmd)
 {
     prepareForDraw();
@@ -65,7 +151,7 @@ void GLRenderCommandListExecutor::__draw(const RenderDrawCmdView& cmd)
             // One instance is drawn from the instance-rate bindings' own offsets.
             if (mDevice->mInstanceBindingsShift != 0)
                 emulateBaseInstance(0);
-            TARN_GL_ON(mDevice, glDrawArrays( topology, static_cast<GLint>(args.vertexFirst), static_cast<GLsizei>(args.vertexCount) ));
+            drawArraysInParts(topology, args.vertexFirst, args.vertexCount);
         } else if (baseInstance) {
             TARN_GL_ON(mDevice, glDrawArraysInstancedBaseInstance( topology, static_cast<GLint>(args.vertexFirst), static_cast<GLsizei>(args.vertexCount), static_cast<GLsizei>(args.instanceCount), static_cast<GLuint>(args.instanceFirst) ));
         } else {
@@ -87,7 +173,7 @@ void GLRenderCommandListExecutor::__drawIndexed(const RenderDrawIndexedCmdView& 
         if (args.instanceCount == 1) {
             if (mDevice->mInstanceBindingsShift != 0)
                 emulateBaseInstance(0);
-            TARN_GL_ON(mDevice, glDrawElementsBaseVertex( topology, static_cast<GLsizei>(args.indexCount), indexType, indices, static_cast<GLint>(args.vertexOffset) ));
+            drawElementsInParts(topology, indexType, args.indexFirst, args.indexCount, args.vertexOffset);
         } else if (baseInstance) {
             TARN_GL_ON(mDevice, glDrawElementsInstancedBaseVertexBaseInstance( topology, static_cast<GLsizei>(args.indexCount), indexType, indices, static_cast<GLsizei>(args.instanceCount), static_cast<GLint>(args.vertexOffset), static_cast<GLuint>(args.instanceFirst) ));
         } else {

@@ -256,6 +256,9 @@ public:
     // 2 tessellation evaluation, 3 geometry, 4 fragment); program pipelines only.
     std::array<GLuint, stageSlotCount> stagePrograms{};
     uint32_t pipelineType = Undefined;
+    // Whether a stage reads gl_PrimitiveID (gl_PrimitiveIDIn), which counts from 0 in every draw
+    // call: such a pipeline's draws go whole, never in parts.
+    bool numbersPrimitives = false;
 };
 
 using GLRenderBufferPtr = GLRenderBuffer*;

@@ -477,5 +477,111 @@ TEST_F(DrawTest, ADispatchRunsTheBoundComputeProgram)
     EXPECT_EQ(target.readColor().count(Rgba8{0, 255, 0, 255}), 64u * 64);
 }
 
+// A band of columns across the target, as a triangle strip whose every triangle faces the viewer
+// (top, bottom, top, ...), each vertex a colour of its own, and the same band's triangles indexed.
+struct Band {
+    std::vector<ColorVertex> strip;
+    std::vector<uint32_t> triangles;
+};
+
+Band colourBand(uint32_t columns)
+{
+    Band band;
+    for (uint32_t i = 0; i <= columns; ++i) {
+        const float x = -0.9f + 1.8f * float(i) / float(columns);
+        const float shade = float(i) / float(columns);
+        band.strip.push_back({x, 0.6f, 0.0f, shade, 1.0f, 0.0f, 1.0f});
+        band.strip.push_back({x, -0.6f, 0.0f, shade, 0.0f, 1.0f - shade, 1.0f});
+    }
+    for (uint32_t k = 0; k + 2 < band.strip.size(); ++k) {
+        // The strip's triangle k, turned as the strip turns it.
+        if (k % 2 == 0)
+            band.triangles.insert(band.triangles.end(), {k, k + 1, k + 2});
+        else
+            band.triangles.insert(band.triangles.end(), {k + 1, k, k + 2});
+    }
+    return band;
+}
+
+// Each triangle shaded by its number in the draw call.
+const char* const numberedFragmentSource = R"(#version 330 core
+in vec4 vertexColor;
+layout(location = 0) out vec4 result;
+void main()
+{
+    result = vec4(float(gl_PrimitiveID) / 32.0, vertexColor.g, 0.0, 1.0);
+}
+)";
+
+// A draw sent in parts (as on a rasteriser that keeps its scenes' bins) draws the picture of the
+// same draw sent whole: a triangle strip with back faces culled, so that a part that turned its
+// triangles the other way would lose them; a line strip through the same points; the band's
+// triangles indexed; and triangles shaded by their number in the draw, which a part would count
+// again from 0.
+TEST_F(DrawTest, ADrawSentInPartsDrawsWhatItDrawsWhole)
+{
+    const Band band = colourBand(9);
+    auto vertices = makeBuffer(device(), BufferUsage::VertexBufferBit, band.strip);
+    auto indices = makeBuffer(device(), BufferUsage::IndexBufferBit, band.triangles);
+    RenderTarget target(device(), targetSize, targetSize);
+    RenderPipelineRasterizationStateDesc culled;
+    culled.cullMode = RenderCullModeFlagsEnum::BackBit;
+    culled.frontFace = RenderFrontFaceEnum::CounterClockwise;
+    PipelineSpec stripSpec = colorPipelineSpec();
+    stripSpec.topology = RenderPrimitiveTopologyEnum::TriangleStrip;
+    stripSpec.rasterization = culled;
+    PipelineSpec lineSpec = colorPipelineSpec();
+    lineSpec.topology = RenderPrimitiveTopologyEnum::LineStrip;
+    PipelineSpec listSpec = colorPipelineSpec();
+    listSpec.rasterization = culled;
+    PipelineSpec numberedSpec = listSpec;
+    numberedSpec.fragmentSource = numberedFragmentSource;
+    const TestPipeline strip(device(), stripSpec);
+    const TestPipeline numbered(device(), numberedSpec);
+    const TestPipeline lines(device(), lineSpec);
+    const TestPipeline list(device(), listSpec);
+    const auto vertexCount = static_cast<uint32_t>(band.strip.size());
+    const auto indexCount = static_cast<uint32_t>(band.triangles.size());
+    struct Case {
+        const char* name;
+        const TestPipeline* pipeline;
+        bool indexed;
+        uint32_t count;
+    };
+    const Case cases[] = {{"triangle strip", &strip, false, vertexCount},
+                          {"line strip", &lines, false, vertexCount},
+                          {"indexed triangles", &list, true, indexCount},
+                          {"numbered triangles", &numbered, true, indexCount}};
+    const uint32_t kept = device().drawPartPrimitives();
+    for (const Case& c : cases) {
+        std::vector<Picture> pictures;
+        for (const uint32_t primitives : {0u, 1u, 2u, 3u, 5u}) {
+            device().setDrawPartPrimitives(primitives);
+            submitCommands(device(), [&](RenderCommandList& commands) {
+                beginTarget(commands, target);
+                clearColor(commands, target, background);
+                commands.bindPipeline({c.pipeline->get()});
+                bindVertexBuffer(commands, 0, vertices.get());
+                if (c.indexed) {
+                    commands.bindIndexBuffer({indices.get(), 1, 0});
+                    const RenderDrawIndexedArgs args{c.count, 1, 0, 0, 0};
+                    commands.drawIndexed({0, 0, 1, &args});
+                } else {
+                    drawVertices(commands, c.count);
+                }
+            });
+            pictures.push_back(target.readColor());
+        }
+        std::string stem = std::string("parts-") + c.name;
+        std::replace(stem.begin(), stem.end(), ' ', '-');
+        pictures.front().save(pictureName(stem));
+        EXPECT_GT(pictures.front().count(rgba8(background)), 0u) << c.name;
+        EXPECT_LT(pictures.front().count(rgba8(background)), std::size_t(targetSize) * targetSize) << c.name;
+        for (std::size_t k = 1; k < pictures.size(); ++k)
+            EXPECT_TRUE(pictures[k].pixels == pictures.front().pixels) << c.name << ", parts " << k;
+    }
+    device().setDrawPartPrimitives(kept);
+}
+
 } // namespace
 } // namespace tarn::_3d::test::draws

@@ -71,6 +71,24 @@ private:
     GLsync mPrevious = nullptr;
 };
 
+// Draws `count` vertices (or indices) whole, or in parts of at most `limit` primitives paced so.
+template <typename DrawPartFn>
+void drawInParts(GLRenderDevice& device, GLenum topology, uint32_t count, uint32_t limit, DrawPartFn&& drawPart)
+{
+    // No topology makes more primitives than vertices: a draw of at most the limit goes whole.
+    if (limit == 0 || count <= limit) {
+        drawPart(0u, count);
+        return;
+    }
+    DrawPartPacing pacing(device);
+    bool sent = false;
+    for (const DrawPart& part : drawParts(topology, count, limit)) {
+        if (std::exchange(sent, true))
+            pacing.partSent();
+        drawPart(part.first, part.count);
+    }
+}
+
 bool checkIndirectBuffer(const RenderBuffer* buffer)
 {
     return TARN_ASSERT_TEXT(buffer != nullptr && hasFlag(buffer->usage(), RenderBufferUsageFlagsEnum::IndirectBufferBit),
@@ -105,18 +123,9 @@ void GLRenderCommandListExecutor::emulateBaseInstance(uint32_t instanceFirst)
 void GLRenderCommandListExecutor::drawArraysInParts(GLenum topology, uint32_t first, uint32_t count)
 {
     const uint32_t limit = numbersPrimitives(mDevice->mPipeline) ? 0 : mDevice->mDrawPartPrimitives;
-    // No topology makes more primitives than vertices: a draw of at most the limit goes whole.
-    if (limit == 0 || count <= limit) {
-        TARN_GL_ON(mDevice, glDrawArrays( topology, static_cast<GLint>(first), static_cast<GLsizei>(count) ));
-        return;
-    }
-    DrawPartPacing pacing(*mDevice);
-    bool sent = false;
-    for (const DrawPart& part : drawParts(topology, count, limit)) {
-        if (std::exchange(sent, true))
-            pacing.partSent();
-        TARN_GL_ON(mDevice, glDrawArrays( topology, static_cast<GLint>(first + part.first), static_cast<GLsizei>(part.count) ));
-    }
+    drawInParts(*mDevice, topology, count, limit, [&](uint32_t partFirst, uint32_t partCount) {
+        TARN_GL_ON(mDevice, glDrawArrays( topology, static_cast<GLint>(first + partFirst), static_cast<GLsizei>(partCount) ));
+    });
 }
 
 void GLRenderCommandListExecutor::drawElementsInParts(
@@ -125,19 +134,10 @@ void GLRenderCommandListExecutor::drawElementsInParts(
     // A restart index would begin a primitive where the parts do not expect one.
     const uint32_t limit = restartsPrimitives(mDevice->mPipeline) || numbersPrimitives(mDevice->mPipeline)
         ? 0 : mDevice->mDrawPartPrimitives;
-    if (limit == 0 || indexCount <= limit) {
-        const auto* indices = reinterpret_cast<const GLvoid*>(indexByteOffset(indexFirst));
-        TARN_GL_ON(mDevice, glDrawElementsBaseVertex( topology, static_cast<GLsizei>(indexCount), indexType, indices, static_cast<GLint>(vertexOffset) ));
-        return;
-    }
-    DrawPartPacing pacing(*mDevice);
-    bool sent = false;
-    for (const DrawPart& part : drawParts(topology, indexCount, limit)) {
-        if (std::exchange(sent, true))
-            pacing.partSent();
-        const auto* indices = reinterpret_cast<const GLvoid*>(indexByteOffset(indexFirst + part.first));
-        TARN_GL_ON(mDevice, glDrawElementsBaseVertex( topology, static_cast<GLsizei>(part.count), indexType, indices, static_cast<GLint>(vertexOffset) ));
-    }
+    drawInParts(*mDevice, topology, indexCount, limit, [&](uint32_t partFirst, uint32_t partCount) {
+        const auto* indices = reinterpret_cast<const GLvoid*>(indexByteOffset(indexFirst + partFirst));
+        TARN_GL_ON(mDevice, glDrawElementsBaseVertex( topology, static_cast<GLsizei>(partCount), indexType, indices, static_cast<GLint>(vertexOffset) ));
+    });
 }
 
 void GLRenderCommandListExecutor::__draw(const RenderDrawCmdView& cmd)

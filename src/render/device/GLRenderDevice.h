@@ -170,8 +170,8 @@ public:
     void waitFenceOnDevice(RenderFence* fence);
     void flush();
 
-    // The most primitives one GL draw call sends; a longer draw goes in parts, each flushed with a
-    // fence, a part waiting until the one two before it was drawn. 0 sends every draw whole. init
+    // The most primitives one GL draw call sends; a longer draw goes in parts. After each part a
+    // fence and a flush, then a wait until the part before it was drawn. 0 sends every draw whole. init
     // sets it for Mesa's llvmpipe: that rasteriser bins a draw's primitives into scenes of up to
     // 36 MB and frees a scene's bins only when it takes that scene up again, so the scenes that one
     // long draw fills at once stay allocated after it (the G-code preview of a print kept about

@@ -455,10 +455,10 @@ RenderPipeline* GLRenderDevice::createPipeline(const RenderPipelineDesc& desc)
     auto* result = new GLRenderPipeline(this, completePipelineDesc(desc));
     result->glProgramId = 0;
     result->pipelineType = GLRenderPipeline::Undefined;
-    for (const RenderShaderModule* module : result->desc().shaderStages)
-        result->numbersPrimitives = result->numbersPrimitives
-                                    || resource_cast<const GLRenderShaderModule*>(module)->source.find("gl_PrimitiveID")
-                                           != std::string::npos;
+    result->numbersPrimitives = std::any_of(
+        result->desc().shaderStages.begin(), result->desc().shaderStages.end(), [](const RenderShaderModule* module) {
+            return resource_cast<const GLRenderShaderModule*>(module)->source.find("gl_PrimitiveID") != std::string::npos;
+        });
     if (hasSeparateShaderObjects())
         return createProgramPipeline(result);
     return createLinkedProgram(result);

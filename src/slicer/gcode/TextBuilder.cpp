@@ -223,21 +223,38 @@ void TextBuilder::buildChildren(const PrinterCommands& node, std::size_t first, 
             const std::int32_t number = child->getParameterInt('N');
             mLayer = number != CommandParameter::notGivenInteger ? number : mLayer + 1;
         }
-        mCommand = child;
         mResult.append(linePrefix);
         if (lineNumbers) {
             mResult.append(lineNumberPrefix);
             appendDecimal(mResult, ++mLineCount);
             mResult.append(lineNumberSuffix);
         }
-        mResult.append(commandPrefix);
-        mResult.append(expressCommandName(*child));
-        mResult.append(commandSuffix);
-        if (!processCommand(*child))
-            appendParameters(*child);
+        appendCommandText(*child);
         mResult.append(lineEnd);
         passPieceOn();
     }
+}
+
+void TextBuilder::appendCommandText(const PrinterCommand& leaf)
+{
+    mCommand = &leaf;
+    mResult.append(commandPrefix);
+    mResult.append(expressCommandName(leaf));
+    mResult.append(commandSuffix);
+    if (!processCommand(leaf))
+        appendParameters(leaf);
+}
+
+std::string TextBuilder::lineOf(const PrinterCommand& leaf)
+{
+    mResult.clear();
+    mBuildError.clear();
+    mLayer = -1;
+    appendCommandText(leaf);
+    mCommand = nullptr;
+    std::string line = std::move(mResult);
+    mResult.clear();
+    return line;
 }
 
 void TextBuilder::appendParameters(const PrinterCommand& command)

@@ -58,6 +58,9 @@ public:
     // that writes no line numbers, builds the text of the root's children on worker threads, a
     // few at a time, and writes them in order.
     bool buildInto(const PrinterCommands& root, const std::string& path);
+    // The text of one leaf's line as build() writes it, without the line's prefix, number and end:
+    // a line depends on its command and the settings only. The built text is cleared.
+    std::string lineOf(const PrinterCommand& leaf);
     // Writes the rest of the line for a command it handles itself; false leaves the parameters to
     // the generic walk.
     virtual bool processCommand(const PrinterCommand& command);
@@ -130,6 +133,8 @@ protected:
     void appendOneLine(std::string_view text, char quote);
 
 private:
+    // The command's name and parameters, the text of its line between the number and the end.
+    void appendCommandText(const PrinterCommand& leaf);
     // Writes the lines of the leaves below the children first to last - 1 of the node.
     void buildChildren(const PrinterCommands& node, std::size_t first, std::size_t last);
     // The text of the root's children built by piece writers on worker threads and handed to the

@@ -3,32 +3,23 @@
 #include <algorithm>
 
 #include "core/log.h"
-#include "slicer/gcode/GCodeBuilder.h"
 #include "slicer/printer/PrinterCommands.h"
 
 namespace tarn::app {
 
 namespace {
 
-// The writer's text with every "\r\n" taken out, and where each line starts (the last line, when
-// empty, is dropped as the split would drop it).
-void splitLines(const std::string& text, QByteArray& joined, std::vector<std::uint64_t>& starts)
+// The leaves below the node in the order the writer gives them their lines.
+void listLeaves(const slicer::PrinterCommands& node, std::vector<const slicer::PrinterCommand*>& leaves)
 {
-    joined.clear();
-    joined.reserve(static_cast<int>(std::min<std::size_t>(text.size(), 0x7fffffff)));
-    starts.assign(1, 0);
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t end = text.find("\r\n", from);
-        const std::size_t stop = end == std::string::npos ? text.size() : end;
-        joined.append(text.data() + from, static_cast<int>(stop - from));
-        starts.push_back(static_cast<std::uint64_t>(joined.size()));
-        if (end == std::string::npos)
-            break;
-        from = end + 2;
+    for (const slicer::PrinterCommand* child : node.container()) {
+        if (child == nullptr)
+            continue;
+        if (child->isNode())
+            listLeaves(static_cast<const slicer::PrinterCommands&>(*child), leaves);
+        else
+            leaves.push_back(child);
     }
-    if (starts.size() >= 2 && starts[starts.size() - 1] == starts[starts.size() - 2])
-        starts.pop_back();
 }
 
 } // namespace
@@ -38,25 +29,6 @@ GCodeTextModel::GCodeTextModel(QObject& parent) : QObject(&parent)
     setHeader(QStringLiteral("G-code"));
 }
 
-void GCodeTextModel::updateGCodeText(const slicer::PrinterCommands& commands)
-{
-    mCommands.reset();
-    mPending = false;
-    slicer::GCodeBuilder builder;
-    QByteArray joined;
-    std::vector<std::uint64_t> starts;
-    splitLines(builder.build(commands), joined, starts);
-    const auto count = static_cast<std::uint64_t>(starts.size() - 1);
-    if (count != commands.commandCount())
-        log::error("Assertion failed [commandCount == textLineCount] : Command count ({}) <-> line count({}) mismatch.",
-                   commands.commandCount(), count);
-    if (joined == mUtf8 && starts == mStarts)
-        return;
-    mUtf8 = std::move(joined);
-    mStarts = std::move(starts);
-    update();
-}
-
 void GCodeTextModel::updateGCodeText(const std::shared_ptr<const slicer::PrinterCommands>& commands)
 {
     if (commands == nullptr) {
@@ -64,6 +36,7 @@ void GCodeTextModel::updateGCodeText(const std::shared_ptr<const slicer::Printer
         return;
     }
     mCommands = commands;
+    mLeaves.clear();
     mPending = true;
     if (panelShown())
         buildPending();
@@ -75,36 +48,42 @@ void GCodeTextModel::buildPending() const
     if (!mPending)
         return;
     mPending = false;
+    mLeaves.clear();
     const std::shared_ptr<const slicer::PrinterCommands> commands = mCommands.lock();
-    mCommands.reset();
     if (commands == nullptr) {
-        mUtf8.clear();
-        mStarts.assign(1, 0);
+        mLeaves.shrink_to_fit();
         return;
     }
-    // Only the text is written here; the caller cuts the window.
-    slicer::GCodeBuilder builder;
-    splitLines(builder.build(*commands), mUtf8, mStarts);
-    const auto count = static_cast<std::uint64_t>(mStarts.size() - 1);
-    if (count != commands->commandCount())
+    mLeaves.reserve(static_cast<std::size_t>(commands->commandCount()));
+    listLeaves(*commands, mLeaves);
+    if (mLeaves.size() != commands->commandCount())
         log::error("Assertion failed [commandCount == textLineCount] : Command count ({}) <-> line count({}) mismatch.",
-                   commands->commandCount(), count);
+                   commands->commandCount(), mLeaves.size());
+}
+
+std::shared_ptr<const slicer::PrinterCommands> GCodeTextModel::liveTree() const
+{
+    buildPending();
+    std::shared_ptr<const slicer::PrinterCommands> tree = mCommands.lock();
+    if (tree == nullptr && !mLeaves.empty()) {
+        mLeaves.clear();
+        mLeaves.shrink_to_fit();
+    }
+    return tree;
 }
 
 int GCodeTextModel::lineCount() const
 {
-    buildPending();
-    return static_cast<int>(std::min<std::size_t>(mStarts.size() - 1, 0x7fffffff));
+    liveTree();
+    return static_cast<int>(std::min<std::size_t>(mLeaves.size(), 0x7fffffff));
 }
 
 QString GCodeTextModel::line(int index) const
 {
-    buildPending();
-    if (index < 0 || index >= lineCount())
+    const std::shared_ptr<const slicer::PrinterCommands> tree = liveTree();
+    if (tree == nullptr || index < 0 || index >= lineCount())
         return {};
-    const auto from = static_cast<int>(mStarts[static_cast<std::size_t>(index)]);
-    const auto to = static_cast<int>(mStarts[static_cast<std::size_t>(index) + 1]);
-    return QString::fromUtf8(mUtf8.constData() + from, to - from);
+    return QString::fromStdString(mWriter.lineOf(*mLeaves[static_cast<std::size_t>(index)]));
 }
 
 QStringList GCodeTextModel::lines() const
@@ -138,12 +117,14 @@ void GCodeTextModel::onNumAvailableRowsChanged(int rows)
 void GCodeTextModel::update()
 {
     if (mPending) {
-        // Not written yet: nothing to cut until the panel shows.
+        // Not listed yet: nothing to cut until the panel shows.
         if (!panelShown())
             return;
         buildPending();
     }
-    const auto n = static_cast<std::int64_t>(mStarts.size() - 1);
+    // Held for the cut, so that no line is written from a tree gone meanwhile.
+    const std::shared_ptr<const slicer::PrinterCommands> tree = liveTree();
+    const auto n = static_cast<std::int64_t>(mLeaves.size());
     const auto rows = static_cast<std::int64_t>(mAvailableRows);
     const auto active = static_cast<std::int64_t>(mActiveRowIndex);
     const std::int64_t p = n == 0 ? 0 : std::min<std::int64_t>(static_cast<std::int64_t>(std::min<std::uint64_t>(mPosition, INT64_MAX)), n - 1);
@@ -165,8 +146,8 @@ void GCodeTextModel::update()
 
 void GCodeTextModel::clear()
 {
-    mUtf8.clear();
-    mStarts.assign(1, 0);
+    mLeaves.clear();
+    mLeaves.shrink_to_fit();
     mCommands.reset();
     mPending = false;
     mPosition = 0;

@@ -3,32 +3,27 @@
 #include <cstdint>
 #include <memory>
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
+#include "slicer/gcode/GCodeBuilder.h"
 #include "slicer/printer/PrinterStateManager.h"
 #include "tarnAppCore/gcodePreview/GCodeIndexes.h"
-
-namespace tarn::slicer {
-class PrinterCommands;
-} // namespace tarn::slicer
 
 namespace tarn::app {
 
 // The G-code text panel: a window of the active G-code's lines around the preview position, the
-// current line highlighted on a fixed row (the middle one; just below it for an even count). The
-// text is built once per G-code and then only re-cut when the position or the panel height
-// changes. Lines are one per leaf command, so a line's index is the command's state index.
-// Every line goes into the rich text escaped, so a comment read from a file shows as the
-// characters it holds and never as markup.
+// current line highlighted on a fixed row (the middle one; just below it for an even count).
+// Lines are one per leaf command, so a line's index is the command's state index. Every line goes
+// into the rich text escaped, so a comment read from a file shows as the characters it holds and
+// never as markup.
 //
-// The text of a whole print runs to tens of megabytes: it is written only once the panel shows
-// (visible with room for a row) and kept as one UTF-8 block with the offsets of its lines. The
-// model keeps the commands only weakly; the tree's owner calls updateGCodeText again after every
-// change of the tree.
+// The text of a whole print runs to tens of megabytes, so it is never held: once the panel shows
+// (visible with room for a row) the model lists the tree's leaves, and each cut of the window
+// writes the few lines it shows. The model keeps the commands only weakly and shows no line once
+// they are gone; the tree's owner calls updateGCodeText again after every change of the tree.
 class GCodeTextModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(int activeRowIndex READ activeRowIndex NOTIFY activeRowIndexChanged)
@@ -43,9 +38,7 @@ public:
 
     explicit GCodeTextModel(QObject& parent);
 
-    // The lines of the tree, written now; the window is cut again when they changed.
-    void updateGCodeText(const slicer::PrinterCommands& commands);
-    // The same, written when the panel first shows.
+    // The lines of the tree, listed when the panel first shows; null clears the panel.
     void updateGCodeText(const std::shared_ptr<const slicer::PrinterCommands>& commands);
     // The preview position (clamped to the last line).
     void onLayerPositionChanged(const StateManager& manager, StateIndex index);
@@ -63,7 +56,7 @@ public:
     bool visible() const { return mVisible; }
     const QString& header() const { return mHeader; }
     const QString& text() const { return mText; }
-    // Writes a pending text first.
+    // Lists pending lines first.
     QStringList lines() const;
     int lineCount() const;
     QString line(int index) const;
@@ -84,16 +77,17 @@ private:
     bool mVisible = true;
     QString mHeader;
     QString mText;
-    void setLines(QByteArray text);
     void buildPending() const;
     bool panelShown() const { return mVisible && mAvailableRows > 0; }
 
-    // The text of the lines (UTF-8, line ends taken off) and where each line starts; one offset
-    // past the end closes the last line.
-    mutable QByteArray mUtf8;
-    mutable std::vector<std::uint64_t> mStarts{0};
+    // The tree while it lives (its leaves listed first); the list is dropped once it is gone.
+    std::shared_ptr<const slicer::PrinterCommands> liveTree() const;
+
+    // The leaves of mCommands in the order of their lines; valid only while the tree lives.
+    mutable std::vector<const slicer::PrinterCommand*> mLeaves;
     mutable std::weak_ptr<const slicer::PrinterCommands> mCommands;
     mutable bool mPending = false;
+    mutable slicer::GCodeBuilder mWriter;
 };
 
 } // namespace tarn::app

@@ -6,6 +6,7 @@
 
 #include "../../reflection/LogCapture.h"
 #include "PreviewTestSupport.h"
+#include "slicer/gcode/GCodeBuilder.h"
 #include "tarnAppCore/gcodePreview/GCodeTextModel.h"
 
 // The G-code text panel's window: which lines show on which rows, the highlighted current line,
@@ -14,6 +15,12 @@ namespace tarn::app {
 namespace {
 
 using slicer::test::command;
+using Tree = std::shared_ptr<const slicer::PrinterCommands>;
+
+Tree shared(slicer::test::Node tree)
+{
+    return Tree(tree.release());
+}
 
 // The lines the rich text shows, read back as plain text: rows split at the breaks, markup taken
 // off, entities turned back into characters. Empty rows stay.
@@ -56,8 +63,8 @@ TEST(GCodeText, TheWindowKeepsTheCurrentLineOnTheActiveRow)
 {
     QObject owner;
     GCodeTextModel model(owner);
-    const slicer::test::Node tree = test::layersOfLeaves({6, 6});
-    model.updateGCodeText(*tree);
+    const Tree tree = shared(test::layersOfLeaves({6, 6}));
+    model.updateGCodeText(tree);
     ASSERT_EQ(model.lines().size(), 12);
     const QStringList& lines = model.lines();
 
@@ -114,7 +121,8 @@ TEST(GCodeText, CommentsFromFilesShowAsTheirCharacters)
     tree->add(layer);
     tree->updateCommandCount();
     tree->updateLayerTransitions();
-    model.updateGCodeText(*tree);
+    const Tree kept = shared(std::move(tree));
+    model.updateGCodeText(kept);
     model.onNumAvailableRowsChanged(9);
     model.setPosition(1);
     const Shown shown = shownRows(model.text());
@@ -134,11 +142,11 @@ TEST(GCodeText, AnUnchangedWindowAnnouncesNothing)
     QObject owner;
     GCodeTextModel model(owner);
     QSignalSpy texts(&model, &GCodeTextModel::textChanged);
-    const slicer::test::Node tree = test::layersOfLeaves({4, 4});
+    const Tree tree = shared(test::layersOfLeaves({4, 4}));
     model.onNumAvailableRowsChanged(5);
-    model.updateGCodeText(*tree);
+    model.updateGCodeText(tree);
     const int afterFirst = texts.count();
-    model.updateGCodeText(*tree);
+    model.updateGCodeText(tree);
     model.setPosition(0);
     EXPECT_EQ(texts.count(), afterFirst);
     EXPECT_EQ(model.header(), QStringLiteral("G-code"));
@@ -166,6 +174,30 @@ TEST(GCodeText, TheTextIsWrittenOnlyOnceThePanelShows)
     model.setVisible(true);
     EXPECT_FALSE(model.textPending());
     EXPECT_EQ(shownRows(model.text()).current, -1);
+
+    // Gone while the panel shows: the next cut shows no line (the sanitizers see no read of it).
+    tree.reset(test::layersOfLeaves({4, 4}).release());
+    model.updateGCodeText(std::shared_ptr<const slicer::PrinterCommands>(tree));
+    model.setPosition(2);
+    EXPECT_EQ(shownRows(model.text()).current, 2);
+    tree.reset();
+    model.setPosition(3);
+    EXPECT_EQ(shownRows(model.text()).current, -1);
+    EXPECT_EQ(model.lineCount(), 0);
+}
+
+TEST(GCodeText, TheLinesAreTheLinesOfTheWrittenFile)
+{
+    QObject owner;
+    GCodeTextModel model(owner);
+    const Tree tree = shared(test::layersOfLeaves({5, 3, 4}));
+    model.updateGCodeText(tree);
+    slicer::GCodeBuilder writer;
+    const QString file = QString::fromStdString(writer.build(*tree));
+    QStringList lines = file.split(QStringLiteral("\r\n"));
+    ASSERT_TRUE(lines.back().isEmpty());
+    lines.removeLast();
+    EXPECT_EQ(model.lines(), lines);
 }
 
 TEST(GCodeText, ALineCountOtherThanTheCommandCountIsReported)
@@ -176,7 +208,9 @@ TEST(GCodeText, ALineCountOtherThanTheCommandCountIsReported)
     // A stale count, as a tree changed without updating it.
     tree->add(slicer::test::g1(1.0f, 1.0f, 0.2f, 1.0f));
     tarn::test::LogCapture log;
-    model.updateGCodeText(*tree);
+    const Tree kept = shared(std::move(tree));
+    model.onNumAvailableRowsChanged(3);
+    model.updateGCodeText(kept);
     EXPECT_EQ(log.count("Assertion failed [commandCount == textLineCount] : Command count (4) <-> line count(5) mismatch."), 1);
     EXPECT_EQ(model.lines().size(), 5) << "the lines are used all the same";
 }

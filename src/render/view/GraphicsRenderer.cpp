@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <mutex>
+#include <unordered_set>
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -288,6 +289,14 @@ void GraphicsRenderer::synchronizeCommands(GraphicsLayer* layer)
 
 void GraphicsRenderer::prepareOutlineEdges()
 {
+    // A mesh no model shows now (those of the models of another page) lets its edges go: they are
+    // the size of its arrays, and are made again when the mesh is next shown outlined.
+    std::unordered_set<const Mesh<float>*> shown;
+    for (const auto& [uid, mesh] : mModelMeshes)
+        shown.insert(mesh);
+    for (const auto& [mesh, held] : mSharedMeshes)
+        if (shown.count(mesh) == 0)
+            mResourceSystem->releaseOutlineEdges(mesh);
     for (const auto& [uid, entity] : mModelEntities) {
         const auto* technique = entity->component<RenderTechniqueComponent>();
         const auto mesh = mModelMeshes.find(uid);

@@ -97,7 +97,8 @@ private:
     bool warmUpPass(Entity& entity, std::size_t passIndex);
     void releaseWarmUp();
     // Makes the outline edges of the meshes that a switched-on pass is to outline (the edges of a
-    // mesh are made the first time it is outlined). While the GUI thread waits.
+    // mesh are made the first time it is outlined), and lets those of the meshes no model shows
+    // go. While the GUI thread waits.
     void prepareOutlineEdges();
     // The program-wide passes: released by the last renderer that goes; made again, when next
     // drawn, by a renderer that outlives another one whose device made them.

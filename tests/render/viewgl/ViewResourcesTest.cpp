@@ -256,6 +256,39 @@ TEST_F(MovingModelsView, TheSelectedLookIsPreparedBeforeTheFirstSelection)
     selected.save(QString::fromStdString(resourcesScreenshot("selected-look.png")));
 }
 
+// The outline's edges of a mesh are made when a model first shows it outlined, and go once no
+// model shows the mesh (the models of another page): six copies of one mesh share one set.
+TEST_F(MovingModelsView, AMeshNoModelShowsLetsItsOutlineEdgesGo)
+{
+    // Besides those of the mesh the renderer prepares its passes with.
+    const std::size_t before = layer->uploadCounts().outlineEdges.load();
+    const auto edges = [&] { return layer->uploadCounts().outlineEdges.load() - before; };
+    ASSERT_TRUE(showSelectedLook(*copies.front()));
+    nextFrame();
+    EXPECT_EQ(edges(), 1u) << "made for the outlined copy";
+    const QImage first = view->grabWindow().convertToFormat(QImage::Format_RGB32);
+
+    for (std::size_t i = 1; i < copies.size(); ++i)
+        copies[i]->setVisible(false);
+    nextFrame();
+    EXPECT_EQ(edges(), 1u) << "the outlined copy still shows the mesh";
+    copies.front()->setVisible(false);
+    nextFrame();
+    EXPECT_EQ(edges(), 0u) << "no model shows the mesh";
+    copies.back()->setVisible(true);
+    nextFrame();
+    EXPECT_EQ(edges(), 0u) << "shown again, but not outlined";
+
+    for (auto& copy : copies)
+        copy->setVisible(true);
+    nextFrame();
+    nextFrame();
+    EXPECT_EQ(edges(), 1u) << "made again for the outlined copy";
+    const QImage again = view->grabWindow().convertToFormat(QImage::Format_RGB32);
+    again.save(QString::fromStdString(resourcesScreenshot("outlined-again.png")));
+    EXPECT_TRUE(again == first) << "the edges made again draw the outline the first ones drew";
+}
+
 // The pick images hold the part of the view about the picked point, not the whole view.
 TEST_F(MovingModelsView, APickDrawsIntoImagesOfThePartOfTheViewAboutIt)
 {

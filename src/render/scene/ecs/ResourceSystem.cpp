@@ -364,7 +364,28 @@ bool ResourceSystem::prepareOutlineEdges(const Mesh<float>* mesh)
     component->outlineGeometry = std::move(geometry);
     component->outlineEdgeIndexCount = static_cast<std::uint32_t>(edges.size() / 4);
     component->outlineEdgeSpan = component->indexTotal != 0 ? component->indexTotal : component->pointTotal;
+    ++mUploads->outlineEdges;
     return true;
+}
+
+void ResourceSystem::releaseOutlineEdges(const Mesh<float>* mesh)
+{
+    const auto found = mesh != nullptr ? mMeshes.find(keyOf(mesh)) : mMeshes.end();
+    if (found != mMeshes.end())
+        releaseOutlineEdges(found->second);
+}
+
+void ResourceSystem::releaseOutlineEdges(RenderMeshComponent* component)
+{
+    if (component->outlineEdgeBuffer != nullptr) {
+        releaseBuffer(component->outlineEdgeBuffer);
+        component->outlineEdgeBuffer = nullptr;
+        --mUploads->outlineEdges;
+    }
+    component->outlineEdgeIndexCount = 0;
+    component->outlineEdgeSpan = 0;
+    component->outlineEdgesAsked = false;
+    component->outlineGeometry.reset();
 }
 
 void ResourceSystem::setRange(const MeshRange& range, std::uint32_t indexCount, std::uint32_t pointCount,
@@ -416,16 +437,13 @@ void ResourceSystem::releaseMeshBuffers(RenderMeshComponent* component)
     component->flatFaces = false;
     component->closedOutwards = false;
     for (RenderBuffer** buffer : {&component->indexBuffer, &component->vertexBuffer, &component->normalBuffer,
-                                  &component->colourBuffer, &component->texcrdBuffer, &component->outlineEdgeBuffer}) {
+                                  &component->colourBuffer, &component->texcrdBuffer}) {
         if (*buffer != nullptr) {
             releaseBuffer(*buffer);
             *buffer = nullptr;
         }
     }
-    component->outlineEdgeIndexCount = 0;
-    component->outlineEdgeSpan = 0;
-    component->outlineEdgesAsked = false;
-    component->outlineGeometry.reset();
+    releaseOutlineEdges(component);
     component->indexTotal = 0;
     component->pointTotal = 0;
     component->firstIndex = 0;

@@ -43,6 +43,8 @@ struct ResourceUploadCounts {
     // 1 while the view keeps its last picture because the scene's new passes are being drawn
     // ahead (RenderSystem::setSpreadFirstDraws): the view asks for frames meanwhile.
     std::atomic<std::size_t> firstDrawsHeld{0};
+    // Meshes whose selection outline's edges are on the device now.
+    std::atomic<std::size_t> outlineEdges{0};
 };
 
 // The one device copy of every shared render asset: meshes, images, the texture sets of models,
@@ -103,6 +105,9 @@ public:
     // Whether the mesh has them now (not while its arrays are being built aside, nor for a mesh
     // without a graph). Called while the GUI thread waits, as every call that reads a mesh.
     bool prepareOutlineEdges(const Mesh<float>* mesh);
+    // Lets the mesh's outline edges go (its arrays stay); the next prepareOutlineEdges makes them
+    // again.
+    void releaseOutlineEdges(const Mesh<float>* mesh);
     void releaseMesh(const Mesh<float>* mesh);
     bool hasMesh(const Mesh<float>* mesh) const;
 
@@ -166,6 +171,7 @@ private:
     // A build whose mesh changed or went: its result is thrown away once it is done.
     void abandonMeshBuild(const Mesh<float>* mesh);
     void releaseMeshBuffers(RenderMeshComponent* component);
+    void releaseOutlineEdges(RenderMeshComponent* component);
     // The shared buffer of zero normals, at least as long as the points of a flat mesh need.
     RenderBuffer* zeroNormals(std::uint32_t points);
     static void setRange(const MeshRange& range, std::uint32_t indexCount, std::uint32_t pointCount,

@@ -43,6 +43,8 @@ void ProjectObject::updateRenderPasses()
     technique->setPassEnabled<OutlinedModelPass>(selected && !backdropOrClamped && !modifier);
     technique->setPassEnabled<StripedTransparencyPass>(modifier && !selected);
     technique->setPassEnabled<OutlinedStripedTransparencyPass>(modifier && selected);
+    // The stripes are drawn translucent: the outline's mask goes into the frame's stencil apart.
+    technique->setPassEnabled<OutlineMaskPass>(modifier && selected);
     technique->setPassEnabled<OutlinePass>(selected && !backdropOrClamped);
     technique->setPassEnabled<StripePatternPass>(pillar || support);
     technique->setPassEnabled<TransparentModelPass>(preview);

@@ -62,9 +62,7 @@ TEST_F(CataloguePasses, EveryPassCompilesOnThisDriverWithACleanLog)
             if (std::find(passes.begin(), passes.end(), entry.first) == passes.end())
                 passes.push_back(entry.first);
     }
-    passes.push_back(std::make_shared<TransparencyCombinePass>(TransparencyCombinePass::Variant::Multisample));
-    passes.back()->init(&device());
-    EXPECT_EQ(passes.size(), 40u) << "the 39 pass classes and the multisample combine";
+    EXPECT_EQ(passes.size(), 40u) << "the 40 pass classes";
 
     int geometryStages = 0;
     for (const auto& pass : passes) {

@@ -127,6 +127,41 @@ TEST_F(PassEffects, TheOutlineShowsOnlyOutsideTheMarkedSilhouette)
     EXPECT_EQ(picture.at(392, 256), background);
 }
 
+// A translucent model is drawn into images of their own: the mask pass marks its silhouette in the
+// frame's stencil, and the outline leaves it out as it does an opaque model's.
+TEST_F(PassEffects, TheOutlineOfATranslucentModelShowsOnlyOutsideItsMask)
+{
+    lookAlongZ();
+    const ShadedMesh surface = square(-1.0f, -1.0f, 1.0f, 1.0f);
+    const FullscreenQuadMesh<float> screen;
+    addModel(screen, technique(std::make_shared<TransparencyCombinePass>()));
+    auto glass = std::make_shared<TransparentModelPass>();
+    auto outline = std::make_shared<OutlinePass>();
+    auto mask = std::make_shared<OutlineMaskPass>();
+    TestTechnique& selected = technique(glass, outline, mask);
+    selected.set(0, "Color", glm::vec4(0.2f, 0.4f, 0.6f, 0.5f));
+    selected.set(0, "AmbientLight", noAmbient);
+    selected.set(1, "Color", glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    selected.set(1, "LineWidth", 8.0f);
+    addModel(surface, selected);
+    const Rgba8 red = rgba8({1.0f, 0.0f, 0.0f, 1.0f});
+    for (const bool masked : {true, false}) {
+        SCOPED_TRACE(masked ? "masked" : "without the mask");
+        selected.passes()[2].second = masked;
+        resources().updateTechnique(&selected);
+        const Picture picture = frame();
+        if (masked)
+            picture.save("translucent-outline.png");
+        EXPECT_EQ(picture.at(386, 256), red) << "outside the silhouette";
+        EXPECT_EQ(picture.at(256, 125), red);
+        EXPECT_EQ(picture.at(392, 256), background);
+        // The diagonal edge through the middle, and the inner half of the border's line.
+        EXPECT_EQ(picture.at(256, 256) == red, !masked) << picture.at(256, 256);
+        EXPECT_EQ(picture.at(382, 256) == red, !masked) << picture.at(382, 256);
+        EXPECT_NE(picture.at(256 + 60, 256 - 20), red) << "translucent inside";
+    }
+}
+
 TEST_F(PassEffects, TheDialShowsItsSectorClockwiseFromTheTop)
 {
     // The unit square with texture coordinates equal to x and y, 256 pixels per unit.

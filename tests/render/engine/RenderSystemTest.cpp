@@ -211,8 +211,7 @@ TEST_P(Transparency, TranslucentQuadsBlendByTheirWeightsOverTheOpaqueOne)
     addModel(near1, glass1);
     addModel(near2, glass2);
 
-    auto combinePass = std::make_shared<TransparencyCombinePass>(
-        forcedSingle ? TransparencyCombinePass::Variant::SingleSample : TransparencyCombinePass::Variant::FromDevice);
+    auto combinePass = std::make_shared<TransparencyCombinePass>();
     const FullscreenQuadMesh<float> screen;
     addModel(screen, technique(combinePass));
 
@@ -224,7 +223,6 @@ TEST_P(Transparency, TranslucentQuadsBlendByTheirWeightsOverTheOpaqueOne)
     } else {
         EXPECT_GT(samples, 1u) << "llvmpipe offers multisampled targets";
     }
-    EXPECT_EQ(combinePass->multisample(), samples > 1);
     EXPECT_EQ(renderer->lastFrame().transparent, 2u);
     EXPECT_EQ(renderer->lastFrame().combine, 1u);
 

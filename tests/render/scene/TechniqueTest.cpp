@@ -150,7 +150,7 @@ TEST(Techniques, TechniquesShareTheirPassesButNotTheirBlocks)
     EXPECT_FALSE(copy->passes()[9].second) << "a clone keeps the switches";
     copy->set<ModelPass>("Color", Any(glm::vec4(0.0f, 1.0f, 0.0f, 1.0f)));
     EXPECT_NE(colorOf(first, 0), glm::vec4(0.0f, 1.0f, 0.0f, 1.0f)) << "a clone's blocks are its own";
-    EXPECT_EQ(copy->createParams()->passParams().size(), 15u);
+    EXPECT_EQ(copy->createParams()->passParams().size(), 16u);
 }
 
 TEST(Techniques, PickLayerIsTheHighestLayerBeforeThePickPass)

@@ -300,7 +300,8 @@ protected:
 
 // Pass positions: 0 model, 1 shadow, 2 outlined model, 3 G-code shape, 4 SLS model, 5 striped
 // transparency, 6 outlined striped transparency, 7 stripe pattern, 8 cube pattern, 9 wireframe,
-// 10 transparent model, 11 outlined transparent model, 12 external model, 13 pick, 14 outline.
+// 10 transparent model, 11 outlined transparent model, 12 external model, 13 pick, 14 outline,
+// 15 outline mask.
 TEST_F(ProjectObjectLook, RolesAndSelectionSwitchThePasses)
 {
     struct Case {
@@ -313,7 +314,7 @@ TEST_F(ProjectObjectLook, RolesAndSelectionSwitchThePasses)
         {"Contour", false, {0, 1, 13}},
         {"Contour", true, {1, 2, 13, 14}},
         {"Modifier", false, {1, 5, 13}},
-        {"Modifier", true, {1, 6, 13, 14}},
+        {"Modifier", true, {1, 6, 13, 14, 15}},
         {"Pillar", false, {1, 7, 13}},
         {"Support", true, {2, 7, 13, 14}},
         {"Preview", false, {1, 10, 13}},

@@ -26,8 +26,8 @@ std::atomic<unsigned> gSampleCount{0};
 
 unsigned decideSampleCount(const RenderDevice& device)
 {
-    // Multisampled targets need textures of several samples (the combine reads them) and the
-    // 4.0 feature level with per-sample shading, on which the combine's multisample variant runs.
+    // Multisampled targets need images of several samples; they stay with the 4.0 feature level
+    // and per-sample shading, the devices the multisampled frames are checked on.
     const RenderFeatures& features = device.features();
     if (features.imageMultisample && features.sampleRateShading && device.hasVersion(4, 0))
         return std::max(1u, std::min(device.limits().maxImageSamples, 4u));
@@ -96,6 +96,8 @@ void RenderSystem::Targets::release()
 {
     releaseRenderResource(transparency);
     releaseRenderResource(main);
+    releaseRenderResource(transparencyDepthStencil);
+    releaseRenderResource(transparencyColor);
     releaseRenderResource(revealage);
     releaseRenderResource(accumulation);
     releaseRenderResource(depthStencil);
@@ -121,24 +123,33 @@ RenderSystem::Targets RenderSystem::makeTargets(unsigned width, unsigned height,
     RenderDevice& device = *this->device();
     using Usage = RenderImageUsageFlagsEnum;
     using Aspect = RenderImageAspectFlagsEnum;
-    const auto image = [&](RenderImageFormatEnum format, Usage usage, Aspect aspect) {
-        return device.createImage(RenderImageDesc::attachment2d(format, width, height, samples, usage, aspect));
+    const auto image = [&](RenderImageFormatEnum format, Usage usage, Aspect aspect, unsigned imageSamples) {
+        return device.createImage(RenderImageDesc::attachment2d(format, width, height, imageSamples, usage, aspect));
     };
     Targets targets;
     // Four channels, as the view's framebuffer has: a multisample resolve needs equal formats.
-    targets.color = image(RenderImageFormatEnum::R8G8B8A8Unorm, Usage::ColorAttachmentBit, Aspect::ColorBit);
+    targets.color = image(RenderImageFormatEnum::R8G8B8A8Unorm, Usage::ColorAttachmentBit, Aspect::ColorBit, samples);
     targets.depthStencil = image(RenderImageFormatEnum::D24UnormS8Uint, Usage::DepthStencilAttachmentBit | Usage::TransferSrcBit,
-                                 Aspect::DepthBit | Aspect::StencilBit);
+                                 Aspect::DepthBit | Aspect::StencilBit, samples);
     targets.accumulation = image(RenderImageFormatEnum::R16G16B16A16Sfloat, Usage::ColorAttachmentBit | Usage::SampledBit,
-                                 Aspect::ColorBit);
-    targets.revealage = image(RenderImageFormatEnum::R16Sfloat, Usage::ColorAttachmentBit | Usage::SampledBit, Aspect::ColorBit);
+                                 Aspect::ColorBit, 1);
+    targets.revealage = image(RenderImageFormatEnum::R16Sfloat, Usage::ColorAttachmentBit | Usage::SampledBit, Aspect::ColorBit, 1);
     RenderFramebufferDesc main;
     main.extent = RenderExtent{width, height, {1}};
     main.colorAttachments = {targets.color};
     main.depthStencilAttachment = targets.depthStencil;
     targets.main = device.createFramebuffer(main);
     RenderFramebufferDesc transparency = main;
-    transparency.colorAttachments = {targets.color, targets.accumulation, targets.revealage};
+    if (samples > 1) {
+        // The transparent passes write nothing to the colour slot (they add zero): one channel.
+        targets.transparencyColor = image(RenderImageFormatEnum::R8Unorm, Usage::ColorAttachmentBit, Aspect::ColorBit, 1);
+        targets.transparencyDepthStencil = image(RenderImageFormatEnum::D24UnormS8Uint, Usage::DepthStencilAttachmentBit,
+                                                 Aspect::DepthBit | Aspect::StencilBit, 1);
+        transparency.colorAttachments = {targets.transparencyColor, targets.accumulation, targets.revealage};
+        transparency.depthStencilAttachment = targets.transparencyDepthStencil;
+    } else {
+        transparency.colorAttachments = {targets.color, targets.accumulation, targets.revealage};
+    }
     targets.transparency = device.createFramebuffer(transparency);
     return targets;
 }
@@ -371,8 +382,10 @@ void RenderSystem::update(double)
         // The same inputs draw the same transparency: the images keep what the last frame drew.
         mLastFrame.transparencyKept = transparencyInputs && mDrawnTransparencyInputs
                                       && *transparencyInputs == *mDrawnTransparencyInputs;
-        if (!mLastFrame.transparencyKept)
+        if (!mLastFrame.transparencyKept) {
+            copyDepthForTransparency();
             renderBatches(mTargets.transparency, mTransparent, transparencyClear(), nullptr);
+        }
         mDrawnTransparencyInputs = std::move(transparencyInputs);
         mTransparent.clear();
         renderBatches(mTargets.main, mCombine, {}, mTransparencySet);
@@ -399,6 +412,26 @@ void RenderSystem::blitWorldDepthImage()
     blit.dstImage = mWorldDepthImage;
     blit.extent = RenderExtent{mTargetWidth, height(), {1}};
     blit.aspectMask = static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::DepthBit);
+    blit.filter = static_cast<std::uint32_t>(RenderSamplerFilterEnum::Nearest);
+    list->blit(blit);
+    list->end();
+    device()->submit(list);
+}
+
+void RenderSystem::copyDepthForTransparency()
+{
+    RenderCommandList* list = commandList();
+    if (list == nullptr || mTargets.transparencyDepthStencil == nullptr)
+        return;
+    list->begin();
+    RenderBlitCmd blit{};
+    blit.srcImage = mTargets.depthStencil;
+    blit.dstImage = mTargets.transparencyDepthStencil;
+    blit.extent = RenderExtent{mTargetWidth, height(), {1}};
+    // The stencil too: translucent passes test the bits the opaque group left (the shadows, the
+    // G-code's cut).
+    blit.aspectMask = static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::DepthBit)
+                      | static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::StencilBit);
     blit.filter = static_cast<std::uint32_t>(RenderSamplerFilterEnum::Nearest);
     list->blit(blit);
     list->end();

@@ -99,12 +99,19 @@ protected:
     void __resize(unsigned width, unsigned height) override;
 
 private:
-    // The multisampled images a frame draws into, with their framebuffers.
+    // The images a frame draws into, with their framebuffers. The colour and depth are
+    // multisampled; the transparency's images are single-sampled whatever the samples (a
+    // translucent surface's edge needs no samples of its own: the combine blends it over every
+    // sample of the pixel). With several samples the transparency draws against single-sample
+    // copies: transparencyDepthStencil, which takes the frame's depth and stencil after the opaque
+    // group, and transparencyColor, which only fills the colour slot of its framebuffer.
     struct Targets {
         RenderImage* color = nullptr;
         RenderImage* depthStencil = nullptr;
         RenderImage* accumulation = nullptr;
         RenderImage* revealage = nullptr;
+        RenderImage* transparencyColor = nullptr;
+        RenderImage* transparencyDepthStencil = nullptr;
         RenderFramebuffer* main = nullptr;
         RenderFramebuffer* transparency = nullptr;
 
@@ -117,6 +124,9 @@ private:
     // How far to the right the viewports of the gathered batches' cameras reach (0: no batch).
     unsigned cameraReach() const;
     void releaseTargets();
+    // Copies the frame's depth and stencil into the transparency's single-sample copy (none
+    // without one).
+    void copyDepthForTransparency();
     // With spreadFirstDraws: when the gathered frame has more than one pass never drawn here,
     // makes and draws them off screen within the budget; whether some are left (the frame is
     // then held back).

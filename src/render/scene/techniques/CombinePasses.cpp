@@ -1,24 +1,10 @@
 #include "render/scene/techniques/CombinePasses.h"
 
-#include "render/device/RenderDevice.h"
 #include "render/scene/techniques/PassStates.h"
 
 namespace tarn::_3d {
 
 namespace ps = pass_states;
-
-void TransparencyCombinePass::init(RenderDevice* device)
-{
-    if (device == nullptr)
-        return;
-    if (mVariant == Variant::FromDevice) {
-        const RenderFeatures& features = device->features();
-        const bool multisampled
-            = features.imageMultisample && features.sampleRateShading && device->limits().maxImageSamples > 1;
-        mVariant = multisampled ? Variant::Multisample : Variant::SingleSample;
-    }
-    DefaultRenderPass::init(device);
-}
 
 ShaderSource TransparencyCombinePass::materialUniforms() const
 {
@@ -30,29 +16,17 @@ ShaderSource TransparencyCombinePass::vertexShader() const
     return "void main() { gl_Position = vec4(in_Position, 1.0); }";
 }
 
-ShaderSource TransparencyCombinePass::fragmentShaderExtensions() const
-{
-    if (!multisample())
-        return {};
-    return "#extension GL_ARB_sample_shading : enable\n#extension GL_ARB_texture_multisample : enable\n";
-}
-
 ShaderSource TransparencyCombinePass::fragmentShader() const
 {
-    const std::string sampler = multisample() ? "sampler2DMS" : "sampler2D";
-    const std::string sample = multisample() ? "gl_SampleID" : "0";
-    return "uniform " + sampler + " TransparencyBufferA;\n" + "uniform " + sampler + " TransparencyBufferB;\n"
-           + "void main() {\n"
-             "    ivec2 texel = ivec2(gl_FragCoord.xy);\n"
-             "    vec4 accum = texelFetch(TransparencyBufferA, texel, "
-           + sample
-           + ");\n"
-             "    float r = accum.a;\n"
-             "    float weights = texelFetch(TransparencyBufferB, texel, "
-           + sample
-           + ").r;\n"
-             "    FragColor = vec4(accum.rgb / clamp(weights, 1e-4, 5e4), r);\n"
-             "}\n";
+    return "uniform sampler2D TransparencyBufferA;\n"
+           "uniform sampler2D TransparencyBufferB;\n"
+           "void main() {\n"
+           "    ivec2 texel = ivec2(gl_FragCoord.xy);\n"
+           "    vec4 accum = texelFetch(TransparencyBufferA, texel, 0);\n"
+           "    float r = accum.a;\n"
+           "    float weights = texelFetch(TransparencyBufferB, texel, 0).r;\n"
+           "    FragColor = vec4(accum.rgb / clamp(weights, 1e-4, 5e4), r);\n"
+           "}\n";
 }
 
 RenderPipelineVertexInputAssemblyStateDesc TransparencyCombinePass::pipelineVertexInputAssemblyStateDesc() const

@@ -9,29 +9,16 @@
 namespace tarn::_3d {
 
 // Blends the weighted average of every transparent fragment of a pixel over the opaque picture, on
-// a full-screen quad. The multisample variant reads the transparency images per sample; it is
-// chosen when the device offers multisampled textures, per-sample shading and more than one sample,
-// unless the pass was made for one variant.
+// a full-screen quad. The transparency images are single-sampled (RenderSystem): every sample of a
+// pixel takes the pixel's blend.
 class TransparencyCombinePass : public DefaultRenderPass {
 public:
-    enum class Variant {
-        FromDevice,
-        SingleSample,
-        Multisample,
-    };
     using Params = ModelPassParams;
-
-    explicit TransparencyCombinePass(Variant variant = Variant::FromDevice) : mVariant(variant) {}
-
-    // Fixes the variant from the device (the first time), then builds the pipeline.
-    void init(RenderDevice* device) override;
-    bool multisample() const { return mVariant == Variant::Multisample; }
 
     std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
     PassType passType() const override { return PassType::Combine; }
     ShaderSource materialUniforms() const override;
     ShaderSource vertexShader() const override;
-    ShaderSource fragmentShaderExtensions() const override;
     ShaderSource fragmentShader() const override;
     RenderPipelineVertexInputAssemblyStateDesc pipelineVertexInputAssemblyStateDesc() const override;
     RenderPipelineTessellationStateDesc pipelineTessellationStateDesc() const override;
@@ -40,9 +27,6 @@ public:
     RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
     RenderPipelineColorBlendStateDesc pipelineColorBlendStateDesc() const override;
     std::uint8_t layerId() const override { return 24; }
-
-private:
-    Variant mVariant;
 };
 
 // Flips stencil bit 1 for every face of a closed volume that lies behind the visible surface; no

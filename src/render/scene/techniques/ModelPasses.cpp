@@ -276,6 +276,46 @@ RenderPipelineDepthStencilStateDesc OutlinedTransparentModelPass::pipelineDepthS
     return desc;
 }
 
+// The outline's mask.
+
+ShaderSource OutlineMaskPass::fragmentShader() const
+{
+    return "void main() { FragColor = vec4(1.0); }";
+}
+
+RenderPipelineVertexInputAssemblyStateDesc OutlineMaskPass::pipelineVertexInputAssemblyStateDesc() const
+{
+    return ps::topology(RenderPrimitiveTopologyEnum::TriangleList);
+}
+
+RenderPipelineTessellationStateDesc OutlineMaskPass::pipelineTessellationStateDesc() const
+{
+    return ps::tessellation();
+}
+
+RenderPipelineRasterizationStateDesc OutlineMaskPass::pipelineRasterizationStateDesc() const
+{
+    return ps::rasterization(RenderCullModeFlagsEnum::None);
+}
+
+RenderPipelineMultisampleStateDesc OutlineMaskPass::pipelineMultisampleStateDesc() const
+{
+    return ps::samples(4);
+}
+
+RenderPipelineDepthStencilStateDesc OutlineMaskPass::pipelineDepthStencilStateDesc() const
+{
+    // The mark goes in whether the depth test passes or not, as the outlined passes make it.
+    RenderPipelineDepthStencilStateDesc desc = ps::depth(true, false, RenderCompareOpEnum::LessOrEqual);
+    ps::markBitZero(desc);
+    return desc;
+}
+
+RenderPipelineColorBlendStateDesc OutlineMaskPass::pipelineColorBlendStateDesc() const
+{
+    return ps::blend(false, RenderBlendFactorEnum::One, RenderBlendFactorEnum::Zero, RenderColorComponentFlagsEnum::None);
+}
+
 // Outside the print head's reach.
 
 MeshInfo ExternalModelPass::meshInfo() const

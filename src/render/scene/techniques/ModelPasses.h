@@ -100,6 +100,24 @@ public:
     RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
 };
 
+// Marks a model's pixels (stencil bit 0) for the silhouette outline in the frame's own stencil,
+// writing neither colour nor depth: the outline of a model drawn translucent leaves them out as it
+// leaves out those of an opaque one. The translucent passes draw against a copy of the frame's
+// depth and stencil, so what they mark there does not reach the outline.
+class OutlineMaskPass : public DefaultRenderPass {
+public:
+    using Params = EmptyPassParams;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    ShaderSource fragmentShader() const override;
+    RenderPipelineVertexInputAssemblyStateDesc pipelineVertexInputAssemblyStateDesc() const override;
+    RenderPipelineTessellationStateDesc pipelineTessellationStateDesc() const override;
+    RenderPipelineRasterizationStateDesc pipelineRasterizationStateDesc() const override;
+    RenderPipelineMultisampleStateDesc pipelineMultisampleStateDesc() const override;
+    RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
+    RenderPipelineColorBlendStateDesc pipelineColorBlendStateDesc() const override;
+    std::uint8_t layerId() const override { return 17; }
+};
+
 // The part of a model outside the box its print head reaches, tinted, visible through everything.
 // A model whose mesh box lies inside that box has no such part: its draw is left out.
 class ExternalModelPass : public DefaultTransparentPass {

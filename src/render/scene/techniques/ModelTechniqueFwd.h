@@ -23,12 +23,13 @@ class OutlinedTransparentModelPass;
 class ExternalModelPass;
 class PickPass;
 class OutlinePass;
+class OutlineMaskPass;
 
 using ModelTechnique =
     GeneralTechnique<ModelPass, ModelShadowPass, OutlinedModelPass, GCodeShapePass, SLSModelPass,
                      StripedTransparencyPass, OutlinedStripedTransparencyPass, StripePatternPass, CubePatternPass,
                      WireframePass, TransparentModelPass, OutlinedTransparentModelPass, ExternalModelPass, PickPass,
-                     OutlinePass>;
+                     OutlinePass, OutlineMaskPass>;
 
 // The technique every model is born with: a new model technique whose only enabled passes are
 // ModelPass (index 0) and PickPass (index 13); its shadow, OutlinedModelPass and OutlinePass are

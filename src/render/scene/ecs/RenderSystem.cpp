@@ -403,35 +403,29 @@ void RenderSystem::update(double)
 
 void RenderSystem::blitWorldDepthImage()
 {
-    RenderCommandList* list = commandList();
-    if (list == nullptr || mTargets.depthStencil == nullptr)
-        return;
-    list->begin();
-    RenderBlitCmd blit{};
-    blit.srcImage = mTargets.depthStencil;
-    blit.dstImage = mWorldDepthImage;
-    blit.extent = RenderExtent{mTargetWidth, height(), {1}};
-    blit.aspectMask = static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::DepthBit);
-    blit.filter = static_cast<std::uint32_t>(RenderSamplerFilterEnum::Nearest);
-    list->blit(blit);
-    list->end();
-    device()->submit(list);
+    blitDepthStencil(mWorldDepthImage, static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::DepthBit));
 }
 
 void RenderSystem::copyDepthForTransparency()
 {
+    // The stencil too: translucent passes test the bits the opaque group left (the shadows, the
+    // G-code's cut).
+    blitDepthStencil(mTargets.transparencyDepthStencil,
+                     static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::DepthBit)
+                         | static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::StencilBit));
+}
+
+void RenderSystem::blitDepthStencil(RenderImage* target, std::uint32_t aspects)
+{
     RenderCommandList* list = commandList();
-    if (list == nullptr || mTargets.transparencyDepthStencil == nullptr)
+    if (list == nullptr || mTargets.depthStencil == nullptr || target == nullptr)
         return;
     list->begin();
     RenderBlitCmd blit{};
     blit.srcImage = mTargets.depthStencil;
-    blit.dstImage = mTargets.transparencyDepthStencil;
+    blit.dstImage = target;
     blit.extent = RenderExtent{mTargetWidth, height(), {1}};
-    // The stencil too: translucent passes test the bits the opaque group left (the shadows, the
-    // G-code's cut).
-    blit.aspectMask = static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::DepthBit)
-                      | static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::StencilBit);
+    blit.aspectMask = aspects;
     blit.filter = static_cast<std::uint32_t>(RenderSamplerFilterEnum::Nearest);
     list->blit(blit);
     list->end();

@@ -127,6 +127,8 @@ private:
     // Copies the frame's depth and stencil into the transparency's single-sample copy (none
     // without one).
     void copyDepthForTransparency();
+    // Copies the aspects of the frame's depth and stencil into the single-sample image.
+    void blitDepthStencil(RenderImage* target, std::uint32_t aspects);
     // With spreadFirstDraws: when the gathered frame has more than one pass never drawn here,
     // makes and draws them off screen within the budget; whether some are left (the frame is
     // then held back).

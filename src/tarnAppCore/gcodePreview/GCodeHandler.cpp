@@ -663,6 +663,8 @@ slicer::PrinterCommands* GCodeHandler::commandsForEdit()
     // An upload may still be writing these commands on another thread: it keeps them as they are.
     if (record->commands.use_count() > 1)
         record->commands = std::make_shared<slicer::PrinterCommands>(*record->commands);
+    // The text panel lists the leaves of the tree about to change: it lists them again.
+    mTextModel->onTreeChanging();
     return record->commands.get();
 }
 

@@ -43,6 +43,14 @@ void GCodeTextModel::updateGCodeText(const std::shared_ptr<const slicer::Printer
     update();
 }
 
+void GCodeTextModel::onTreeChanging()
+{
+    if (mCommands.expired())
+        return;
+    mLeaves.clear();
+    mPending = true;
+}
+
 void GCodeTextModel::buildPending() const
 {
     if (!mPending)

@@ -23,7 +23,8 @@ namespace tarn::app {
 // The text of a whole print runs to tens of megabytes, so it is never held: once the panel shows
 // (visible with room for a row) the model lists the tree's leaves, and each cut of the window
 // writes the few lines it shows. The model keeps the commands only weakly and shows no line once
-// they are gone; the tree's owner calls updateGCodeText again after every change of the tree.
+// they are gone; the tree's owner calls onTreeChanging before it changes the tree in place and
+// updateGCodeText after every change.
 class GCodeTextModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(int activeRowIndex READ activeRowIndex NOTIFY activeRowIndexChanged)
@@ -40,6 +41,9 @@ public:
 
     // The lines of the tree, listed when the panel first shows; null clears the panel.
     void updateGCodeText(const std::shared_ptr<const slicer::PrinterCommands>& commands);
+    // The tree is about to change in place (a leaf added or taken out): the listed leaves are
+    // dropped, and listed again from the changed tree when the window is next cut.
+    void onTreeChanging();
     // The preview position (clamped to the last line).
     void onLayerPositionChanged(const StateManager& manager, StateIndex index);
     void setPosition(std::uint64_t position);

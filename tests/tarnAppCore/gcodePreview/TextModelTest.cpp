@@ -186,6 +186,34 @@ TEST(GCodeText, TheTextIsWrittenOnlyOnceThePanelShows)
     EXPECT_EQ(model.lineCount(), 0);
 }
 
+// A pause added or taken out changes the tree in place: the panel lists the leaves again, so that
+// no cut reads a leaf that was taken out (the sanitizers see none), before the owner hands the
+// tree over again.
+TEST(GCodeText, ATreeChangedInPlaceIsListedAgain)
+{
+    QObject owner;
+    GCodeTextModel model(owner);
+    std::shared_ptr<slicer::PrinterCommands> tree(test::layersOfLeaves({4, 4}).release());
+    model.onNumAvailableRowsChanged(9);
+    model.updateGCodeText(std::shared_ptr<const slicer::PrinterCommands>(tree));
+    model.setPosition(5);
+    const QStringList before = model.lines();
+    ASSERT_EQ(before.size(), 8);
+
+    model.onTreeChanging();
+    slicer::PrinterCommandIterator at = tree->iteratorAt(5);
+    ASSERT_TRUE(at.valid());
+    std::unique_ptr<slicer::PrinterCommand> taken(*at);
+    tree->erase(at);
+    tree->updateCommandCount();
+    tree->updateLayerTransitions();
+    model.setPosition(5);
+    QStringList expected = before;
+    expected.removeAt(5);
+    EXPECT_EQ(model.lines(), expected);
+    EXPECT_EQ(shownRows(model.text()).rows[4], expected[5]) << "the current line is the one after it";
+}
+
 TEST(GCodeText, TheLinesAreTheLinesOfTheWrittenFile)
 {
     QObject owner;

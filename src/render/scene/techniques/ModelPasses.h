@@ -93,7 +93,8 @@ public:
     RenderPipelineRasterizationStateDesc pipelineRasterizationStateDesc() const override;
 };
 
-// Translucent models that write depth and mark their pixels for the outline.
+// Translucent models that write depth and mark their pixels (stencil bit 0), both into the
+// transparency's copy of the depth and stencil; the outline's mark is OutlineMaskPass's.
 class OutlinedTransparentModelPass : public TransparentModelPass {
 public:
     using Params = ModelPassParams;

@@ -67,7 +67,9 @@ public:
     std::uint8_t layerId() const override { return 20; }
 };
 
-// Translucent stripes of a selected object, marking its pixels for the outline.
+// Translucent stripes of a selected object, marking its pixels (stencil bit 0). Drawn against the
+// transparency's copy of the stencil, the mark does not reach the outline: OutlineMaskPass makes
+// it in the frame's own.
 class OutlinedStripedTransparencyPass : public StripedTransparencyPass {
 public:
     using Params = PatternPassParams;

@@ -264,9 +264,20 @@ TEST_F(MovingModelsView, AMeshNoModelShowsLetsItsOutlineEdgesGo)
     const std::size_t before = layer->uploadCounts().outlineEdges.load();
     const auto edges = [&] { return layer->uploadCounts().outlineEdges.load() - before; };
     ASSERT_TRUE(showSelectedLook(*copies.front()));
+    const QRgb red = qRgb(255, 0, 0);
+    copies.front()->modelTechnique()->set<OutlinePass>("Color", Any(glm::vec4(1.0f, 0.0f, 0.0f, 1.0f)));
+    copies.front()->modelTechnique()->set<OutlinePass>("LineWidth", Any(3.0f));
     nextFrame();
     EXPECT_EQ(edges(), 1u) << "made for the outlined copy";
     const QImage first = view->grabWindow().convertToFormat(QImage::Format_RGB32);
+    const auto redPixels = [&](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == red ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(redPixels(first), 100) << "the outline shows";
 
     for (std::size_t i = 1; i < copies.size(); ++i)
         copies[i]->setVisible(false);

@@ -89,9 +89,14 @@ int GCodeTextModel::lineCount() const
 QString GCodeTextModel::line(int index) const
 {
     const std::shared_ptr<const slicer::PrinterCommands> tree = liveTree();
-    if (tree == nullptr || index < 0 || index >= lineCount())
+    if (tree == nullptr || index < 0 || static_cast<std::size_t>(index) >= mLeaves.size())
         return {};
-    return QString::fromStdString(mWriter.lineOf(*mLeaves[static_cast<std::size_t>(index)]));
+    return listedLine(static_cast<std::size_t>(index));
+}
+
+QString GCodeTextModel::listedLine(std::size_t index) const
+{
+    return QString::fromStdString(mWriter.lineOf(*mLeaves[index]));
 }
 
 QStringList GCodeTextModel::lines() const
@@ -141,7 +146,7 @@ void GCodeTextModel::update()
     for (std::int64_t i = p; i < active; ++i)
         text += QStringLiteral("<br>");
     for (std::int64_t i = std::max<std::int64_t>(p - active, 0); i < end; ++i) {
-        const QString escaped = line(static_cast<int>(i)).toHtmlEscaped();
+        const QString escaped = listedLine(static_cast<std::size_t>(i)).toHtmlEscaped();
         if (i == p)
             text += QStringLiteral("<font color='%1'>").arg(QLatin1String(currentLineColor)) + escaped
                     + QStringLiteral("</font><br>");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -86,6 +87,8 @@ private:
 
     // The tree while it lives (its leaves listed first); the list is dropped once it is gone.
     std::shared_ptr<const slicer::PrinterCommands> liveTree() const;
+    // The text of a listed line; the caller holds the tree (liveTree) and the index is in range.
+    QString listedLine(std::size_t index) const;
 
     // The leaves of mCommands in the order of their lines; valid only while the tree lives.
     mutable std::vector<const slicer::PrinterCommand*> mLeaves;

@@ -17,6 +17,7 @@
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/PopupMenuModel.h"
 #include "tarnAppCore/qmlModels/RoundTab.h"
+#include "tarnAppCore/qmlModels/WindowPicture.h"
 #include "tarnAppCore/qmlModels/TarnColumn.h"
 #include "tarnAppCore/qmlModels/TooltipHandler.h"
 #include "tarnAppCore/qmlModels/SelectionInfoModel.h"
@@ -85,6 +86,7 @@ void AppQmlModels::registerQmlTypes()
         qRegisterMetaType<TreeViewItem*>("tarn::app::TreeViewItem*");
         qmlRegisterType<_3d::GraphicsLayer>("Tarn", 1, 0, "GraphicsLayer");
         qmlRegisterType<RoundTab>("RoundTab", 1, 0, "RoundTab");
+        qmlRegisterType<WindowPicture>("Tarn", 1, 0, "WindowPicture");
         qmlRegisterType<TarnColumn>("TarnColumn", 1, 0, "TarnColumn");
         qmlRegisterType<TreeView>("TreeView", 1, 0, "TreeView");
         qmlRegisterType<WidthManager>("WidthManager", 1, 0, "WidthManager");

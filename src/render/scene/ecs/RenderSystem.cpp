@@ -228,6 +228,7 @@ unsigned RenderSystem::targetWidthFor(unsigned reach, unsigned current, unsigned
 void RenderSystem::__resize(unsigned width, unsigned height)
 {
     releaseTargets();
+    mTargetsWanted = false;
     // A minimised view has no picture: no targets until a valid size comes.
     if (!TARN_ASSERT(width != 0 && height != 0, ""))
         return;
@@ -236,8 +237,7 @@ void RenderSystem::__resize(unsigned width, unsigned height)
         return;
     if (gSampleCount.load() == 0)
         gSampleCount = decideSampleCount(*device);
-    // As wide as the last frame's cameras reached, until the next frame tells.
-    makeFrameTargets(mTargetWidth != 0 ? std::min(mTargetWidth, width) : width);
+    mTargetsWanted = true;
 }
 
 void RenderSystem::makeFrameTargets(unsigned width)
@@ -338,12 +338,13 @@ void RenderSystem::update(double)
     mCombine.clear();
     mHud.clear();
     mLastFrame = {};
-    if (engine() == nullptr || device() == nullptr || !hasTargets())
+    if (engine() == nullptr || device() == nullptr || (!hasTargets() && !mTargetsWanted))
         return;
 
     gather();
     const unsigned targetWidth = targetWidthFor(cameraReach(), mTargetWidth, width());
-    if (targetWidth != mTargetWidth)
+    const bool wanted = std::exchange(mTargetsWanted, false);
+    if (wanted || targetWidth != mTargetWidth)
         makeFrameTargets(targetWidth);
     if (!hasTargets())
         return;

@@ -145,6 +145,8 @@ private:
     RenderImage* mWorldDepthImage = nullptr;
     Targets mTargets;
     unsigned mTargetWidth = 0;
+    // A new size's targets are made by the next frame, which knows how wide its cameras reach.
+    bool mTargetsWanted = false;
     Targets mWarmUpTargets;
     bool mSpreadFirstDraws = false;
     std::chrono::milliseconds mFirstDrawBudget = defaultFirstDrawBudget;

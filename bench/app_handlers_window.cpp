@@ -1,9 +1,10 @@
 // The window's answers to a person, in the running program (its Release build, its window on the
 // display of the session the script starts: bench/app_handlers_window.sh), with 3DBenchy on its
 // command line as a user starts it:
-//   Window/ClickDuringImport: from the window's first showing until the model's first frame and a
-//     second after it, a thread posts a click on the status line every 20 ms; the time from posting
-//     to the window handling it (median and worst). Target: at most 100 ms.
+//   Window/ClickDuringImport: from the window's first frame on screen (what a person can click on)
+//     until the model's first frame and a second after it, a thread posts a click on the status
+//     line every 20 ms; the time from posting to the window handling it (median and worst).
+//     Target: at most 100 ms.
 //   Window/Hover: the pointer moves over the model on the design page for 2 s (a move every 10 ms);
 //     the process's CPU seconds meanwhile, the frames drawn, and the time from the last move to the
 //     last frame drawn because of the moves (idle again), with the frames swapped after the last
@@ -329,7 +330,9 @@ Session& session()
         made->program = std::make_unique<tarn::app::StartedProgram>(QStringList{model});
         made->frames = std::make_unique<FrameWatch>(made->view());
         const auto start = Clock::now();
-        // Clicks go on from the window's showing until a second after the model's first frame.
+        // Clicks go on from the window's first frame on screen until a second after the model's
+        // first frame.
+        waitFor([made] { return made->frames->lastFrame() != Clock::time_point(); }, 10000);
         PostedClicks clicks(made->view(), made->statusLinePoint());
         waitFor([made] { return made->imported(); });
         made->nextFrame();

@@ -6,7 +6,8 @@ soon a click on the model is answered on screen, and how much memory each holds 
 All programs run alike: one private X server (Xvfb, 1600 x 900) with a small window manager (openbox,
 so that dialogs get the focus the way a desktop gives it), Mesa's software renderer (llvmpipe with two
 rasteriser threads), pinned to the same two processors (TARN_BENCH_CPUS, 0,1 unless it says
-otherwise), each from a home of its own in which its first-start wizards were done: this program's
+otherwise), each from a home of its own in which its first-start wizards were done, on those same
+processors (Mesa's shader cache keeps what an earlier start compiled there): this program's
 first start is run and its wizards dismissed, PrusaSlicer gets its configuration with one installed
 printer, Cura gets its configuration with the user agreement accepted and one printer. The runs of
 the programs alternate, --runs times each (at least 5).
@@ -188,6 +189,13 @@ def command(name, build, model):
     return ["cura"] + files
 
 
+def pinned(arguments):
+    """The command on the benchmark's processors. The first start runs there as well: Mesa's shader
+    cache keys its compiled shaders by the processors the process may use, and the first start is to
+    leave the cache a later start on the same processors finds."""
+    return ["taskset", "-c", PINNED_CPUS] + arguments
+
+
 def wait_for_line(log_path, pattern, seconds, process):
     end = time.monotonic() + seconds
     while time.monotonic() < end and process.poll() is None:
@@ -216,7 +224,7 @@ def seed_ours(display, build, home):
     for _ in range(3):
         log_path = os.path.join(home, "seed.log")
         with open(log_path, "w") as log:
-            process = subprocess.Popen(command(OURS, build, None), env=env, stdout=log, stderr=subprocess.STDOUT)
+            process = subprocess.Popen(pinned(command(OURS, build, None)), env=env, stdout=log, stderr=subprocess.STDOUT)
         wait_for_line(log_path, r"Window shown", 60, process)
         end = time.monotonic() + 60
         finished = False
@@ -264,7 +272,7 @@ def seed_cura(display, home):
 def dismiss_first_dialogs(display, home, name, main_title):
     env = program_env(display, home)
     with open(os.path.join(home, "seed.log"), "w") as log:
-        process = subprocess.Popen(command(name, None, MODEL), env=env, stdout=log, stderr=subprocess.STDOUT)
+        process = subprocess.Popen(pinned(command(name, None, MODEL)), env=env, stdout=log, stderr=subprocess.STDOUT)
     end = time.monotonic() + 60
     while time.monotonic() < end and process.poll() is None:
         time.sleep(1.0)
@@ -301,7 +309,7 @@ def run_once(display, name, build, home, model, keep=None, click=None):
         time.sleep(0.1)
     with open(log_path, "w") as log:
         start = time.monotonic()
-        process = subprocess.Popen(["taskset", "-c", PINNED_CPUS] + command(name, build, model), env=env,
+        process = subprocess.Popen(pinned(command(name, build, model)), env=env,
                                    stdout=log, stderr=subprocess.STDOUT)
     last_change = start
     previous = None

@@ -270,7 +270,8 @@ Item {
         anchors.bottom: parent.bottom; anchors.right: parent.right; width: root.theme.handleSize; height: root.theme.handleSize }
 
     // The popups stand beside this item, above its blur.
-    WindowBlur { parent: root.parent; z: 1; shown: tarnApplication.isBlocked || root.popupVisible }
+    WindowBlur { id: windowBlur; parent: root.parent; z: 1; shown: tarnApplication.isBlocked || root.popupVisible }
+    WindowBlurWarmUp { parent: root.parent; z: -1; picture: windowBlur.picture }
     ProgressPopup { id: progressPopup; parent: root.parent; z: 2 }
     PrinterAddressPopup { id: printerAddressPopup; parent: root.parent; z: 2 }
     AboutPopup { id: aboutPopup; parent: root.parent; z: 2 }

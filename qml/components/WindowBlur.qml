@@ -12,12 +12,14 @@ Item {
     objectName: "windowBlur"
     property bool shown: false
     property Theme theme: Theme {}
+    // The window's picture, which the blur's warm-up draws as well (WindowBlurWarmUp).
+    readonly property Item picture: windowPicture
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
     visible: shown
 
     WindowPicture {
-        id: picture
+        id: windowPicture
         objectName: "windowPicture"
         anchors.fill: parent
         frozen: blur.shown
@@ -28,7 +30,7 @@ Item {
         active: blur.shown
         sourceComponent: FastBlur {
             objectName: "windowBlurEffect"
-            source: picture
+            source: windowPicture
             NumberAnimation on radius { from: 0; to: blur.theme.windowBlurRadius; duration: 75 }
         }
     }

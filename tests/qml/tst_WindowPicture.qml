@@ -47,6 +47,7 @@ Item {
 
         function test_aFrozenPictureShowsTheLastFrameBeforeTheFreezeUpright() {
             frozenAfterFrames()
+            tryCompare(picture, "copied", true, 5000, "a frame was copied and the item was told")
             upper.color = "#0000ff"
             lower.color = "#0000ff"
             picture.visible = true

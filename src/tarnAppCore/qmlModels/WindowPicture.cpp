@@ -63,15 +63,25 @@ struct WindowPicture::Copy {
         gl->glBindTexture(GL_TEXTURE_2D, GLuint(boundTexture));
         const bool first = !std::exchange(copied, true);
         if (made || first)
-            askForNode();
+            askForNode(first);
     }
 
-    void askForNode()
+    void askForNode(bool first)
     {
         const std::lock_guard lock(itemMutex);
         // An item gone before the call is made takes the call with it.
-        if (item != nullptr)
-            QMetaObject::invokeMethod(item, &QQuickItem::update, Qt::QueuedConnection);
+        if (item == nullptr)
+            return;
+        QMetaObject::invokeMethod(item, &QQuickItem::update, Qt::QueuedConnection);
+        if (first) {
+            QMetaObject::invokeMethod(
+                item,
+                [shown = item] {
+                    shown->mCopied = true;
+                    Q_EMIT shown->copiedChanged();
+                },
+                Qt::QueuedConnection);
+        }
     }
 
     // With the window's context current (or none, when the context went with its names).

@@ -19,6 +19,8 @@ namespace tarn::app {
 class WindowPicture : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(bool frozen READ frozen WRITE setFrozen NOTIFY frozenChanged)
+    // Whether a frame was copied yet (set on this thread once the render thread has copied one).
+    Q_PROPERTY(bool copied READ copied NOTIFY copiedChanged)
 
 public:
     explicit WindowPicture(QQuickItem* parent = nullptr);
@@ -26,9 +28,11 @@ public:
 
     bool frozen() const { return mFrozen; }
     void setFrozen(bool frozen);
+    bool copied() const { return mCopied; }
 
 Q_SIGNALS:
     void frozenChanged();
+    void copiedChanged();
 
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
@@ -47,6 +51,7 @@ private:
     QMetaObject::Connection mAfterRendering;
     QMetaObject::Connection mInvalidated;
     bool mFrozen = false;
+    bool mCopied = false;
 };
 
 } // namespace tarn::app

@@ -4,7 +4,6 @@
 #include <system_error>
 #include <utility>
 
-#include "core/ThreadPriority.h"
 #include "core/log.h"
 
 namespace tarn::app {
@@ -96,8 +95,6 @@ void AsyncTask<void>::failFromWorker(const std::string& message)
 
 void AsyncTask<void>::run()
 {
-    // The window's threads come before the task's work.
-    lowerThisThreadsPriority();
     // Nothing leaves the worker: the future never holds an exception. What the end signals' receivers
     // throw is logged.
     try {

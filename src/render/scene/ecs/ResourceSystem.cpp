@@ -10,7 +10,6 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Assert.h"
-#include "core/ThreadPriority.h"
 #include "core/log.h"
 #include "reflection/TypeName.h"
 #include "render/device/RenderCommandList.h"
@@ -164,7 +163,6 @@ bool ResourceSystem::startMeshBuild(const Mesh<float>* mesh, RenderMeshComponent
     try {
         // Counted as ready once the arrays (or the failure) are in the future, never before.
         build.worker = std::thread([task = std::move(task), counts]() mutable {
-            lowerThisThreadsPriority();
             task();
             counts->meshBuildsReady.fetch_add(1, std::memory_order_release);
         });

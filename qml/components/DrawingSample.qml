@@ -1,11 +1,9 @@
 import QtQuick 2.15
-import QtGraphicalEffects 1.15
 
 // One item of each kind of drawing the window's first frames show (gradients, rounded and bordered
 // rectangles, translucent and faded items, text at the window's sizes, icons plain and recoloured,
-// a large picture, clipped and rotated content, the blur behind popups), drawn once off screen
-// before the window shows so that the software rasteriser has compiled their shaders
-// (QuickDrawingWarmUp). Nobody sees it.
+// a large picture, clipped and rotated content), drawn once off screen before the window shows so
+// that the software rasteriser has compiled their shaders (QuickDrawingWarmUp). Nobody sees it.
 Item {
     id: sample
     property Theme theme: Theme {}
@@ -166,27 +164,5 @@ Item {
             height: 150
             color: sample.theme.closeHover
         }
-    }
-    // The window's blur behind its popups (WindowBlur): a picture drawn into a texture of its own,
-    // blurred at the window's radius.
-    Item {
-        id: blurred
-        width: 240
-        height: 160
-        visible: false
-        Image {
-            anchors.fill: parent
-            source: "qrc:/svg/logo.svg"
-            sourceSize.width: 240
-            sourceSize.height: 160
-        }
-    }
-    FastBlur {
-        x: 300
-        y: 400
-        width: 240
-        height: 160
-        source: blurred
-        radius: sample.theme.windowBlurRadius
     }
 }

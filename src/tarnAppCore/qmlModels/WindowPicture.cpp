@@ -192,12 +192,10 @@ QSGNode* WindowPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         // The framebuffer's first row is the window's bottom one.
         node->setTextureCoordinatesTransform(QSGSimpleTextureNode::MirrorVertically);
     }
-    const auto generation = static_cast<qint64>(copy.generation);
-    if (node->texture() == nullptr || node->texture()->property("generation").toLongLong() != generation) {
+    if (node->texture() == nullptr || mNodeGeneration != copy.generation) {
         const uint name = copy.texture;
-        QSGTexture* texture = window()->createTextureFromNativeObject(QQuickWindow::NativeObjectTexture, &name, 0, copy.size);
-        texture->setProperty("generation", generation);
-        node->setTexture(texture);
+        node->setTexture(window()->createTextureFromNativeObject(QQuickWindow::NativeObjectTexture, &name, 0, copy.size));
+        mNodeGeneration = copy.generation;
     }
     node->setRect(boundingRect());
     return node;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <QMetaObject>
@@ -50,6 +51,8 @@ private:
     QQuickWindow* mWatched = nullptr;
     QMetaObject::Connection mAfterRendering;
     QMetaObject::Connection mInvalidated;
+    // The copy's texture (its generation) that the node shows; in updatePaintNode only.
+    std::uint64_t mNodeGeneration = 0;
     bool mFrozen = false;
     bool mCopied = false;
 };

@@ -116,25 +116,27 @@ std::vector<std::uint8_t> outlineEdgeIndices(const MeshGraph<float>& graph, Outl
 void outlineLinesThatMayShow(const std::vector<float>& points, const std::vector<std::uint32_t>& lines,
                              const glm::dmat4& modelToClip, std::vector<std::uint32_t>& kept)
 {
-    // The clip x, y and w of every point.
+    // The clip x, y and w of every point, and their length.
     const std::size_t count = points.size() / 3;
-    std::vector<glm::dvec3> clip(count);
+    std::vector<glm::dvec4> clip(count);
     for (std::size_t i = 0; i < count; ++i) {
         const glm::dvec4 p = modelToClip * glm::dvec4(points[3 * i], points[3 * i + 1], points[3 * i + 2], 1.0);
-        clip[i] = glm::dvec3(p.x, p.y, p.w);
+        const glm::dvec3 xyw(p.x, p.y, p.w);
+        clip[i] = glm::dvec4(xyw, glm::length(xyw));
     }
     // The stage computes a . ((b - a) x (c - a)) in double precision from the same positions and
     // matrix: its value differs from this one by the rounding of a few double steps, below a
     // billionth of |a| (|a| (|u| + |v|) + |u| |v|) (u and v the sides) by far; a turn is clear
     // beyond that.
     const auto clearTurn = [&](std::uint32_t p, std::uint32_t q, std::uint32_t r) {
-        const glm::dvec3& a = clip[p];
-        const glm::dvec3 u = clip[q] - a;
-        const glm::dvec3 v = clip[r] - a;
+        const glm::dvec3 a(clip[p]);
+        const glm::dvec3 u = glm::dvec3(clip[q]) - a;
+        const glm::dvec3 v = glm::dvec3(clip[r]) - a;
         const double turn = glm::dot(a, glm::cross(u, v));
-        const double length = std::max({glm::length(a), glm::length(clip[q]), glm::length(clip[r])});
-        const double margin
-            = 1e-9 * length * (length * (glm::length(u) + glm::length(v)) + glm::length(u) * glm::length(v));
+        const double length = std::max({clip[p].w, clip[q].w, clip[r].w});
+        const double lu = glm::length(u);
+        const double lv = glm::length(v);
+        const double margin = 1e-9 * length * (length * (lu + lv) + lu * lv);
         return turn > margin ? 1 : turn < -margin ? -1 : 0;
     };
     for (std::size_t i = 0; i + 3 < lines.size(); i += 4) {

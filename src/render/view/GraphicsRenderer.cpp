@@ -310,6 +310,7 @@ void GraphicsRenderer::prepareOutlineEdges()
             }
         }
     }
+    mResourceSystem->dropBuiltOutlineEdges();
 }
 
 void GraphicsRenderer::processCommands()

@@ -163,7 +163,8 @@ TEST(OutlineEdgesTest, ALargeGraphsEdgesNameTheVerticesOfItsIndexedArrays)
     ASSERT_TRUE(builder);
     const MeshArrays built = builder();
     ASSERT_EQ(built.indexCount, 6u * n * n);
-    EXPECT_TRUE(built.outlineEdges.empty());
+    EXPECT_EQ(built.outlineEdges, mesh.outlineEdgeData()) << "the build aside makes the edges with the arrays";
+    EXPECT_TRUE(built.isValid("GraphMesh"));
     const std::vector<unsigned int> indices = uints(built.indices);
     // The faces by their corners in order, each turn of them.
     std::set<std::array<unsigned int, 3>> faces;

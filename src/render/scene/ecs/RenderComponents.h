@@ -54,6 +54,9 @@ struct RenderMeshComponent {
     // The edges with their points, from which the outline pass writes the lines that may show
     // into the front of the edge buffer before each draw.
     std::shared_ptr<const OutlineEdgeGeometry> outlineGeometry;
+    // The edges the build of the arrays aside made with them (MeshArrays::outlineEdges), until
+    // the frame that brings the arrays takes them for its outline or lets them go.
+    std::vector<std::uint8_t> builtOutlineEdges;
     // The counts of the arrays on the device: indices (0 without), points.
     std::uint32_t indexTotal = 0;
     std::uint32_t pointTotal = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <typeinfo>
+#include <utility>
 
 #include <spdlog/spdlog.h>
 
@@ -212,7 +213,10 @@ bool ResourceSystem::finishMeshBuilds()
         taken();
         uploaded = true;
         try {
-            uploadArrays(build.mesh, build.arrays.get(), build.component);
+            MeshArrays arrays = build.arrays.get();
+            uploadArrays(build.mesh, arrays, build.component);
+            if (build.component->vertexBuffer != nullptr)
+                build.component->builtOutlineEdges = std::move(arrays.outlineEdges);
             const auto waited = std::chrono::steady_clock::now() - build.started;
             log::info("Render: a mesh of {} points built aside is on the device {} ms after it was added",
                       build.component->count,
@@ -338,7 +342,10 @@ bool ResourceSystem::prepareOutlineEdges(const Mesh<float>* mesh)
     if (component->outlineEdgesAsked || component->vertexBuffer == nullptr || !mesh->hasGraph())
         return false;
     component->outlineEdgesAsked = true;
-    const std::vector<std::uint8_t> edges = mesh->outlineEdgeData();
+    // Those built aside with the arrays, or made now.
+    const std::vector<std::uint8_t> edges = !component->builtOutlineEdges.empty()
+                                                ? std::exchange(component->builtOutlineEdges, {})
+                                                : mesh->outlineEdgeData();
     if (edges.empty())
         return false;
     // The edges reach the GPU as they are: one past the points would read outside the buffers.
@@ -386,6 +393,13 @@ void ResourceSystem::releaseOutlineEdges(RenderMeshComponent* component)
     component->outlineEdgeSpan = 0;
     component->outlineEdgesAsked = false;
     component->outlineGeometry.reset();
+    component->builtOutlineEdges = {};
+}
+
+void ResourceSystem::dropBuiltOutlineEdges()
+{
+    for (auto& [key, component] : mMeshes)
+        component->builtOutlineEdges = {};
 }
 
 void ResourceSystem::setRange(const MeshRange& range, std::uint32_t indexCount, std::uint32_t pointCount,

@@ -108,6 +108,9 @@ public:
     // Lets the mesh's outline edges go (its arrays stay); the next prepareOutlineEdges makes them
     // again.
     void releaseOutlineEdges(const Mesh<float>* mesh);
+    // Lets go the edges built aside that no prepareOutlineEdges took (their meshes are not
+    // outlined now): they are made again when a mesh is first outlined.
+    void dropBuiltOutlineEdges();
     void releaseMesh(const Mesh<float>* mesh);
     bool hasMesh(const Mesh<float>* mesh) const;
 

@@ -372,7 +372,11 @@ std::function<MeshArrays()> GraphMesh<T>::arraysBuilder() const
     if (!drawnIndexed(mStore->graph))
         return {};
     // The share keeps the graph as it is now: a change meanwhile goes to a copy of the mesh's own.
-    return [share = shareGraph()] { return indexedGraphArrays(*share); };
+    return [share = shareGraph()] {
+        MeshArrays built = indexedGraphArrays(*share);
+        built.outlineEdges = outlineEdgeIndices(*share, OutlineCorners::GraphVertices);
+        return built;
+    };
 }
 
 template <typename T>

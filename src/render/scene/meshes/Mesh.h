@@ -32,6 +32,8 @@ struct MeshArrays {
     std::vector<std::uint8_t> texcrds;
     // The selection outline's edges: u32 indices into the points, four per edge (OutlineEdges.h).
     // An upload carries none: they are made when the mesh is first outlined (outlineEdgeData).
+    // A build aside (arraysBuilder) makes them with the arrays, off the threads that draw, for the
+    // frame that brings the arrays should it outline the mesh.
     std::vector<std::uint8_t> outlineEdges;
     std::uint32_t indexCount = 0;
     std::uint32_t pointCount = 0;

@@ -31,6 +31,9 @@ Item {
         sourceComponent: FastBlur {
             objectName: "windowBlurEffect"
             source: windowPicture
+            // Drawn again only while it changes (its radius growing): each later frame of the
+            // window shows the blurred picture as one texture.
+            layer.enabled: true
             NumberAnimation on radius { from: 0; to: blur.theme.windowBlurRadius; duration: 75 }
         }
     }

@@ -198,6 +198,9 @@ void GraphicsRenderer::init()
     // compiled while the GUI thread waits in a synchronisation, and a frame draws its new passes
     // ahead within a budget.
     mRenderSystem->setSpreadFirstDraws(true);
+    // Nor does a frame that draws a mesh for the first time (a model imported, the G-code's
+    // paths): it is drawn in parts over frames.
+    mRenderSystem->setSpreadFirstMeshDraws(true, std::chrono::milliseconds(25));
     logGlErrorAfter("render system");
     {
         LiveRenderers& renderers = liveRenderers();
@@ -434,6 +437,8 @@ void GraphicsRenderer::render()
         if (redraw || mPickPending)
             compilePassesAgainWhenReleased();
         if (redraw) {
+            if (mSceneChanged)
+                mRenderSystem->sceneChanged();
             mPickingSystem->setRenderNeeded(true);
             mDevice->beginFrame();
             mCameraSystem->update(t);

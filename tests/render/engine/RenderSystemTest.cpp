@@ -411,6 +411,56 @@ TEST_F(RenderFrame, WithFirstDrawsSpreadTheNewPassesDrawnAheadWithinTheBudgetLea
     expectHudScene(picture);
 }
 
+// With first mesh draws spread and no time for a second batch, a frame that draws large meshes no
+// frame has drawn comes in parts, the view keeping its picture until the last one; the whole scene then
+// shows as a frame drawn at once shows it, and meshes drawn once are drawn at once. A frame held
+// partway that meets a changed scene starts over and is drawn whole.
+TEST_F(RenderFrame, WithFirstMeshDrawsSpreadAFrameOfNewMeshesComesInPartsAndShowsTheWholeScene)
+{
+    // Every mesh counts as large here.
+    renderer->setSpreadFirstMeshDraws(true, std::chrono::milliseconds(0), 1);
+    addCamera({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, wholeView);
+    EXPECT_EQ(frame().count(background), std::size_t(viewSize) * viewSize);
+    EXPECT_FALSE(renderer->lastFrame().held) << "no mesh: nothing to spread";
+
+    // The opaque quad in the first part, the HUD one in the second.
+    addHudScene(std::make_shared<ModelPass>(), std::make_shared<PivotPass>());
+    EXPECT_EQ(frame().count(background), std::size_t(viewSize) * viewSize);
+    EXPECT_TRUE(renderer->lastFrame().held);
+    EXPECT_FALSE(renderer->lastFrame().drawn);
+    const Picture parts = frame();
+    EXPECT_FALSE(renderer->lastFrame().held);
+    EXPECT_TRUE(renderer->lastFrame().drawn);
+    expectHudScene(parts);
+
+    const Picture whole = frame();
+    EXPECT_FALSE(renderer->lastFrame().held) << "meshes drawn once are drawn at once";
+    EXPECT_EQ(whole.count(background), parts.count(background));
+    expectHudScene(whole);
+
+    // A new mesh: held after its first part; the scene changes before the next one.
+    ShadedMesh sideQuad;
+    sideQuad.addQuad({4.2f, -0.5f, 0.0f}, {5.2f, -0.5f, 0.0f}, {5.2f, 0.5f, 0.0f}, {4.2f, 0.5f, 0.0f});
+    TestTechnique& side = technique(std::make_shared<ModelPass>());
+    side.set(0, "Color", glm::vec4(0.0f, 0.0f, 0.8f, 1.0f));
+    addModel(sideQuad, side);
+    EXPECT_EQ(frame().count(background), whole.count(background)) << "the picture before";
+    EXPECT_TRUE(renderer->lastFrame().held);
+    renderer->sceneChanged();
+    const Picture third = frame();
+    EXPECT_FALSE(renderer->lastFrame().held) << "started over, drawn whole";
+    EXPECT_LT(third.count(background), whole.count(background));
+    expectHudScene(third);
+
+    // A small mesh's first frame is drawn at once.
+    renderer->setSpreadFirstMeshDraws(true, std::chrono::milliseconds(0));
+    ShadedMesh lowQuad;
+    lowQuad.addQuad({-5.2f, -0.5f, 0.0f}, {-4.2f, -0.5f, 0.0f}, {-4.2f, 0.5f, 0.0f}, {-5.2f, 0.5f, 0.0f});
+    addModel(lowQuad, side);
+    EXPECT_LT(frame().count(background), third.count(background));
+    EXPECT_FALSE(renderer->lastFrame().held);
+}
+
 // The outside tint that never leaves a model out: the picture the frame draws when it draws the pass.
 class DrawnExternalModelPass : public ExternalModelPass {
 public:

@@ -267,6 +267,7 @@ TEST_F(ViewRendererTrouble, AReadBackThatTimesOutAnswersEveryPickOnceInOrderWith
     ASSERT_NO_FATAL_FAILURE(start(switched, nullptr));
     ASSERT_TRUE(QTest::qWaitFor([this] { return initMessages > 0 && viewtest::meshesOnDevice(*layer); }, 60000));
     nextFrame();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return viewtest::showsItsScene(*layer); }, 60000));
     const QPointF onModel = pointOnTheDrawnModel();
     ASSERT_GE(onModel.x(), 0.0) << "the model was not drawn";
 

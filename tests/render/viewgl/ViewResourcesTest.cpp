@@ -144,6 +144,7 @@ protected:
                    && layer->uploadCounts().passWarmUps.load() == 0;
         }, 60000));
         nextFrame();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return viewtest::showsItsScene(*layer); }, 60000));
     }
 
     void TearDown() override

@@ -35,6 +35,13 @@ inline bool meshesOnDevice(const GraphicsLayer& layer)
     return layer.uploadCounts().meshBuildsPending.load() == 0;
 }
 
+// Whether the view shows its scene: not the picture it keeps while a large mesh's first frame
+// comes in parts.
+inline bool showsItsScene(const GraphicsLayer& layer)
+{
+    return layer.uploadCounts().firstDrawsHeld.load() == 0;
+}
+
 // Three radii from the sphere's centre, above a front corner, looking at the centre; the near and
 // far planes close around the sphere.
 inline void frameSphere(Camera<float>& camera, const BSphere3T<float>& sphere)

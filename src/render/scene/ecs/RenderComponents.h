@@ -65,6 +65,8 @@ struct RenderMeshComponent {
     // The base vertex of an indexed draw, the first vertex of a draw without indices.
     std::int32_t vertexOffset = 0;
     std::uint32_t count = 0;
+    // A frame of the render system drew the mesh (RenderSystem::setSpreadFirstMeshDraws).
+    bool drawnInAFrame = false;
 };
 
 // The device copy of an image with the shader's sampler name it binds to.

@@ -376,30 +376,133 @@ void RenderSystem::update(double)
              targetOrigin(),
              drawClip(),
              ResourceSystem::contentGeneration()});
-    renderBatches(mTargets.main, mOpaque, defaultClear(), nullptr);
-    mOpaque.clear();
-    blitWorldDepthImage();
+    // A mesh's first frame may be drawn in parts; a frame of another scene starts over.
+    mParts.begin(frameShape(), mSpreadFirstMeshDraws && gathersAMeshNeverDrawn(), mFirstMeshDrawBudget);
+    std::size_t batch = 0;
+    const GroupPart opaque = drawGroupPart(mTargets.main, mOpaque, defaultClear(), nullptr, batch);
+    if (opaque == GroupPart::Stopped)
+        return holdPart();
+    if (opaque == GroupPart::Drawn)
+        blitWorldDepthImage();
     if (!mTransparent.empty()) {
         // The same inputs draw the same transparency: the images keep what the last frame drew.
         mLastFrame.transparencyKept = transparencyInputs && mDrawnTransparencyInputs
                                       && *transparencyInputs == *mDrawnTransparencyInputs;
-        if (!mLastFrame.transparencyKept) {
-            copyDepthForTransparency();
-            renderBatches(mTargets.transparency, mTransparent, transparencyClear(), nullptr);
+        if (mLastFrame.transparencyKept) {
+            // Its batches keep their numbers for the parts of the frame.
+            batch += mTransparent.size();
+        } else if (drawGroupPart(mTargets.transparency, mTransparent, transparencyClear(), nullptr, batch,
+                                 &RenderSystem::prepareTransparency)
+                   == GroupPart::Stopped) {
+            return holdPart();
         }
         mDrawnTransparencyInputs = std::move(transparencyInputs);
-        mTransparent.clear();
-        renderBatches(mTargets.main, mCombine, {}, mTransparencySet);
+        if (drawGroupPart(mTargets.main, mCombine, {}, mTransparencySet, batch) == GroupPart::Stopped)
+            return holdPart();
     } else {
         mDrawnTransparencyInputs.reset();
     }
+    if (!mHud.empty() && drawGroupPart(mTargets.main, mHud, depthClear(), nullptr, batch) == GroupPart::Stopped)
+        return holdPart();
+    mOpaque.clear();
+    mTransparent.clear();
     mCombine.clear();
-    if (!mHud.empty()) {
-        renderBatches(mTargets.main, mHud, depthClear(), nullptr);
-        mHud.clear();
-    }
+    mHud.clear();
     blitColorToDefaultFramebuffer(mTargets.color);
     mLastFrame.drawn = true;
+}
+
+void RenderSystem::prepareTransparency()
+{
+    // The images change from here on: they hold no earlier frame's transparency.
+    mDrawnTransparencyInputs.reset();
+    copyDepthForTransparency();
+}
+
+void RenderSystem::holdPart()
+{
+    mOpaque.clear();
+    mTransparent.clear();
+    mCombine.clear();
+    mHud.clear();
+    mLastFrame.held = true;
+}
+
+bool RenderSystem::gathersAMeshNeverDrawn() const
+{
+    for (const BatchMap* group : {&mOpaque, &mTransparent, &mCombine, &mHud})
+        for (const auto& [key, entities] : *group)
+            for (const Entity* entity : entities) {
+                const auto* mesh = entity->component<RenderMeshComponent>();
+                if (mesh != nullptr && !mesh->drawnInAFrame && mesh->count >= mLargeMeshCount)
+                    return true;
+            }
+    return false;
+}
+
+std::vector<std::uintptr_t> RenderSystem::frameShape() const
+{
+    const auto address = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    std::vector<std::uintptr_t> shape{address(mTargets.main), address(mTargets.transparency), mTargetWidth, height()};
+    for (const BatchMap* group : {&mOpaque, &mTransparent, &mCombine, &mHud}) {
+        shape.push_back(group->size());
+        for (const auto& [key, entities] : *group) {
+            shape.insert(shape.end(), {key.cameraOrder, address(key.camera), key.hud ? 1u : 0u, key.layerId,
+                                       address(key.pass), address(key.textureSet), address(key.paramsSet),
+                                       entities.size()});
+            for (const Entity* entity : entities)
+                shape.push_back(address(entity));
+        }
+    }
+    return shape;
+}
+
+RenderSystem::GroupPart RenderSystem::drawGroupPart(RenderFramebuffer* framebuffer, const BatchMap& group,
+                                                    const std::vector<RenderAttachmentClear>& clears,
+                                                    RenderShaderResourceSet* extraSet, std::size_t& batch,
+                                                    void (RenderSystem::*beforeFirst)())
+{
+    const std::size_t first = batch;
+    batch += std::max<std::size_t>(group.size(), 1);
+    const auto markDrawn = [](const std::vector<Entity*>& entities) {
+        for (Entity* entity : entities)
+            if (auto* mesh = entity->component<RenderMeshComponent>())
+                mesh->drawnInAFrame = true;
+    };
+    if (mParts.drawnEarlier(batch - 1))
+        return GroupPart::DrawnEarlier;
+    if (!mParts.spreading()) {
+        if (beforeFirst != nullptr)
+            (this->*beforeFirst)();
+        renderBatches(framebuffer, group, clears, extraSet);
+        for (const auto& [key, entities] : group)
+            markDrawn(entities);
+        return GroupPart::Drawn;
+    }
+    // One batch at a time, each submitted (and so flushed) on its own: the part's time is what
+    // its batches cost this thread (on the software rasteriser the vertices and the primitives'
+    // setup), while the rasteriser's threads fill the pixels.
+    const auto drawSlot = [&](std::size_t slot, const BatchMap& batches) {
+        if (mParts.drawnEarlier(slot))
+            return true;
+        if (mParts.stopsBefore(slot))
+            return false;
+        if (slot == first && beforeFirst != nullptr)
+            (this->*beforeFirst)();
+        renderBatches(framebuffer, batches, slot == first ? clears : std::vector<RenderAttachmentClear>{}, extraSet);
+        return true;
+    };
+    if (group.empty())
+        return drawSlot(first, group) ? GroupPart::Drawn : GroupPart::Stopped;
+    std::size_t slot = first;
+    for (const auto& [key, entities] : group) {
+        BatchMap one;
+        one.emplace(key, entities);
+        if (!drawSlot(slot++, one))
+            return GroupPart::Stopped;
+        markDrawn(entities);
+    }
+    return GroupPart::Drawn;
 }
 
 void RenderSystem::blitWorldDepthImage()

@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "render/scene/ecs/FrameParts.h"
 #include "render/scene/ecs/RenderSystemBase.h"
 
 namespace tarn::_3d {
@@ -31,8 +33,9 @@ public:
         // The transparent group was not drawn again: its inputs were those of the frame before
         // (recordTransparencyInputs), so its images held its picture.
         bool transparencyKept = false;
-        // Held back (spreadFirstDraws): the frame drew some of its new passes off screen instead,
-        // and the view still shows the picture before it.
+        // Held back (spreadFirstDraws, spreadFirstMeshDraws): the frame drew some of its new
+        // passes off screen, or a part of its batches, and the view still shows the picture
+        // before it.
         bool held = false;
     };
 
@@ -94,6 +97,24 @@ public:
     }
     static constexpr std::chrono::milliseconds defaultFirstDrawBudget{50};
 
+    // Spread the first frame of a large mesh over frames (off by default): a frame that draws a
+    // mesh of `largeFrom` indices (or points) or more that no frame has drawn draws its batches
+    // one by one, and once the budget is spent before the last of them it is held back (the view
+    // keeps its picture); the next frame draws on from there (FrameParts) and shows the whole
+    // scene. On the software rasteriser a large mesh's first frame (a model imported, the G-code's
+    // paths) takes longer than a window frame may hold the GUI thread, which waits for it in its
+    // next synchronisation; a small one's (the bed, a cage) gains nothing from parts.
+    void setSpreadFirstMeshDraws(bool spread, std::chrono::milliseconds budget = defaultFirstDrawBudget,
+                                 std::uint32_t largeFrom = largeMeshCount)
+    {
+        mSpreadFirstMeshDraws = spread;
+        mFirstMeshDrawBudget = budget;
+        mLargeMeshCount = largeFrom;
+    }
+    static constexpr std::uint32_t largeMeshCount = 100000;
+    // The scene changed since the last frame: a frame held partway starts over.
+    void sceneChanged() { mParts.sceneChanged(); }
+
 protected:
     void __init(RenderDevice* device, RenderCommandList* list, unsigned width, unsigned height) override;
     void __resize(unsigned width, unsigned height) override;
@@ -136,6 +157,21 @@ private:
     // With spreadFirstDraws: makes the gathered passes, which gather leaves to the frame that
     // draws them.
     void prepareGatheredPasses();
+    // Whether a gathered batch draws a large mesh no frame has drawn yet.
+    bool gathersAMeshNeverDrawn() const;
+    // What makes the gathered frame the one FrameParts goes on with.
+    std::vector<std::uintptr_t> frameShape() const;
+    enum class GroupPart { Drawn, DrawnEarlier, Stopped };
+    // Draws the group as the frame's batches from `batch` on (at least one slot, so that an empty
+    // group still clears), in parts when the frame is spread; `beforeFirst` runs before its first
+    // batch. Advances `batch` past the group.
+    GroupPart drawGroupPart(RenderFramebuffer* framebuffer, const BatchMap& group,
+                            const std::vector<RenderAttachmentClear>& clears, RenderShaderResourceSet* extraSet,
+                            std::size_t& batch, void (RenderSystem::*beforeFirst)() = nullptr);
+    // Ends a frame whose part stopped: the view keeps its picture.
+    void holdPart();
+    // Copies the depth for the transparency, whose images from then on hold no earlier frame's.
+    void prepareTransparency();
 
     BatchMap mOpaque;
     BatchMap mTransparent;
@@ -150,6 +186,10 @@ private:
     Targets mWarmUpTargets;
     bool mSpreadFirstDraws = false;
     std::chrono::milliseconds mFirstDrawBudget = defaultFirstDrawBudget;
+    bool mSpreadFirstMeshDraws = false;
+    std::chrono::milliseconds mFirstMeshDrawBudget = defaultFirstDrawBudget;
+    std::uint32_t mLargeMeshCount = largeMeshCount;
+    FrameParts mParts;
     RenderSampler* mSampler = nullptr;
     RenderShaderResourceSet* mTransparencySet = nullptr;
     FrameStatistics mLastFrame;

@@ -13,6 +13,7 @@
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/ProjectFileAccess.h"
 #include "tarnAppCore/application/RecentFilesModel.h"
+#include "tarnAppCore/application/SceneShownWatch.h"
 #include "tarnAppCore/application/SettingsConverterDialog.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
@@ -99,6 +100,23 @@ void TarnApplication::handleOnViewShown(const QStringList& arguments)
             log::info("Last project file loaded successfully");
         else
             spdlog::warn("Cannot load last project file. Creating new project.");
+    }
+    // With models to import, the rest waits until the window shows the new project's bed: the
+    // import's popup and its blur then come in a window frame of their own rather than in the
+    // bed's first one, which the GUI thread waits for whole on a software rasteriser.
+    if (!params.models().empty() && mView != nullptr && mView->isExposed() && mView->sceneLayer() != nullptr) {
+        mSceneShownWatch->wait(mView, mView->sceneLayer(),
+                               [this, params, problems] { continueStartupWithTheCommandLine(params, problems); });
+        return;
+    }
+    continueStartupWithTheCommandLine(params, problems);
+}
+
+void TarnApplication::continueStartupWithTheCommandLine(const AppCommandLineParams& params, QStringList problems)
+{
+    if (mServices == nullptr) {
+        log::info("The start-up does not go on: the application has already been cleaned up");
+        return;
     }
     if (!params.models().empty()) {
         log::info("Command line model arguments found.");

@@ -17,6 +17,7 @@
 #include "tarnAppCore/application/AboutMenuModel.h"
 #include "tarnAppCore/application/AppFileOperations.h"
 #include "tarnAppCore/application/FirstModelFrame.h"
+#include "tarnAppCore/application/SceneShownWatch.h"
 #include "tarnAppCore/application/FirstViewFraming.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/GCodeUploads.h"
@@ -221,6 +222,7 @@ void TarnApplication::createOwnedObjects()
     mView = new ApplicationView(false);
     mSceneHandler = new SceneHandler(*mView, *mKeyboardHandler);
     mFirstModelFrame = new FirstModelFrame(this);
+    mSceneShownWatch = new SceneShownWatch(this);
     mFirstViews = new FirstViewFraming(
         mView, [this] { return mSceneHandler != nullptr ? mSceneHandler->cameraHandler().freeViewRect() : QRectF(); },
         [this] {

@@ -34,6 +34,7 @@ class PrinterCommands;
 namespace tarn::app {
 
 class AboutMenuModel;
+class AppCommandLineParams;
 class AppFileOperations;
 class AppQmlModels;
 class AppSettings;
@@ -52,6 +53,7 @@ class MessagePopupModel;
 class Page;
 class PointerWatch;
 class PrinterInterfaceModel;
+class SceneShownWatch;
 class PrinterInterfaceURLPopupModel;
 struct PrinterData;
 struct SettingsPageHost;
@@ -479,6 +481,8 @@ private:
     void onStartupFinished();
     // One message per argument of the command line that named nothing the program could open.
     void showCommandLineProblems(const QStringList& problems);
+    // The start-up from the command line's models on (handleOnViewShown).
+    void continueStartupWithTheCommandLine(const AppCommandLineParams& params, QStringList problems);
     void runWizard(const WizardShowParams& params);
     // Hands the settings wizard what the quick start guide's pages reach of the window.
     void installQuickStartHost();
@@ -553,6 +557,7 @@ private:
     SlicerSettingParams* mWorkingStrategy = nullptr;
     KeyboardHandler* mKeyboardHandler = nullptr;
     FirstModelFrame* mFirstModelFrame = nullptr;
+    SceneShownWatch* mSceneShownWatch = nullptr;
     FirstViewFraming* mFirstViews = nullptr;
     SceneHandler* mSceneHandler = nullptr;
     SelectionHandler* mSelectionHandler = nullptr;

@@ -7,7 +7,7 @@
 
 #include "render/scene/ecs/FrameParts.h"
 
-using namespace tarn::_3d;
+namespace tarn::_3d {
 
 namespace {
 
@@ -95,3 +95,5 @@ TEST(FramePartsTest, ASpreadFrameWithinItsBudgetIsDrawnInOnePart)
     EXPECT_EQ(drawPart(parts, 5), (std::vector<std::size_t>{0, 1, 2, 3, 4}));
     EXPECT_FALSE(parts.stopped());
 }
+
+} // namespace tarn::_3d

@@ -1,0 +1,66 @@
+#include "tarnAppCore/application/SceneShownWatch.h"
+
+#include <utility>
+
+#include <QQuickWindow>
+
+#include "render/scene/ecs/ResourceSystem.h"
+#include "render/view/GraphicsLayer.h"
+
+namespace tarn::app {
+
+SceneShownWatch::SceneShownWatch(QObject* parent, int limitMs) : QObject(parent), mLimitMs(limitMs)
+{
+    mLimit.setSingleShot(true);
+    connect(&mLimit, &QTimer::timeout, this, &SceneShownWatch::runStep);
+}
+
+SceneShownWatch::~SceneShownWatch()
+{
+    release();
+}
+
+void SceneShownWatch::wait(QQuickWindow* window, const _3d::GraphicsLayer* layer, std::function<void()> step)
+{
+    release();
+    mStep = std::move(step);
+    mState.store(Waiting);
+    mLimit.start(mLimitMs);
+    if (window == nullptr || layer == nullptr)
+        return;
+    const auto* counts = &layer->uploadCounts();
+    // Both on the render thread: the synchronisation takes the scene over while this thread waits.
+    mSync = connect(window, &QQuickWindow::afterSynchronizing, this, [this] {
+        int waiting = Waiting;
+        mState.compare_exchange_strong(waiting, Synchronized);
+    }, Qt::DirectConnection);
+    mSwap = connect(window, &QQuickWindow::frameSwapped, this, [this, counts] {
+        if (mState.load() != Synchronized || counts->meshBuildsPending.load(std::memory_order_relaxed) > 0
+            || counts->passWarmUps.load(std::memory_order_relaxed) > 0
+            || counts->firstDrawsHeld.load(std::memory_order_relaxed) > 0)
+            return;
+        QMetaObject::invokeMethod(this, &SceneShownWatch::runStep, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+    window->update();
+}
+
+void SceneShownWatch::runStep()
+{
+    const int was = mState.exchange(Done);
+    if (was == Done || was == Idle)
+        return;
+    release();
+    // Taken first: the step may wait again.
+    std::function<void()> step = std::exchange(mStep, {});
+    if (step)
+        step();
+}
+
+void SceneShownWatch::release()
+{
+    mLimit.stop();
+    disconnect(mSync);
+    disconnect(mSwap);
+}
+
+} // namespace tarn::app

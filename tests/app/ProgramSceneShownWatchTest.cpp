@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "app/ProgramWindowFixture.h"
+#include "app/SceneWindowSupport.h"
+#include "mesh/PrimitiveFactory.h"
+#include "render/scene/ecs/ResourceSystem.h"
+#include "render/view/GraphicsLayer.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/SceneShownWatch.h"
+#include "tarnAppCore/application/TarnApplication.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/DesignProject.h"
+
+namespace tarn::app {
+namespace {
+
+class ProgramSceneShownWatch : public test::ProgramWindowTest {};
+
+struct StepSeen {
+    int runs = 0;
+    // The view's meshes then: every one on the device, the new one among them, none held back.
+    bool newMeshUploaded = false;
+    bool noneBuilding = false;
+    bool noneHeld = false;
+    qint64 ms = -1;
+};
+
+// A watch runs its step once, after the first frame that shows the scene as it was at wait(): a
+// large mesh added just before is on the device then and its first frame, drawn in parts, is
+// whole. Without a window the step runs at the watch's time limit.
+TEST_F(ProgramSceneShownWatch, TheStepRunsOnceTheViewShowsTheSceneOrAtTheTimeLimit)
+{
+    StepSeen shown;
+    StepSeen limited;
+    runSteps([&](TarnApplication& app) {
+        _3d::GraphicsLayer& layer = *app.view()->sceneLayer();
+        const _3d::ResourceUploadCounts& counts = layer.uploadCounts();
+        const std::size_t meshesBefore = counts.meshes.load();
+        // About a million indices: built aside, then its first frame drawn in parts.
+        test::addMeshObject(services().designProject(), PrimitiveFactory<float>::createIcoSphere(20.0f, 7), "sphere",
+                            glm::vec3(0.0f, 20.0f, 0.0f));
+        QElapsedTimer clock;
+        clock.start();
+        SceneShownWatch watch(nullptr, 120000);
+        watch.wait(app.view(), &layer, [&] {
+            ++shown.runs;
+            shown.newMeshUploaded = counts.meshes.load() > meshesBefore;
+            shown.noneBuilding = counts.meshBuildsPending.load() == 0;
+            shown.noneHeld = counts.firstDrawsHeld.load() == 0;
+            shown.ms = clock.elapsed();
+        });
+        test::waitFor([&] { return shown.runs > 0; }, 60000);
+
+        SceneShownWatch alone(nullptr, 50);
+        clock.restart();
+        alone.wait(nullptr, nullptr, [&] {
+            ++limited.runs;
+            limited.ms = clock.elapsed();
+        });
+        test::waitFor([&] { return limited.runs > 0; }, 5000);
+        // Frames go on meanwhile: neither step runs again.
+        scene().nextFrame();
+        QTest::qWait(100);
+    });
+    EXPECT_EQ(shown.runs, 1);
+    EXPECT_TRUE(shown.newMeshUploaded);
+    EXPECT_TRUE(shown.noneBuilding);
+    EXPECT_TRUE(shown.noneHeld);
+    EXPECT_LT(shown.ms, 60000) << "long before the limit";
+    EXPECT_EQ(limited.runs, 1);
+    EXPECT_GE(limited.ms, 45) << "a coarse timer may end a twentieth early";
+}
+
+} // namespace
+} // namespace tarn::app

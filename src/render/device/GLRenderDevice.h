@@ -153,6 +153,7 @@ public:
     void unmapImageMemory(RenderImage* image) override;
 
     void submit(RenderCommandList* list) override;
+    void execute(RenderCommandList* list) override;
     void submit(RenderCommandList* list, RenderFence* fence) override;
     void beginFrame() override;
     void forgetSharedBindings() override;

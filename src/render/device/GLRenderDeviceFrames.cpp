@@ -93,6 +93,14 @@ void GLRenderDevice::submit(RenderCommandList* list)
     TARN_GL(glFlush());
 }
 
+void GLRenderDevice::execute(RenderCommandList* list)
+{
+    checkThread("execute");
+    if (!TARN_ASSERT(list != nullptr, ""))
+        return;
+    mExecutor.execute(resource_cast<GLRenderCommandListPtr>(list));
+}
+
 void GLRenderDevice::submit(RenderCommandList* list, RenderFence* fence)
 {
     checkThread("submit");

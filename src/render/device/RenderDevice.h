@@ -126,6 +126,9 @@ public:
 
     // Replays the list's commands on the GL context, whether or not end() was called, and flushes.
     virtual void submit(RenderCommandList* list) = 0;
+    // Replays the list's commands without the flush, where more commands follow at once (on
+    // the software rasteriser each flush begins a new scene of binned primitives).
+    virtual void execute(RenderCommandList* list) = 0;
     // The same, then arms the fence with the submission; a fence still armed is re-armed.
     virtual void submit(RenderCommandList* list, RenderFence* fence) = 0;
 

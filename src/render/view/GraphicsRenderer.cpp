@@ -200,7 +200,7 @@ void GraphicsRenderer::init()
     mRenderSystem->setSpreadFirstDraws(true);
     // Nor does a frame that draws a mesh for the first time (a model imported, the G-code's
     // paths): it is drawn in parts over frames.
-    mRenderSystem->setSpreadFirstMeshDraws(true, std::chrono::milliseconds(25));
+    mRenderSystem->setSpreadFirstMeshDraws(true);
     logGlErrorAfter("render system");
     {
         LiveRenderers& renderers = liveRenderers();

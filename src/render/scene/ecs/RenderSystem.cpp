@@ -479,9 +479,9 @@ RenderSystem::GroupPart RenderSystem::drawGroupPart(RenderFramebuffer* framebuff
             markDrawn(entities);
         return GroupPart::Drawn;
     }
-    // One batch at a time, each submitted (and so flushed) on its own: the part's time is what
-    // its batches cost this thread (on the software rasteriser the vertices and the primitives'
-    // setup), while the rasteriser's threads fill the pixels.
+    // One batch at a time, each replayed on its own and the group flushed after its last: the
+    // part's time is what its batches cost this thread (on the software rasteriser the vertices
+    // and the primitives' setup); the rasteriser's threads fill the pixels after the flush.
     const auto drawSlot = [&](std::size_t slot, const BatchMap& batches) {
         if (mParts.drawnEarlier(slot))
             return true;
@@ -489,7 +489,8 @@ RenderSystem::GroupPart RenderSystem::drawGroupPart(RenderFramebuffer* framebuff
             return false;
         if (slot == first && beforeFirst != nullptr)
             (this->*beforeFirst)();
-        renderBatches(framebuffer, batches, slot == first ? clears : std::vector<RenderAttachmentClear>{}, extraSet);
+        renderBatches(framebuffer, batches, slot == first ? clears : std::vector<RenderAttachmentClear>{}, extraSet,
+                      slot + 1 == batch);
         return true;
     };
     if (group.empty())

@@ -146,7 +146,8 @@ void RenderSystemBase::renderBatches(RenderFramebuffer* framebuffer, const Batch
 }
 
 void RenderSystemBase::renderBatches(RenderFramebuffer* framebuffer, const BatchMap& batches,
-                                     const std::vector<RenderAttachmentClear>& clears, RenderShaderResourceSet* extraSet)
+                                     const std::vector<RenderAttachmentClear>& clears, RenderShaderResourceSet* extraSet,
+                                     bool flush)
 {
     if (mDevice == nullptr || mList == nullptr)
         return;
@@ -201,7 +202,10 @@ void RenderSystemBase::renderBatches(RenderFramebuffer* framebuffer, const Batch
         key.pass->render(list, key, entities);
     }
     list->end();
-    mDevice->submit(list);
+    if (flush)
+        mDevice->submit(list);
+    else
+        mDevice->execute(list);
 }
 
 RenderBuffer* RenderSystemBase::createBuffer(const void* data, unsigned long size, BufferUsage usage)

@@ -83,9 +83,11 @@ public:
     void renderBatches(RenderFramebuffer* framebuffer, const BatchMap& batches);
     // Begins the list, binds the framebuffer, sets the whole-target scissor and viewport, records
     // the clears (when there are any), then per batch: the camera block and camera viewport when
-    // the camera changes, the extra set as set 4, and the pass's draws; ends and submits.
+    // the camera changes, the extra set as set 4, and the pass's draws; ends and submits (without
+    // the flush where the frame's next draws follow at once: RenderDevice::execute).
     void renderBatches(RenderFramebuffer* framebuffer, const BatchMap& batches,
-                       const std::vector<RenderAttachmentClear>& clears, RenderShaderResourceSet* extraSet);
+                       const std::vector<RenderAttachmentClear>& clears, RenderShaderResourceSet* extraSet,
+                       bool flush = true);
 
     // Makes the pass's device objects when it is first drawn (a later call costs nothing); a pass
     // whose stages do not compile is logged once and draws nothing.

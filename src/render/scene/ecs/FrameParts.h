@@ -23,7 +23,8 @@ public:
     // The scene changed since the last part: a frame drawn in part starts over.
     void sceneChanged() { mChanged = true; }
 
-    // Whether this frame is drawn in parts (each batch waited for, to see its time).
+    // Whether this frame is drawn in parts (its batches one at a time, the budget looked at before
+    // each).
     bool spreading() const { return mSpreading; }
     // Whether an earlier part drew the batch.
     bool drawnEarlier(std::size_t batch) const { return batch < mFirst; }

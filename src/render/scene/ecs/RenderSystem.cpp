@@ -376,8 +376,11 @@ void RenderSystem::update(double)
              targetOrigin(),
              drawClip(),
              ResourceSystem::contentGeneration()});
-    // A mesh's first frame may be drawn in parts; a frame of another scene starts over.
-    mParts.begin(frameShape(), mSpreadFirstMeshDraws && gathersAMeshNeverDrawn(), mFirstMeshDrawBudget);
+    // A mesh's first frame may be drawn in parts; a frame of another scene starts over. The shape
+    // matters only to a frame drawn in parts: made for one that is to be, or for the next part.
+    const bool spread = mSpreadFirstMeshDraws && gathersAMeshNeverDrawn();
+    mParts.begin(spread || mParts.stopped() ? frameShape() : std::vector<std::uintptr_t>{}, spread,
+                 mFirstMeshDrawBudget);
     std::size_t batch = 0;
     const GroupPart opaque = drawGroupPart(mTargets.main, mOpaque, defaultClear(), nullptr, batch);
     if (opaque == GroupPart::Stopped)

@@ -22,6 +22,14 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
 cc="${TARN_TEST_CC:-clang-14}"
 cxx="${TARN_TEST_CXX:-clang++-14}"
 
+# The sanitizer build takes about 8 GiB and the compiler cache up to its size beside it. Where the
+# disk is fuller, the compilers and the linker die mid-build with crash reports that do not say why.
+mkdir -p "$build"
+free_gib=$(df -Pk "$build" | awk 'NR == 2 { print int($4 / 1048576) }')
+if [ "$free_gib" -lt 12 ]; then
+  echo "warning: only $free_gib GiB free where $build is; the build needs about 8 GiB and the cache more" >&2
+fi
+
 t0=$(now)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" \

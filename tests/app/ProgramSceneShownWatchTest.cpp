@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QQuickWindow>
 #include <QTest>
 
 #include "app/ProgramWindowFixture.h"
@@ -72,6 +73,40 @@ TEST_F(ProgramSceneShownWatch, TheStepRunsOnceTheViewShowsTheSceneOrAtTheTimeLim
     EXPECT_LT(shown.ms, 60000) << "long before the limit";
     EXPECT_EQ(limited.runs, 1);
     EXPECT_GE(limited.ms, 45) << "a coarse timer may end a twentieth early";
+}
+
+// A wait that replaces one whose frame has come but whose step has not run yet: the call the
+// frame queued runs neither step, and the new one runs when its own wait ends.
+TEST_F(ProgramSceneShownWatch, ALaterWaitReplacesAStepItsFrameHadNotRunYet)
+{
+    int firstRuns = 0;
+    int laterRuns = 0;
+    qint64 laterMs = -1;
+    runSteps([&](TarnApplication& app) {
+        _3d::GraphicsLayer& layer = *app.view()->sceneLayer();
+        const _3d::ResourceUploadCounts& counts = layer.uploadCounts();
+        test::waitFor([&] {
+            return counts.meshBuildsPending.load() == 0 && counts.passWarmUps.load() == 0
+                   && counts.firstDrawsHeld.load() == 0;
+        }, 60000);
+        // A window of the watch's own, whose frame the test reports as a render thread would.
+        QQuickWindow window;
+        SceneShownWatch watch(nullptr, 300);
+        watch.wait(&window, &layer, [&] { ++firstRuns; });
+        // A frame that shows the scene: its call is queued.
+        emit window.afterSynchronizing();
+        emit window.frameSwapped();
+        QElapsedTimer clock;
+        clock.start();
+        watch.wait(nullptr, nullptr, [&] {
+            ++laterRuns;
+            laterMs = clock.elapsed();
+        });
+        test::waitFor([&] { return laterRuns > 0; }, 5000);
+    });
+    EXPECT_EQ(firstRuns, 0);
+    EXPECT_EQ(laterRuns, 1);
+    EXPECT_GE(laterMs, 285) << "the later wait ended at its limit, not by the call the frame before it queued";
 }
 
 } // namespace

@@ -23,6 +23,7 @@ SceneShownWatch::~SceneShownWatch()
 void SceneShownWatch::wait(QQuickWindow* window, const _3d::GraphicsLayer* layer, std::function<void()> step)
 {
     release();
+    ++mWaits;
     mStep = std::move(step);
     mState.store(Waiting);
     mLimit.start(mLimitMs);
@@ -34,12 +35,16 @@ void SceneShownWatch::wait(QQuickWindow* window, const _3d::GraphicsLayer* layer
         int waiting = Waiting;
         mState.compare_exchange_strong(waiting, Synchronized);
     }, Qt::DirectConnection);
-    mSwap = connect(window, &QQuickWindow::frameSwapped, this, [this, counts] {
+    // The call it queues runs this wait's step only: a later wait() may come before it.
+    mSwap = connect(window, &QQuickWindow::frameSwapped, this, [this, counts, waits = mWaits] {
         if (mState.load() != Synchronized || counts->meshBuildsPending.load(std::memory_order_relaxed) > 0
             || counts->passWarmUps.load(std::memory_order_relaxed) > 0
             || counts->firstDrawsHeld.load(std::memory_order_relaxed) > 0)
             return;
-        QMetaObject::invokeMethod(this, &SceneShownWatch::runStep, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, waits] {
+            if (waits == mWaits)
+                runStep();
+        }, Qt::QueuedConnection);
     }, Qt::DirectConnection);
     window->update();
 }

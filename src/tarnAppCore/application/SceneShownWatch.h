@@ -37,6 +37,8 @@ private:
     enum State { Idle, Waiting, Synchronized, Done };
     std::atomic<int> mState{Idle};
     std::function<void()> mStep;
+    // The waits begun so far; on the GUI thread only.
+    unsigned mWaits = 0;
     int mLimitMs;
     QTimer mLimit;
     QMetaObject::Connection mSync;

@@ -333,10 +333,7 @@ void RenderSystem::gather()
 
 void RenderSystem::update(double)
 {
-    mOpaque.clear();
-    mTransparent.clear();
-    mCombine.clear();
-    mHud.clear();
+    clearGathered();
     mLastFrame = {};
     if (engine() == nullptr || device() == nullptr || (!hasTargets() && !mTargetsWanted))
         return;
@@ -348,14 +345,8 @@ void RenderSystem::update(double)
         makeFrameTargets(targetWidth);
     if (!hasTargets())
         return;
-    if (warmUpSeveralNewPasses()) {
-        mOpaque.clear();
-        mTransparent.clear();
-        mCombine.clear();
-        mHud.clear();
-        mLastFrame.held = true;
-        return;
-    }
+    if (warmUpSeveralNewPasses())
+        return holdPart();
     if (mSpreadFirstDraws)
         prepareGatheredPasses();
     mLastFrame.opaque = entitiesIn(mOpaque);
@@ -407,10 +398,7 @@ void RenderSystem::update(double)
     }
     if (!mHud.empty() && drawGroupPart(mTargets.main, mHud, depthClear(), nullptr, batch) == GroupPart::Stopped)
         return holdPart();
-    mOpaque.clear();
-    mTransparent.clear();
-    mCombine.clear();
-    mHud.clear();
+    clearGathered();
     blitColorToDefaultFramebuffer(mTargets.color);
     mLastFrame.drawn = true;
 }
@@ -424,11 +412,16 @@ void RenderSystem::prepareTransparency()
 
 void RenderSystem::holdPart()
 {
+    clearGathered();
+    mLastFrame.held = true;
+}
+
+void RenderSystem::clearGathered()
+{
     mOpaque.clear();
     mTransparent.clear();
     mCombine.clear();
     mHud.clear();
-    mLastFrame.held = true;
 }
 
 bool RenderSystem::gathersAMeshNeverDrawn() const

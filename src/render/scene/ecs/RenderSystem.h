@@ -168,8 +168,11 @@ private:
     GroupPart drawGroupPart(RenderFramebuffer* framebuffer, const BatchMap& group,
                             const std::vector<RenderAttachmentClear>& clears, RenderShaderResourceSet* extraSet,
                             std::size_t& batch, void (RenderSystem::*beforeFirst)() = nullptr);
-    // Ends a frame whose part stopped: the view keeps its picture.
+    // Ends a frame held back (new passes drawn ahead, or a part that stopped): the view keeps its
+    // picture.
     void holdPart();
+    // Empties the groups gather filled, for the next frame.
+    void clearGathered();
     // Copies the depth for the transparency, whose images from then on hold no earlier frame's.
     void prepareTransparency();
 

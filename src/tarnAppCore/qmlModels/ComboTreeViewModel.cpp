@@ -125,10 +125,16 @@ void ComboTreeViewModel::filter(const QString& text)
     mFilterText = text;
     if (!mRoot)
         return;
-    if (text.isEmpty()) {
+    if (text.isEmpty())
         setAllVisible();
-        return;
-    }
+    else
+        showMatches(text);
+    // The views size their lists by the rows shown.
+    Q_EMIT itemCountChanged();
+}
+
+void ComboTreeViewModel::showMatches(const QString& text)
+{
     mRoot->for_each([this, &text](TreeDataObjectBase& node, int) {
         if (!matches(node, text)) {
             node.setHidden(true);

@@ -59,7 +59,8 @@ public:
     Q_INVOKABLE void updateFilterTextByIndex(int idx);
     // Expands and shows every node.
     Q_INVOKABLE void expandAll();
-    // Stores the text as the filter text and shows the matching nodes (all by folding when empty).
+    // Stores the text as the filter text and shows the matching nodes (all by folding when empty);
+    // itemCountChanged follows.
     Q_INVOKABLE void filter(const QString& text, bool handleExactMatch);
     Q_INVOKABLE void filter(const QString& text);
     // Filters again with the current text; the switch is read from showActiveOnly.
@@ -88,6 +89,8 @@ private:
     void renumber();
     void prune(std::vector<TreeDataObjectBase*> nodes);
     bool matches(const TreeDataObjectBase& node, const QString& text) const;
+    // The match rule over every node but the root.
+    void showMatches(const QString& text);
 
     ComboTreeFilterValidator* mValidator = nullptr; // a QObject child
     std::unique_ptr<BindingTreeDataObject> mRoot;

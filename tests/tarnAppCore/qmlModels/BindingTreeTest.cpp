@@ -223,9 +223,13 @@ TEST(ComboTree, FilterTextFollowsTheChosenRow)
 TEST(ComboTree, FilterIgnoresCaseAndShowsAncestors)
 {
     ComboFixture f;
+    // The views size their lists by the count of the rows a filter leaves, the root's with them.
+    QSignalSpy counted(&f.model, &ComboTreeViewModel::itemCountChanged);
     f.model.filter(QStringLiteral("SPEED"));
     EXPECT_EQ(f.shown(), (std::vector<std::string>{"segmentParams", "segmentParams.speed", "travelParams",
                                                    "travelParams.speed"}));
+    EXPECT_EQ(counted.count(), 1);
+    EXPECT_EQ(f.model.itemCount(), 5);
     EXPECT_EQ(f.model.rowCount(), 18); // hidden rows keep their rows
     f.checkNumbering();
 

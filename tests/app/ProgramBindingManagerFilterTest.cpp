@@ -1,0 +1,193 @@
+// The binding manager's filter as a person types into it: every word that is in the tree's labels
+// lists the rows that hold it, with the groups they are in, in the manager's own view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QRectF>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "app/ProgramOverridesWindowTest.h"
+#include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/qmlModels/ComboTreeViewModel.h"
+
+namespace tarn::app::bindingmanagerfilter {
+namespace {
+
+using test::windowtest::waitFrames;
+using test::windowtest::waitUntil;
+
+// A row the manager shows: its node's label, path and depth.
+struct ShownRow {
+    QString label;
+    QString path;
+    int depth = 0;
+};
+
+class ProgramBindingManagerFilter : public test::ProgramOverridesWindowTest {
+protected:
+    // The rows of the manager's list that lie in its view (a row of no height is a filtered one).
+    std::vector<ShownRow> shownRows()
+    {
+        std::vector<ShownRow> rows;
+        QQuickItem* list = shown(QStringLiteral("bindingManagerList"));
+        if (list == nullptr || list->height() <= 0)
+            return rows;
+        const QRectF view(0, 0, list->width(), list->height());
+        std::vector<std::pair<qreal, ShownRow>> placed;
+        auto* content = list->property("contentItem").value<QQuickItem*>();
+        for (QQuickItem* row : content != nullptr ? content->childItems() : QList<QQuickItem*>()) {
+            if (!row->isVisible() || row->height() <= 0 || !row->objectName().startsWith(QStringLiteral("bindingManagerRow_")))
+                continue;
+            const QRectF at = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height()));
+            auto* node = row->property("node").value<QObject*>();
+            if (node == nullptr || !view.intersects(at))
+                continue;
+            placed.push_back({at.top(), {node->property("displayName").toString(), node->property("pathName").toString(),
+                                         node->property("indentation").toInt()}});
+        }
+        std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [top, row] : placed)
+            rows.push_back(row);
+        return rows;
+    }
+    // The rows the filter leaves, by the tree's nodes.
+    std::size_t rowsLeft()
+    {
+        QQuickItem* list = shown(QStringLiteral("bindingManagerList"));
+        auto* tree = list != nullptr ? qobject_cast<ComboTreeViewModel*>(list->property("model").value<QObject*>()) : nullptr;
+        std::size_t left = 0;
+        for (int row = 0; tree != nullptr && row < tree->rowCount(); ++row) {
+            auto* node = tree->data(row, "treeItemRole").value<QObject*>();
+            left += node != nullptr && !node->property("hidden").toBool() ? 1 : 0;
+        }
+        return left;
+    }
+    // Turns of the wheel down over the list's middle, a frame after each, until the list has
+    // scrolled by that much, as a person looks through the tree before typing; whether it has.
+    bool scrollListDown(qreal by)
+    {
+        QQuickItem* list = shown(QStringLiteral("bindingManagerList"));
+        if (list == nullptr)
+            return false;
+        const qreal target = list->property("contentY").toReal() + by;
+        const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        QTest::mouseMove(&view(), at.toPoint());
+        QElapsedTimer clock;
+        clock.start();
+        return waitUntil([&] {
+            QWheelEvent wheel(at, QPointF(view().mapToGlobal(at.toPoint())), QPoint(0, 0), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            // Each notch stamped with its own time: the list takes the wheel's speed from the stamps.
+            wheel.setTimestamp(static_cast<ulong>(clock.elapsed()));
+            QCoreApplication::sendEvent(&view(), &wheel);
+            waitFrames(scene(), 1);
+            return list->property("contentY").toReal() >= target;
+        }, 10000);
+    }
+    // The word typed over the filter's text; an empty word clears it.
+    void filterBy(const QString& word)
+    {
+        const QString field = QStringLiteral("bindingManagerFilter");
+        if (word.isEmpty()) {
+            test::windowtest::clickVisible(scene(), shown(field), field);
+            QTest::keyClick(&view(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(&view(), Qt::Key_Backspace);
+        } else {
+            // Key by key, a frame after each, as a hand types: the list lays its rows out between.
+            test::windowtest::clickVisible(scene(), shown(field), field);
+            QTest::keyClick(&view(), Qt::Key_A, Qt::ControlModifier);
+            for (const QChar character : word) {
+                QTest::keyClick(&view(), character.toLatin1());
+                waitFrames(scene(), 2);
+            }
+        }
+        waitFrames(scene(), 3);
+    }
+};
+
+TEST_F(ProgramBindingManagerFilter, EveryWordOfTheTreesLabelsListsItsRowsWithTheirGroups)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    OverridesListModel& model = *app().overridesListModel();
+    const OverridesSnapshot atStart = model.snapshot();
+    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), "Default"));
+    ASSERT_TRUE(openNewLayerRangeOverride(QStringLiteral("5"), QStringLiteral("10")));
+    click(QStringLiteral("overrideManagerApply"));
+    const QString row = QStringLiteral("overridesCategory_Layer from 5.0 mm to 10.0 mm");
+    ASSERT_TRUE(waitShown(row + QStringLiteral("_bindingButton")));
+    click(row + QStringLiteral("_bindingButton"));
+    ASSERT_TRUE(waitShown(QStringLiteral("bindingManagerFilter")));
+
+    // Each word with a row it must list; the words of the labels in any case, whole or begun.
+    const struct {
+        const char* word;
+        const char* path;
+    } cases[] = {
+        {"Loops", "contourCreationRules.Loop.loopCount"},
+        {"Loop", "contourCreationRules.Loop.loopCount"},
+        {"loop", "contourCreationRules.Loop.loopCount"},
+        {"Fill", "areaGenerationParams.fill.density"},
+        {"density", "areaGenerationParams.fill.density"},
+        {"DENSITY", "areaGenerationParams.fill.density"},
+        {"Fu", ""},
+        {"Lay", ""},
+        {"o", ""},
+    };
+    for (const auto& each : cases) {
+        const QString word = QString::fromLatin1(each.word);
+        SCOPED_TRACE(each.word);
+        // From the whole tree, looked through far down.
+        filterBy(QString());
+        QQuickItem* list = shown(QStringLiteral("bindingManagerList"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(scrollListDown(1000)) << "the tree does not scroll";
+        filterBy(word);
+        std::vector<ShownRow> rows;
+        // The rows settle within a few frames of the last key.
+        waitUntil([&] {
+            rows = shownRows();
+            return !rows.empty();
+        }, 5000);
+        test::windowtest::saveScreenshot(scene(), "overrides", std::string("binding-filter-") + each.word);
+        ASSERT_FALSE(rows.empty()) << "the filter lists nothing (the list " << list->height() << " high, scrolled to "
+                                   << list->property("contentY").toReal() << ")";
+
+        // Every row holds the word, or is the group of a following row that does (deeper by one
+        // level at each step down).
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].label.contains(word, Qt::CaseInsensitive))
+                continue;
+            bool groupOfMatch = false;
+            for (std::size_t j = i + 1; j < rows.size() && rows[j].depth > rows[i].depth; ++j)
+                groupOfMatch = groupOfMatch || rows[j].label.contains(word, Qt::CaseInsensitive);
+            EXPECT_TRUE(groupOfMatch) << rows[i].label.toStdString() << " holds no \"" << each.word
+                                      << "\" and is no group of a row that does";
+        }
+        // The first row is a group at the tree's top, so that every listed row shows where it is,
+        // and the list shows as many of the rows left as it has room for.
+        EXPECT_EQ(rows.front().depth, 0) << rows.front().label.toStdString();
+        EXPECT_GE(rows.size(), std::min<std::size_t>(rowsLeft(), 8));
+        if (each.path[0] == '\0')
+            continue;
+        // The named row is listed, with its groups above it.
+        const QString path = QString::fromLatin1(each.path);
+        const QString check = bindingCheckOf(path);
+        EXPECT_FALSE(check.isEmpty()) << "no row of " << each.path;
+    }
+
+    // An empty filter lists the whole tree again.
+    filterBy(QString());
+    EXPECT_GT(shownRows().size(), 8u);
+    model.restore(atStart);
+}
+
+} // namespace
+} // namespace tarn::app::bindingmanagerfilter

@@ -59,8 +59,8 @@ Popup {
     }
     function toggleFold(node) {
         node.expanded = !node.expanded
-        // Folded or unfolded, the tree is filtered again, which also counts the rows it shows.
-        treeModel.filter(filterField.text)
+        if (node.expanded)
+            treeModel.filter(filterField.text)
     }
 
     contentItem: Column {

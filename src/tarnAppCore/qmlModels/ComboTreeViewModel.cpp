@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <QScopedValueRollback>
+
 namespace tarn::app {
 
 namespace {
@@ -72,6 +74,11 @@ void ComboTreeViewModel::renumber()
     if (mRoot) {
         mRoot->setIndex(-1);
         mRoot->updateIndicesAndLevels();
+        // A fold changes the rows shown, which the views size their lists by.
+        mRoot->for_each([this](TreeDataObjectBase& node, int) {
+            connect(&node, &TreeDataObjectBase::expandedChanged, this, &ComboTreeViewModel::onFoldChanged,
+                    Qt::UniqueConnection);
+        });
     }
     mRowCount = mRoot ? mRoot->count([](const TreeDataObjectBase& node) { return node.index() >= 0; }) : 0;
 }
@@ -92,10 +99,18 @@ void ComboTreeViewModel::updateFilterTextByIndex(int idx)
     Q_EMIT filterTextChanged();
 }
 
+void ComboTreeViewModel::onFoldChanged()
+{
+    if (!mExpandingAll)
+        Q_EMIT itemCountChanged();
+}
+
 void ComboTreeViewModel::expandAll()
 {
     if (!mRoot)
         return;
+    // One count signal for all the folds opened.
+    const QScopedValueRollback<bool> expanding(mExpandingAll, true);
     mRoot->setExpanded(true);
     mRoot->setHidden(false);
     mRoot->for_each([](TreeDataObjectBase& node, int) {

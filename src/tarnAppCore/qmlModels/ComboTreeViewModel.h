@@ -60,7 +60,7 @@ public:
     // Expands and shows every node.
     Q_INVOKABLE void expandAll();
     // Stores the text as the filter text and shows the matching nodes (all by folding when empty);
-    // itemCountChanged follows.
+    // itemCountChanged follows, as it follows a node's fold.
     Q_INVOKABLE void filter(const QString& text, bool handleExactMatch);
     Q_INVOKABLE void filter(const QString& text);
     // Filters again with the current text; the switch is read from showActiveOnly.
@@ -91,12 +91,15 @@ private:
     bool matches(const TreeDataObjectBase& node, const QString& text) const;
     // The match rule over every node but the root.
     void showMatches(const QString& text);
+    // A node was folded or unfolded: the rows shown changed.
+    void onFoldChanged();
 
     ComboTreeFilterValidator* mValidator = nullptr; // a QObject child
     std::unique_ptr<BindingTreeDataObject> mRoot;
     ComboTreeSwitch mShowActiveOnly;
     QString mFilterText;
     int mRowCount = 0;
+    bool mExpandingAll = false;
 };
 
 } // namespace tarn::app

@@ -233,9 +233,11 @@ TEST(ComboTree, FilterIgnoresCaseAndShowsAncestors)
     EXPECT_EQ(f.model.rowCount(), 18); // hidden rows keep their rows
     f.checkNumbering();
 
-    // A match in a collapsed branch shows the branch's head instead.
+    // A match in a collapsed branch shows the branch's head instead. The fold changes the count.
     f.model.expandAll();
+    counted.clear();
     f.node("travelParams")->setExpanded(false);
+    EXPECT_EQ(counted.count(), 1);
     f.model.filter(QStringLiteral("speed"));
     EXPECT_EQ(f.shown(), (std::vector<std::string>{"segmentParams", "segmentParams.speed", "travelParams"}));
 

@@ -1,5 +1,5 @@
-// The binding manager's filter as a person types into it: every word that is in the tree's labels
-// lists the rows that hold it, with the groups they are in, in the manager's own view.
+// The binding manager's filter as a person types into it: the words typed list the rows whose labels,
+// or their groups' labels, hold them, with the groups they are in, in the manager's own view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,6 +137,9 @@ TEST_F(ProgramBindingManagerFilter, EveryWordOfTheTreesLabelsListsItsRowsWithThe
         {"Fill", "areaGenerationParams.fill.density"},
         {"density", "areaGenerationParams.fill.density"},
         {"DENSITY", "areaGenerationParams.fill.density"},
+        // The rule's switch by its group's word, and by words of both.
+        {"Bridge", "contourCreationRules.Bridge.enabled"},
+        {"bridge on", "contourCreationRules.Bridge.enabled"},
         {"Fu", ""},
         {"Lay", ""},
         {"o", ""},
@@ -160,16 +163,27 @@ TEST_F(ProgramBindingManagerFilter, EveryWordOfTheTreesLabelsListsItsRowsWithThe
         ASSERT_FALSE(rows.empty()) << "the filter lists nothing (the list " << list->height() << " high, scrolled to "
                                    << list->property("contentY").toReal() << ")";
 
-        // Every row holds the word, or is the group of a following row that does (deeper by one
-        // level at each step down).
+        // Every row holds each word, in its label or in its groups' (the rows above it one level
+        // less deep at each step), or is the group of a following row that does.
+        const QStringList words = word.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        std::vector<bool> holds(rows.size(), false);
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].label.contains(word, Qt::CaseInsensitive))
-                continue;
+            QString labels = rows[i].label;
+            int depth = rows[i].depth;
+            for (std::size_t j = i; j-- > 0 && depth > 0;)
+                if (rows[j].depth == depth - 1) {
+                    labels += QLatin1Char('\n') + rows[j].label;
+                    --depth;
+                }
+            holds[i] = std::all_of(words.begin(), words.end(),
+                                   [&](const QString& each) { return labels.contains(each, Qt::CaseInsensitive); });
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
             bool groupOfMatch = false;
             for (std::size_t j = i + 1; j < rows.size() && rows[j].depth > rows[i].depth; ++j)
-                groupOfMatch = groupOfMatch || rows[j].label.contains(word, Qt::CaseInsensitive);
-            EXPECT_TRUE(groupOfMatch) << rows[i].label.toStdString() << " holds no \"" << each.word
-                                      << "\" and is no group of a row that does";
+                groupOfMatch = groupOfMatch || holds[j];
+            EXPECT_TRUE(holds[i] || groupOfMatch) << rows[i].label.toStdString() << " holds no \"" << each.word
+                                                  << "\" and is no group of a row that does";
         }
         // The first row is a group at the tree's top, so that every listed row shows where it is,
         // and the list shows as many of the rows left as it has room for.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 
 namespace tarn::app {
@@ -120,10 +121,17 @@ void ComboTreeViewModel::expandAll()
     Q_EMIT itemCountChanged();
 }
 
-bool ComboTreeViewModel::matches(const TreeDataObjectBase& node, const QString& text) const
+bool ComboTreeViewModel::matches(const TreeDataObjectBase& node, const QStringList& words) const
 {
-    if (!node.displayName().contains(text, Qt::CaseInsensitive))
-        return false;
+    // Every word in the node's label or in the label of a group it is in (the root's is none).
+    for (const QString& word : words) {
+        bool found = false;
+        for (const TreeDataObjectBase* each = &node; each != nullptr && each != mRoot.get() && !found;
+             each = each->parentNode())
+            found = each->displayName().contains(word, Qt::CaseInsensitive);
+        if (!found)
+            return false;
+    }
     if (!mShowActiveOnly.value())
         return true;
     const auto* binding = qobject_cast<const BindingTreeDataObject*>(&node);
@@ -140,18 +148,19 @@ void ComboTreeViewModel::filter(const QString& text)
     mFilterText = text;
     if (!mRoot)
         return;
-    if (text.isEmpty())
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (words.isEmpty())
         setAllVisible();
     else
-        showMatches(text);
+        showMatches(words);
     // The views size their lists by the rows shown.
     Q_EMIT itemCountChanged();
 }
 
-void ComboTreeViewModel::showMatches(const QString& text)
+void ComboTreeViewModel::showMatches(const QStringList& words)
 {
-    mRoot->for_each([this, &text](TreeDataObjectBase& node, int) {
-        if (!matches(node, text)) {
+    mRoot->for_each([this, &words](TreeDataObjectBase& node, int) {
+        if (!matches(node, words)) {
             node.setHidden(true);
             return;
         }

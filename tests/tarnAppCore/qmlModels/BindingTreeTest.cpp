@@ -253,6 +253,31 @@ TEST(ComboTree, FilterIgnoresCaseAndShowsAncestors)
     EXPECT_EQ(f.model.itemCount(), 19);
 }
 
+// Each typed word is looked for in a row's label and in its groups' labels: a group's word lists the
+// group's rows, several words list the rows that hold them all.
+TEST(ComboTree, FilterFindsEveryWordInARowsLabelOrItsGroups)
+{
+    ComboFixture f;
+    const struct {
+        const char* text;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"travel", {"travelParams", "travelParams.retract", "travelParams.speed"}},
+        {"travel speed", {"travelParams", "travelParams.speed"}},
+        {"Speed  TRAVEL", {"travelParams", "travelParams.speed"}},
+        {"loop enabled", {"contourCreationRules", "contourCreationRules.Loop", "contourCreationRules.Loop.enabled"}},
+        {"rules count", {"contourCreationRules", "contourCreationRules.Loop", "contourCreationRules.Loop.loopCount"}},
+        {"travel density", {}},
+    };
+    for (const auto& each : cases) {
+        f.model.filter(QString::fromLatin1(each.text));
+        EXPECT_EQ(f.shown(), each.shown) << each.text;
+    }
+    // Blanks alone are no word: the whole tree shows.
+    f.model.filter(QStringLiteral("   "));
+    EXPECT_EQ(f.shown(), paths(f.root()));
+}
+
 TEST(ComboTree, ShowActiveOnlyKeepsActiveNodesAndTheirAncestors)
 {
     ComboFixture f;

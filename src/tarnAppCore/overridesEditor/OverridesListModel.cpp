@@ -266,14 +266,15 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
             PropertyItem* item = createPropertyItem(binding);
             if (item == nullptr)
                 continue;
-            item->setCategory(name);
             if (ruleEnable) {
+                // The switch keeps its dictionary category, the rule it reads as.
                 delete record->enableItem;
                 record->enableItem = qobject_cast<BoolPropertyItem*>(item);
                 if (record->enableItem == nullptr)
                     delete item;
                 continue;
             }
+            item->setCategory(name);
             BindingTypes type = BindingTypes::None;
             if (dynamic_cast<const TarnConstValue<float>*>(binding.source()) != nullptr)
                 type = BindingTypes::ConstValue;

@@ -219,7 +219,8 @@ std::string aliasSource(const std::string& key, const std::vector<Alias>& aliase
     for (std::size_t step = 0; step <= aliases.size(); ++step) {
         const Alias* longest = nullptr;
         for (const Alias& alias : aliases)
-            if (current.rfind(alias.prefix, 0) == 0 && (longest == nullptr || alias.prefix.size() > longest->prefix.size()))
+            if (current.rfind(alias.prefix, 0) == 0 &&
+                (longest == nullptr || alias.prefix.size() > longest->prefix.size()))
                 longest = &alias;
         if (longest == nullptr)
             return {};

@@ -43,14 +43,16 @@ protected:
         std::vector<std::pair<qreal, ShownRow>> placed;
         auto* content = list->property("contentItem").value<QQuickItem*>();
         for (QQuickItem* row : content != nullptr ? content->childItems() : QList<QQuickItem*>()) {
-            if (!row->isVisible() || row->height() <= 0 || !row->objectName().startsWith(QStringLiteral("bindingManagerRow_")))
+            if (!row->isVisible() || row->height() <= 0 ||
+                !row->objectName().startsWith(QStringLiteral("bindingManagerRow_")))
                 continue;
             const QRectF at = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height()));
             auto* node = row->property("node").value<QObject*>();
             if (node == nullptr || !view.intersects(at))
                 continue;
-            placed.push_back({at.top(), {node->property("displayName").toString(), node->property("pathName").toString(),
-                                         node->property("indentation").toInt()}});
+            const ShownRow shownRow{node->property("displayName").toString(), node->property("pathName").toString(),
+                                    node->property("indentation").toInt()};
+            placed.push_back({at.top(), shownRow});
         }
         std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& [top, row] : placed)
@@ -61,7 +63,8 @@ protected:
     std::size_t rowsLeft()
     {
         QQuickItem* list = shown(QStringLiteral("bindingManagerList"));
-        auto* tree = list != nullptr ? qobject_cast<ComboTreeViewModel*>(list->property("model").value<QObject*>()) : nullptr;
+        QObject* model = list != nullptr ? list->property("model").value<QObject*>() : nullptr;
+        auto* tree = qobject_cast<ComboTreeViewModel*>(model);
         std::size_t left = 0;
         for (int row = 0; tree != nullptr && row < tree->rowCount(); ++row) {
             auto* node = tree->data(row, "treeItemRole").value<QObject*>();

@@ -124,11 +124,13 @@ TEST_F(ProgramOverridesLabels, RowsAreaTypesAndSourcesReadAsTheDictionarysLabels
     ASSERT_TRUE(waitShown(source));
     QQuickItem* field = test::windowtest::visibleItem(shown(source), QStringLiteral("filteringComboText"));
     ASSERT_NE(field, nullptr);
-    test::windowtest::typeIntoVisible(scene(), field, QStringLiteral("filteringComboText"), QStringLiteral("model offset"));
+    test::windowtest::typeIntoVisible(scene(), field, QStringLiteral("filteringComboText"),
+                                      QStringLiteral("model offset"));
     QQuickItem* sources = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         sources = shown(QStringLiteral("filteringComboList"));
-        return sources != nullptr && !test::windowtest::visibleTextWith(sources, QStringLiteral("Model offset Y")).isEmpty();
+        return sources != nullptr &&
+               !test::windowtest::visibleTextWith(sources, QStringLiteral("Model offset Y")).isEmpty();
     })) << "the sources show no model offset";
     test::windowtest::saveScreenshot(scene(), "overrides", "labelled-linked-value-sources");
     const std::vector<std::string> members = memberNamesIn(sources);

@@ -161,7 +161,8 @@ TEST_F(ProgramOverridesLinkedSource, TheSourceListOpensWhereTheWindowHasRoomForI
                                                            << ", the field at " << fieldTop;
         // Closed for the next case (the keyboard stays with the field, so Escape does not reach it).
         QMetaObject::invokeMethod(combo->property("popup").value<QObject*>(), "close");
-        ASSERT_TRUE(test::windowtest::waitUntil([&] { return shown(QStringLiteral("filteringComboList")) == nullptr; }));
+        ASSERT_TRUE(test::windowtest::waitUntil(
+            [&] { return shown(QStringLiteral("filteringComboList")) == nullptr; }));
     }
     model.restore(atStart);
 }

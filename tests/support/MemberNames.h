@@ -11,7 +11,8 @@ namespace tarn::test {
 // ("Offset Y").
 inline bool readsAsMemberName(const std::string& name, const std::string& path)
 {
-    if (name.empty() || name.find_first_of("[]_") != std::string::npos || std::islower(static_cast<unsigned char>(name[0])))
+    if (name.empty() || name.find_first_of("[]_") != std::string::npos ||
+        std::islower(static_cast<unsigned char>(name[0])))
         return true;
     for (std::size_t i = 1; i < name.size(); ++i)
         if (std::islower(static_cast<unsigned char>(name[i - 1])) && std::isupper(static_cast<unsigned char>(name[i])))

@@ -61,7 +61,8 @@ ConditionManager::ConditionManager(slicer::SlicerParamsOverride& override, bool 
     DynamicArray<std::pair<std::string, QString>> areaTypes;
     for (const auto& entry : enumNameTable<AreaType>()) {
         const std::string name(entry.name);
-        areaTypes.push_back({name, QString::fromStdString(dictionary != nullptr ? dictionary->areaTypeLabel(name) : name)});
+        const std::string label = dictionary != nullptr ? dictionary->areaTypeLabel(name) : name;
+        areaTypes.push_back({name, QString::fromStdString(label)});
     }
     areaType->setLabelledTexts(areaTypes);
     addRow(editing::AreaType, "Area type", areaType, "areaTypes[0]");

@@ -164,7 +164,8 @@ DynamicArray<QString> OverrideConditionNames::conditionTexts(const slicer::Event
             texts.push_back(QStringLiteral("Layer at ") + f1(height->layerHeight) + QStringLiteral(" mm"));
     } else if (const auto* binding = dynamic_cast<const BindingCondition*>(condition)) {
         // The parameter's view name where the dictionary has one.
-        const SlicerParameterDictionary::Entry entry = mDictionary != nullptr ? mDictionary->find(binding->path) : nullptr;
+        const SlicerParameterDictionary::Entry entry =
+            mDictionary != nullptr ? mDictionary->find(binding->path) : nullptr;
         texts.push_back(QString::fromStdString(entry && !entry->viewName.empty() ? entry->viewName : binding->path));
     } else if (const auto* mode = dynamic_cast<const PrintingModeEventCondition*>(condition)) {
         texts.push_back(QStringLiteral("Printing Mode: \"") + QString::fromStdString(mode->printingMode)

@@ -43,8 +43,8 @@ void TextChoicesPropertyItem::setIndexFromBinding()
         return;
     }
     const auto found = std::find(mStoredTexts.begin(), mStoredTexts.end(), text->get());
-    setValue(found == mStoredTexts.end() ? nullptr
-                                         : enumListModel()->itemByValue(static_cast<int>(found - mStoredTexts.begin())));
+    const int value = static_cast<int>(found - mStoredTexts.begin());
+    setValue(found == mStoredTexts.end() ? nullptr : enumListModel()->itemByValue(value));
 }
 
 void TextChoicesPropertyItem::setValueInternal(const EnumInternalData& entry)

@@ -215,6 +215,30 @@ TEST(BindingRowNames, TheTestTellsMemberNamesFromLabels)
         EXPECT_EQ(readsAsMemberName(each.name, each.path), each.member) << each.name;
 }
 
+// The rows of the tree whose names read as member names, one line each, and the count of its rows.
+int unlabelledRows(const BindingTreeDataObject& tree, std::vector<std::string>& unnamed)
+{
+    int rows = 0;
+    const_cast<BindingTreeDataObject&>(tree).for_each([&](app::TreeDataObjectBase& node, int) {
+        const auto* binding = qobject_cast<const BindingTreeDataObject*>(&node);
+        ++rows;
+        if (readsAsMemberName(node.name(), binding->path()))
+            unnamed.push_back(binding->path() + " shows \"" + node.name() + "\"");
+    });
+    return rows;
+}
+
+// The lines without repeats, each on a line of its own.
+std::string listedOnce(std::vector<std::string> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    std::string listed;
+    for (const std::string& line : lines)
+        listed += "\n  " + line;
+    return listed;
+}
+
 // Every row the binding manager can show, and every parameter of the strategy that an override
 // row can show (the area processors' fields among them), reads with a label of the dictionary.
 TEST_F(BindingDataCache, EveryRowOfTheBindingManagerShowsALabel)
@@ -224,26 +248,14 @@ TEST_F(BindingDataCache, EveryRowOfTheBindingManagerShowsALabel)
     std::vector<std::string> unnamed;
     const BindingTreeDataObject* targets = cache.targetMasterPlan();
     ASSERT_NE(targets, nullptr);
-    int rows = 0;
-    const_cast<BindingTreeDataObject*>(targets)->for_each([&](app::TreeDataObjectBase& node, int) {
-        const auto* binding = qobject_cast<const BindingTreeDataObject*>(&node);
-        ++rows;
-        if (readsAsMemberName(node.name(), binding->path()))
-            unnamed.push_back(binding->path() + " shows \"" + node.name() + "\"");
-    });
-    EXPECT_GT(rows, 100);
+    EXPECT_GT(unlabelledRows(*targets, unnamed), 100);
     for (const auto& [key, entry] : mDictionary.container()) {
         const bool strategyParameter =
             dynamic_cast<const TarnValue<slicer::SlicerParameters<float>>*>(entry->object.get()) != nullptr;
         if (entry->visible && strategyParameter && readsAsMemberName(entry->viewName, key))
             unnamed.push_back(key + " is labelled \"" + entry->viewName + "\"");
     }
-    std::sort(unnamed.begin(), unnamed.end());
-    unnamed.erase(std::unique(unnamed.begin(), unnamed.end()), unnamed.end());
-    std::string listed;
-    for (const std::string& line : unnamed)
-        listed += "\n  " + line;
-    EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " rows without a label:" << listed;
+    EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " rows without a label:" << listedOnce(unnamed);
 }
 
 // Every row of the linked values' source tree (the slicer state, the printer with its bed, heads,
@@ -256,14 +268,7 @@ TEST_F(BindingDataCache, EveryLinkedValueSourceAndAreaTypeShowsALabel)
     std::vector<std::string> unnamed;
     const BindingTreeDataObject* sources = cache.sourceMasterPlan();
     ASSERT_NE(sources, nullptr);
-    int rows = 0;
-    const_cast<BindingTreeDataObject*>(sources)->for_each([&](app::TreeDataObjectBase& node, int) {
-        const auto* binding = qobject_cast<const BindingTreeDataObject*>(&node);
-        ++rows;
-        if (readsAsMemberName(node.name(), binding->path()))
-            unnamed.push_back(binding->path() + " shows \"" + node.name() + "\"");
-    });
-    EXPECT_GT(rows, 500) << "the sources hold the state, the printer and its parts";
+    EXPECT_GT(unlabelledRows(*sources, unnamed), 500) << "the sources hold the state, the printer and its parts";
     int areaTypeLists = 0;
     for (const auto& [key, entry] : mDictionary.container()) {
         const auto* choices = dynamic_cast<const app::EnumBindingPresentationData*>(entry.get());
@@ -275,12 +280,7 @@ TEST_F(BindingDataCache, EveryLinkedValueSourceAndAreaTypeShowsALabel)
                 unnamed.push_back(key + " offers \"" + pair.value + "\"");
     }
     EXPECT_GT(areaTypeLists, 0);
-    std::sort(unnamed.begin(), unnamed.end());
-    unnamed.erase(std::unique(unnamed.begin(), unnamed.end()), unnamed.end());
-    std::string listed;
-    for (const std::string& line : unnamed)
-        listed += "\n  " + line;
-    EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " without a label:" << listed;
+    EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " without a label:" << listedOnce(unnamed);
     // The area types read as the dictionary's labels wherever the window names one.
     EXPECT_EQ(mDictionary.areaTypeLabel("SupportPerimeter"), "Support perimeter");
     EXPECT_EQ(mDictionary.areaTypeLabel("Loop"), "Loops");

@@ -23,7 +23,14 @@ Popup {
     modal: true
     padding: Math.round(10 * uiScale)
     width: Math.round(420 * uiScale)
-    height: Math.min(Math.round(640 * uiScale), header.height + list.height + 3 * padding)
+    // The height the manager never exceeds; it is placed by it, so that its filter field stands
+    // still while the list grows and shrinks with what is typed.
+    readonly property int largestHeight: Math.round(640 * uiScale)
+    height: Math.min(largestHeight, header.height + list.height + 3 * padding)
+    // Over the window's middle, a third down.
+    parent: Overlay.overlay
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: parent ? Math.max(0, Math.round((parent.height - largestHeight) / 3)) : 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle {
         color: popup.theme.panel

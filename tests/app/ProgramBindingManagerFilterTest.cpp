@@ -128,6 +128,12 @@ TEST_F(ProgramBindingManagerFilter, EveryWordOfTheTreesLabelsListsItsRowsWithThe
     ASSERT_TRUE(waitShown(row + QStringLiteral("_bindingButton")));
     click(row + QStringLiteral("_bindingButton"));
     ASSERT_TRUE(waitShown(QStringLiteral("bindingManagerFilter")));
+    // Where the filter field stands: it stays there however long the list the words leave is.
+    const auto fieldTop = [&] {
+        QQuickItem* field = shown(QStringLiteral("bindingManagerFilter"));
+        return field != nullptr ? field->mapToScene(QPointF(0, 0)).y() : -1.0;
+    };
+    const qreal top = fieldTop();
 
     // Each word with a row it must list; the words of the labels in any case, whole or begun.
     const struct {
@@ -163,6 +169,7 @@ TEST_F(ProgramBindingManagerFilter, EveryWordOfTheTreesLabelsListsItsRowsWithThe
             return !rows.empty();
         }, 5000);
         test::windowtest::saveScreenshot(scene(), "overrides", std::string("binding-filter-") + each.word);
+        EXPECT_EQ(fieldTop(), top) << "the filter field moved while the word was typed";
         ASSERT_FALSE(rows.empty()) << "the filter lists nothing (the list " << list->height() << " high, scrolled to "
                                    << list->property("contentY").toReal() << ")";
 

@@ -18,7 +18,7 @@
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/dictionaryItems/PresentationDataItems.h"
-#include "tarnAppCore/overridesEditor/AreaRankCompanions.h"
+#include "tarnAppCore/strategies/AreaRankCompanions.h"
 #include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
 #include "tarnAppCore/overridesEditor/OverridesUndoOperation.h"
 #include "tarnAppCore/project/UndoEngine.h"
@@ -88,7 +88,7 @@ bool hasAreaRankOwner(const SlicerOverrides& overrides, const SlicerParamsOverri
     if (owner == nullptr)
         return false;
     return std::any_of(overrides.begin(), overrides.end(), [&](const SlicerParamsOverride& other) {
-        return other.condition() != nullptr && !AreaRankCompanions::isCompanion(other) && *other.condition() == *owner;
+        return other.condition() != nullptr && !AreaRankCompanions::isStoredCompanion(other) && *other.condition() == *owner;
     });
 }
 
@@ -167,6 +167,7 @@ void OverridesListModel::bind(SlicerOverrides& overrides, const QString* strateg
     mInitFilter = strategyFilter != nullptr ? std::optional<QString>(*strategyFilter) : std::nullopt;
     mInitName = strategyName != nullptr ? std::optional<QString>(*strategyName) : std::nullopt;
     addOverrides(overrides, strategyFilter, strategyName);
+    evaluateOverridePriorities();
     onStrategiesChanged(registryStrategies());
 }
 
@@ -744,17 +745,6 @@ void OverridesListModel::renameRows(int uid, const QString& name, const std::str
             setBindingTree(*row.comboTree(), record, bound);
         }
         record.relevantPath = areaTypeName;
-    }
-}
-
-void OverridesListModel::refreshAreaRank(const Record& record, SlicerOverrides& list) const
-{
-    // An override that is not stored (a factory one, rebuilt on every read) keeps none: they would
-    // outlive it.
-    for (int uid : record.overrideIds) {
-        const auto owner = list.find_id(static_cast<unsigned>(uid));
-        if (owner != list.end() && SlicerConfigurator::isStoredOverride(*owner))
-            AreaRankCompanions::refresh(list, static_cast<unsigned>(uid));
     }
 }
 

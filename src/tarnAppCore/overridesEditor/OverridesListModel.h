@@ -151,6 +151,9 @@ public:
     // Priority warnings -----------------------------------------------------------------------------
     static OverridePriorityWarning* createOpwFromOpr(const OverridePriorityEvaluator::OverridePriorityResult& result);
     static OverridePriorityWarning* createMultipleComponentsWarning();
+    // The warning beside a value that the named row, lower in the list, sets in the same place.
+    static OverridePriorityWarning* createLowerRowWarning(const QString& lowerRow);
+    // The machine components' warnings and those of markLowerRowsThatPrint, anew.
     void evaluateOverridePriorities();
 
     // Area processors of an override: rebuilds the processor-list binding from the groups the row
@@ -232,12 +235,17 @@ private:
                             const BindingPresentationDataGroup& entry, const std::string& path);
     void setConditionManager();
     const slicer::FdmPrinter<float>* activePrinter() const;
+    // The item of a new binding starts at the value the live strategy prints for the path where the
+    // override acts (the Prepare page's editor; elsewhere it keeps the dictionary's start).
+    // Marks every value of the person's overrides that one lower in the list sets in the same place
+    // (see AreaRankCompanions::printsOver) with the warning that names the row whose value prints.
+    void markLowerRowsThatPrint();
+    void showPrintedValue(PropertyItem& item, const slicer::SlicerOverrides& list,
+                          const slicer::SlicerParamsOverride& override, const std::string& path) const;
     void showMessage(const QString& title, const QString& text) const;
     DynamicArray<SequenceId::Entry> registryStrategies() const;
     // The override a row's uid names in the bound list, or null.
     slicer::SlicerParamsOverride* findOverride(unsigned uid) const;
-    // The area-rank companions of the record's overrides in the list, made anew from their bindings.
-    void refreshAreaRank(const Record& record, slicer::SlicerOverrides& list) const;
     // The rows that hold the override take its new condition's name and area type (their items stay).
     void renameRows(int uid, const QString& name, const std::string& areaTypeName);
     // The row's binding manager tree, made when the manager first opens: the parameters relevant to

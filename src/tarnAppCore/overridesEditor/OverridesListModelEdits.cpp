@@ -16,7 +16,6 @@
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/dictionaryItems/PresentationDataItems.h"
-#include "tarnAppCore/overridesEditor/AreaRankCompanions.h"
 #include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/overridesEditor/OverridesUndoOperation.h"
@@ -29,6 +28,7 @@
 #include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
 #include "tarnAppCore/qmlModels/ComboTree.h"
 #include "tarnAppCore/qmlModels/MarkupText.h"
+#include "tarnAppCore/strategies/PrintedValueProbe.h"
 #include "tarnAppCore/strategies/SlicerConfigurator.h"
 
 namespace tarn::app {
@@ -131,8 +131,6 @@ bool OverridesListModel::addBinding(QVariant comboTreeVariant, QString path)
             result = addBindingCore(tree->overrides(), row, nullptr, key);
         }
     }
-    if (result)
-        refreshAreaRank(*record, tree->overrides());
     evaluateOverridePriorities();
     bindingsChanged();
     if (result)
@@ -179,6 +177,7 @@ bool OverridesListModel::addBindingCore(SlicerOverrides& list, CategoryPropertyI
     TarnBinding& stored = override.bindings()[path];
     item->valueBinding().setTarget<TarnBinding>(&stored, "source.value");
     item->updateSourceValue(true);
+    showPrintedValue(*item, list, override, path);
     connect(item, &PropertyItem::valueChanged, this, &OverridesListModel::onPropertyItemValueChanged);
     ComboTree* tree = createSourceComboTree(*item, list, item, path);
     if (path.rfind("contourCreationRules", 0) == 0 && path.size() >= 7
@@ -224,7 +223,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
         if (const auto* group = dynamic_cast<const BindingPresentationDataGroup*>(entry.get())) {
             if (!removeBindingGroup(row, *found, *group, key))
                 continue;
-            refreshAreaRank(*record, list);
+            evaluateOverridePriorities();
             bindingsChanged();
             recordEdit(QStringLiteral("Remove binding"), std::move(before));
             return true;
@@ -242,7 +241,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
             if (at >= 0)
                 rows.removeRow(at);
             parked.erase(off);
-            refreshAreaRank(*record, list);
+            evaluateOverridePriorities();
             bindingsChanged();
             recordEdit(QStringLiteral("Remove binding"), std::move(before));
             return true;
@@ -256,7 +255,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
             Q_EMIT row->enabledCategoryChanged();
         }
         found->erase(key);
-        refreshAreaRank(*record, list);
+        evaluateOverridePriorities();
         bindingsChanged();
         recordEdit(QStringLiteral("Remove binding"), std::move(before));
         return true;
@@ -435,8 +434,7 @@ void OverridesListModel::toggleEnabledCheckbox(QVariant variant)
     list.setData(list.index(at), static_cast<int>(next), PropertyItemListModel::EnabledCheckboxRole);
     item->setEnabled(on);
     if (mContext.bindingSwitches) {
-        if (const RecordPtr record = recordOf(row); record && mOverrides != nullptr)
-            refreshAreaRank(*record, *mOverrides);
+        evaluateOverridePriorities();
         bindingsChanged();
         recordEdit(on ? QStringLiteral("Switch binding on") : QStringLiteral("Switch binding off"), std::move(before));
     }
@@ -579,9 +577,6 @@ bool OverridesListModel::updateOverride()
         }
     }
     OverridesSnapshot before = editStart();
-    // The companions follow the condition: those of the old one go, the new one gets its own.
-    if (own->condition() != nullptr)
-        AreaRankCompanions::removeCompanions(*mOverrides, *own->condition());
     // Only the condition and the protected flag change: the bindings (also the switched-off ones),
     // which the rows' items edit, stay the very objects they are, so that no row is built anew.
     if (mEditedOverride->condition() != nullptr)
@@ -589,8 +584,6 @@ bool OverridesListModel::updateOverride()
     else
         own->clearCondition();
     own->setProtected(mEditedOverride->isProtected());
-    if (SlicerConfigurator::isStoredOverride(*own))
-        AreaRankCompanions::refresh(*mOverrides, own->uid());
     renameRows(static_cast<int>(own->uid()), name, OverrideConditionNames::extractAreaTypeName(own->condition()));
     Q_EMIT overrideChanged(own);
     bindingsChanged();
@@ -611,13 +604,32 @@ bool OverridesListModel::removeOverride()
         if (std::find(ids.begin(), ids.end(), uid) != ids.end())
             removed = removeCategoryItem(mContainer[i]) || removed;
     }
-    if (const SlicerParamsOverride* own = findOverride(mEditedOverride->uid()); own->condition() != nullptr)
-        AreaRankCompanions::removeCompanions(*mOverrides, *own->condition());
     mOverrides->remove_id(mEditedOverride->uid());
+    evaluateOverridePriorities();
     Q_EMIT overrideChanged(nullptr);
     bindingsChanged();
     recordEdit(QStringLiteral("Remove override"), std::move(before));
     return removed;
+}
+
+void OverridesListModel::showPrintedValue(PropertyItem& item, const SlicerOverrides& list,
+                                          const SlicerParamsOverride& override, const std::string& path) const
+{
+    const slicer::FdmPrinter<float>* printer = activePrinter();
+    if (printer == nullptr || mContext.liveStrategy == nullptr
+        || &list != &mContext.liveStrategy->paramsHandler.overrides())
+        return;
+    const std::optional<heterogenous_value> printed =
+        PrintedValueProbe::printedValue(*printer, *mContext.liveStrategy, override, path);
+    if (!printed)
+        return;
+    // Numbers and switches; a choice keeps the dictionary's start.
+    if (item.type() == PropertyItemType::Decimal && printed->holds<float>())
+        item.setValue(QVariant(static_cast<double>(printed->as<float>())));
+    else if (item.type() == PropertyItemType::Int && printed->holds<int>())
+        item.setValue(QVariant(printed->as<int>()));
+    else if (item.type() == PropertyItemType::Bool && printed->holds<bool>())
+        item.setValue(QVariant(printed->as<bool>()));
 }
 
 } // namespace tarn::app

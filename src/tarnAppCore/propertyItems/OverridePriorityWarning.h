@@ -9,8 +9,9 @@
 
 namespace tarn::app {
 
-// The warning beside a row of the overrides editor whose parameter a machine component overrides
-// too: an icon (an SVG file name under "qrc:/svg/") and the tool tip that says which one wins.
+// The warning beside a row of the overrides editor whose parameter a machine component, or another
+// override lower in the list, sets too: an icon (an SVG file name under "qrc:/svg/") and the tool
+// tip that says which one wins.
 class OverridePriorityWarning : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString icon READ icon NOTIFY iconChanged)
@@ -41,6 +42,9 @@ public:
     void setSettingType(AppSettingType type) { mSettingType = type; }
     const std::string& instanceId() const { return mInstanceId; }
     void setInstanceId(const std::string& id) { mInstanceId = id; }
+    // The name of the row lower in the list whose value prints instead; empty for a component's.
+    const QString& printingRow() const { return mPrintingRow; }
+    void setPrintingRow(const QString& row) { mPrintingRow = row; }
 
 Q_SIGNALS:
     void iconChanged();
@@ -51,6 +55,7 @@ private:
     QString mToolTip;
     AppSettingType mSettingType = AppSettingType::None;
     std::string mInstanceId;
+    QString mPrintingRow;
 };
 
 } // namespace tarn::app

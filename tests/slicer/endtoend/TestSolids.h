@@ -77,6 +77,53 @@ inline TestMesh openBox(float side, float wall, float floor, float height)
     return mesh;
 }
 
+// An arch in one closed mesh: two pillars `pillar` mm wide and `tunnel` mm high under a slab, the
+// whole `width` mm wide, `height` mm high and `depth` mm deep, from x and z 0, standing on y 0 (y
+// up). The slab's underside over the tunnel is a bridge.
+inline TestMesh arch(float width, float pillar, float tunnel, float height, float depth)
+{
+    TestMesh mesh;
+    std::map<std::tuple<float, float, float>, unsigned int> vertices;
+    const auto at = [&](const glm::vec3& p) {
+        const auto key = std::make_tuple(p.x, p.y, p.z);
+        const auto found = vertices.find(key);
+        if (found != vertices.end())
+            return found->second;
+        mesh.vertices.push_back(p);
+        return vertices[key] = static_cast<unsigned int>(mesh.vertices.size() - 1);
+    };
+    const auto triangle = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 facing) {
+        if (glm::dot(glm::cross(b - a, c - a), facing) < 0.0f)
+            std::swap(b, c);
+        mesh.triangles.push_back({at(a), at(b), at(c)});
+    };
+    const auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 facing) {
+        triangle(a, b, c, facing);
+        triangle(a, c, d, facing);
+    };
+    // The cross-section (x, y), counter-clockwise, with the corners of the slab's underside on the
+    // outer sides too, so that the end faces share every vertex of the side faces.
+    const float inner = width - pillar;
+    const std::vector<glm::vec2> profile{{0, 0}, {pillar, 0}, {pillar, tunnel}, {inner, tunnel}, {inner, 0},
+                                         {width, 0}, {width, tunnel}, {width, height}, {0, height}, {0, tunnel}};
+    const auto point = [](glm::vec2 p, float z) { return glm::vec3(p.x, p.y, z); };
+    for (std::size_t k = 0; k < profile.size(); ++k) {
+        const glm::vec2 a = profile[k];
+        const glm::vec2 b = profile[(k + 1) % profile.size()];
+        const glm::vec3 out(b.y - a.y, a.x - b.x, 0.0f);
+        quad(point(a, 0), point(b, 0), point(b, depth), point(a, depth), out);
+    }
+    for (const float z : {0.0f, depth}) {
+        const glm::vec3 f(0.0f, 0.0f, z > 0.0f ? 1.0f : -1.0f);
+        const auto p = [&](std::size_t k) { return point(profile[k], z); };
+        quad(p(0), p(1), p(2), p(9), f);
+        quad(p(4), p(5), p(6), p(3), f);
+        for (std::size_t k : {9u, 2u, 3u, 6u})
+            triangle(p(8), p(k), p(k == 9u ? 2u : k == 2u ? 3u : k == 3u ? 6u : 7u), f);
+    }
+    return mesh;
+}
+
 // A solid of revolution about the y axis (y up) in one closed mesh: the profile's points are
 // (radius, height), in order round the solid's cross-section with the solid on their right, from a
 // point on the axis back to one on it (those become single vertices); `segments` steps round.

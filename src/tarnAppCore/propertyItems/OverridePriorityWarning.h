@@ -16,6 +16,7 @@ class OverridePriorityWarning : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString icon READ icon NOTIFY iconChanged)
     Q_PROPERTY(QString toolTip READ toolTip NOTIFY toolTipChanged)
+    Q_PROPERTY(QString printingRow READ printingRow CONSTANT)
 public:
     explicit OverridePriorityWarning(QObject* parent = nullptr) : QObject(parent) {}
 

@@ -290,17 +290,23 @@ protected:
         return printer;
     }
 
-    static std::string slice(const app::SlicerSettingParams& setting)
+    // The G-code of the model standing on the bed, sliced with the setting.
+    static std::string sliceOf(slicer::endtoend::Graph& model, const app::SlicerSettingParams& setting)
     {
-        static std::unique_ptr<slicer::endtoend::Graph> box =
-            PrimitiveFactory<float>::createCuboid(BoxSide, BoxHeight, BoxSide);
         QTemporaryDir folder;
         slicer::endtoend::SliceJob job;
         job.setting = setting;
         job.printer = printer();
         job.folder = folder.path().toStdString();
-        std::ifstream file(slicer::endtoend::sliceToGCode(*box, slicer::endtoend::standOnBed(*box), job).path);
+        std::ifstream file(slicer::endtoend::sliceToGCode(model, slicer::endtoend::standOnBed(model), job).path);
         return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    static std::string slice(const app::SlicerSettingParams& setting)
+    {
+        static std::unique_ptr<slicer::endtoend::Graph> box =
+            PrimitiveFactory<float>::createCuboid(BoxSide, BoxHeight, BoxSide);
+        return sliceOf(*box, setting);
     }
 
     // The box sliced with the factory strategy, once.
@@ -323,6 +329,20 @@ app::PropertyItem* named(const QList<app::PropertyItem*>& items, const QString& 
     return nullptr;
 }
 
+// "Add override" on the strategy's tab, condition Layer range, Add: the new row (null when refused).
+app::CategoryPropertyItem* addLayerRangeRow(app::OverridesListModel& model, float bottom, float top)
+{
+    model.initializeConditionManager(QVariant(0), QStringLiteral("Default"));
+    auto* manager = model.conditionManager().value<app::ConditionManager*>();
+    if (manager == nullptr)
+        return nullptr;
+    named(manager->propertyItems(), QStringLiteral("layerRangeCheck"))->setValue(true);
+    named(manager->propertyItems(), QStringLiteral("layerRange"))->setValue(QVector2D(bottom, top));
+    if (!model.addOverrideToSelectedStrategy(QStringLiteral("Default")))
+        return nullptr;
+    return model.container().back();
+}
+
 app::PropertyItem* rowItem(app::CategoryPropertyItem& row, const QString& path)
 {
     for (app::PropertyItem* item : row.propertyItemListModel()->items())
@@ -341,14 +361,9 @@ TEST_P(OverrideValuesInSlice, ActOnTheLayersOfTheCondition)
     // The Prepare page's model on the live strategy, as the window has it.
     app::OverridesListModel model(nullptr, app::Overrides::Panel, editorContext());
     model.init(mStrategy.paramsHandler.overrides(), nullptr, nullptr);
-    // "Add override" on the strategy's tab, condition Layer range, Add.
-    model.initializeConditionManager(QVariant(0), QStringLiteral("Default"));
-    auto* manager = model.conditionManager().value<app::ConditionManager*>();
-    ASSERT_NE(manager, nullptr);
-    named(manager->propertyItems(), QStringLiteral("layerRangeCheck"))->setValue(true);
-    named(manager->propertyItems(), QStringLiteral("layerRange"))->setValue(QVector2D(each.bottom, each.top));
-    ASSERT_TRUE(model.addOverrideToSelectedStrategy(QStringLiteral("Default")));
-    app::CategoryPropertyItem& row = *model.container().back();
+    app::CategoryPropertyItem* added = addLayerRangeRow(model, each.bottom, each.top);
+    ASSERT_NE(added, nullptr);
+    app::CategoryPropertyItem& row = *added;
     // The binding manager of the row: each value ticked and typed.
     const QVariant tree = QVariant::fromValue(static_cast<QObject*>(row.comboTree()));
     for (const auto& [path, value] : each.values) {
@@ -410,13 +425,7 @@ protected:
     {
         static std::unique_ptr<slicer::endtoend::Graph> model =
             slicer::endtoend::graphOf(slicer::endtoend::arch(16.0f, 5.0f, 5.0f, 10.0f, 12.0f));
-        QTemporaryDir folder;
-        slicer::endtoend::SliceJob job;
-        job.setting = setting;
-        job.printer = printer();
-        job.folder = folder.path().toStdString();
-        std::ifstream file(slicer::endtoend::sliceToGCode(*model, slicer::endtoend::standOnBed(*model), job).path);
-        return std::string(std::istreambuf_iterator<char>(file), {});
+        return sliceOf(*model, setting);
     }
 
     // The layer's extrusions outside the area, in order.
@@ -456,13 +465,9 @@ TEST_F(FillDensityForSomeLayers, ThickensTheInfillOnlyAndStartsAtTheInfillsDensi
 
     app::OverridesListModel model(nullptr, app::Overrides::Panel, editorContext());
     model.init(mStrategy.paramsHandler.overrides(), nullptr, nullptr);
-    model.initializeConditionManager(QVariant(0), QStringLiteral("Default"));
-    auto* manager = model.conditionManager().value<app::ConditionManager*>();
-    ASSERT_NE(manager, nullptr);
-    named(manager->propertyItems(), QStringLiteral("layerRangeCheck"))->setValue(true);
-    named(manager->propertyItems(), QStringLiteral("layerRange"))->setValue(QVector2D(5.0f, 10.0f));
-    ASSERT_TRUE(model.addOverrideToSelectedStrategy(QStringLiteral("Default")));
-    app::CategoryPropertyItem& row = *model.container().back();
+    app::CategoryPropertyItem* added = addLayerRangeRow(model, 5.0f, 10.0f);
+    ASSERT_NE(added, nullptr);
+    app::CategoryPropertyItem& row = *added;
     ASSERT_TRUE(model.addBinding(QVariant::fromValue(static_cast<QObject*>(row.comboTree())),
                                  QStringLiteral("areaGenerationParams.fill.density")));
     app::PropertyItem* density = rowItem(row, QStringLiteral("areaGenerationParams.fill.density"));

@@ -81,17 +81,6 @@ std::string processorTypeName(const std::string& path)
     return path.substr(open + 1, close - open - 1);
 }
 
-// Whether the override is an area-rank companion whose owner is in the list.
-bool hasAreaRankOwner(const SlicerOverrides& overrides, const SlicerParamsOverride& override)
-{
-    const std::unique_ptr<slicer::EventCondition> owner = AreaRankCompanions::ownerCondition(override);
-    if (owner == nullptr)
-        return false;
-    return std::any_of(overrides.begin(), overrides.end(), [&](const SlicerParamsOverride& other) {
-        return other.condition() != nullptr && !AreaRankCompanions::isStoredCompanion(other) && *other.condition() == *owner;
-    });
-}
-
 std::string valueTypeName(const PropertyItem* item)
 {
     const TarnValueBase* source = item->valueBinding().source();
@@ -227,8 +216,9 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
     const OverrideConditionNames names(mContext.dictionary);
     const slicer::FdmPrinter<float>* printer = activePrinter();
     for (SlicerParamsOverride& override : overrides) {
-        // A companion is shown by its owner's row (one without owner gets a row of its own).
-        if (hasAreaRankOwner(overrides, override))
+        // A companion an earlier version stored acts no more (every slice job makes its own) and
+        // goes when the strategy is saved: no row shows it.
+        if (AreaRankCompanions::isStoredCompanion(override))
             continue;
         std::string strategy = "Expert";
         OverrideConditionNames::updateStrategyName(override.condition(), strategy);

@@ -270,23 +270,6 @@ bool AreaRankCompanions::isStoredCompanion(const SlicerParamsOverride& override)
     return std::all_of(override.bindings().items.begin(), override.bindings().items.end(), handsOnBaseValue);
 }
 
-std::unique_ptr<EventCondition> AreaRankCompanions::ownerCondition(const SlicerParamsOverride& companion)
-{
-    if (!isStoredCompanion(companion))
-        return nullptr;
-    const auto& children = static_cast<const CompositeEventCondition&>(*companion.condition()).container();
-    std::size_t count = children.size() - 1; // without the rank
-    // An owner ranks below the areas: a last area condition is the companion's own.
-    if (count > 1 && dynamic_cast<const AreaEventCondition*>(children[count - 1].get()) != nullptr)
-        --count;
-    if (count == 1)
-        return std::unique_ptr<EventCondition>(children.front()->clone());
-    auto owner = std::make_unique<CompositeEventCondition>();
-    for (std::size_t i = 0; i < count; ++i)
-        owner->add(*children[i]);
-    return owner;
-}
-
 int AreaRankCompanions::eraseStoredCompanions(SlicerOverrides& list)
 {
     const std::size_t before = list.size();

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "tarnAppCore/strategies/SlicerConfigurator.h"
 
 namespace tarn::slicer {
-class EventCondition;
 class SlicerOverrides;
 class SlicerParamsOverride;
 } // namespace tarn::slicer
@@ -54,8 +52,6 @@ public:
 
     // Whether the override is a companion as earlier versions stored them (by the form above).
     static bool isStoredCompanion(const slicer::SlicerParamsOverride& override);
-    // The owner's condition a stored companion was made for, as a new object; null for another.
-    static std::unique_ptr<slicer::EventCondition> ownerCondition(const slicer::SlicerParamsOverride& companion);
     // Removes every stored companion of the list; the number removed.
     static int eraseStoredCompanions(slicer::SlicerOverrides& list);
 

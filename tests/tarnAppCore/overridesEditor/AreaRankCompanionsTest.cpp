@@ -183,6 +183,36 @@ TEST_F(AreaRankCompanionsTest, AValueReachesTheAreaItMeansOnly)
     EXPECT_EQ(list().size(), stored + std::size(cases)) << "the editor stores no companion";
 }
 
+// A value ticked in a row's binding manager starts at what the strategy prints where the row's
+// override acts: in its area, or in the area the value means when it names none (the infill's
+// density, not the base's 100 %); the loops', the skins' and the bridges' values in theirs.
+TEST_F(AreaRankCompanionsTest, ATickedValueStartsAtWhatTheStrategyPrintsWhereTheOverrideActs)
+{
+    struct Case {
+        const char* area; // null: a layer range alone
+        const char* path;
+        double printed;
+    };
+    const Case cases[] = {
+        {nullptr, "areaGenerationParams.fill.density", 0.15},
+        {"Infill", "areaGenerationParams.fill.density", 0.15},
+        {"Shell", "areaGenerationParams.fill.density", 1.0},
+        {"Bridge", "areaGenerationParams.fill.density", 0.8},
+        {nullptr, "contourCreationRules.Loop.loopCount", 1.0},
+        {nullptr, "contourCreationRules.Shell.topThickness", 1.0},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(std::string(each.area != nullptr ? each.area : "no area") + ", " + each.path);
+        CategoryPropertyItem& row = addOverride(2.0f, 4.0f + static_cast<float>(&each - cases), each.area);
+        ASSERT_TRUE(mModel->addBinding(QVariant::fromValue(static_cast<QObject*>(row.comboTree())),
+                                       QString::fromLatin1(each.path)));
+        const int at = row.propertyItemListModel()->indexOf(QString::fromLatin1(each.path));
+        ASSERT_GE(at, 0);
+        EXPECT_NEAR(row.propertyItemListModel()->items()[static_cast<std::size_t>(at)]->value().toDouble(),
+                    each.printed, 1e-6);
+    }
+}
+
 // Which of two of the person's overrides prints where both set a value does not depend on the
 // order they were made in but on the order of the list (the panel's rows): the lower one prints.
 // Each pair is made in both orders, and the value read where both hold.

@@ -2,7 +2,7 @@
 // manager of a new override on a layer range shows the infill's density the strategy prints there,
 // and typed it makes the infill of those layers denser and leaves the loops as they were; a second
 // override lower in the list that sets the density on the same layers makes the first one's value
-// say that the lower one prints.
+// say that the lower one prints; below the fill density the binding manager offers the skins' own.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -107,6 +107,29 @@ TEST_F(ProgramOverrideFillDensity, ShowsTheInfillsDensityThickensTheInfillOnlyAn
     EXPECT_TRUE(said.contains(QStringLiteral("the lower override prints"))) << said.toStdString();
     EXPECT_EQ(shownIn(lower, note), nullptr) << "the lower row prints its own value";
     test::windowtest::saveScreenshot(scene(), "overrides", "override-lower-row-prints");
+
+    // Below the fill density, the binding manager offers the skins' own: ticked, it shows in a row
+    // of the layers and that area, at the skins' density.
+    click(upper + QStringLiteral("_title"));
+    ASSERT_TRUE(tickInBindingManager(upper, QStringLiteral("Shell"), DensityPath + QStringLiteral("@Shell")))
+        << "no fill density of the skins offered";
+    test::windowtest::saveScreenshot(scene(), "overrides", "binding-manager-area-entry");
+    test::windowtest::clickAt(view(), QPoint(40, view().height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("bindingManagerFilter")) == nullptr; }));
+    // The row itself, not one of its parts (named after it with a suffix).
+    const QString prefix = QStringLiteral("overridesCategory_");
+    const auto skinsRow = [&prefix](const QString& name) {
+        return name.startsWith(prefix + QStringLiteral("Layer from 2.0 mm to 5.0 mm"))
+               && name.contains(QStringLiteral("Shell")) && !name.mid(prefix.size()).contains(QLatin1Char('_'));
+    };
+    QQuickItem* skins = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (skins = shownWhere(skinsRow)) != nullptr; })) << "no row of the skins";
+    const QString skinsName = skins->objectName();
+    if (shownIn(skinsName, DensityField) == nullptr)
+        click(skinsName + QStringLiteral("_title"));
+    ASSERT_TRUE(waitShownIn(skinsName, DensityField));
+    EXPECT_EQ(shownIn(skinsName, DensityField)->property("text").toString().toDouble(), 100.0);
+    test::windowtest::saveScreenshot(scene(), "overrides", "override-row-skins-density");
 
     // The shared program's strategy is left as it was.
     model.restore(atStart);

@@ -703,13 +703,66 @@ void OverridesListModel::setBindingTree(ComboTree& tree, const Record& record, c
 {
     // The binding manager's tree, made when the manager first opens, marks what the row binds now.
     std::shared_ptr<const BindingTreeDataObject> targets = mContext.bindingDataCache->checkableTargetTree();
+    const int uid = record.overrideIds.empty() ? 0 : record.overrideIds.front();
     tree.setTreeMaker(
-        [targets, bound, relevant = record.relevantPath](ComboTreeViewModel& model) {
-            model.initModel(BindingDataCache::activeCopy(*targets, bound));
+        [this, targets, bound, uid, relevant = record.relevantPath](ComboTreeViewModel& model) {
+            BindingTreeDataObject* shown = BindingDataCache::activeCopy(*targets, bound);
+            addAreaEntries(*shown, static_cast<unsigned>(uid));
+            model.initModel(shown);
             model.showRelevant(relevant);
             model.reIndexItems();
         },
         std::nullopt);
+}
+
+const SlicerParamsOverride* OverridesListModel::areaEntriesOwner(unsigned uid) const
+{
+    const SlicerParamsOverride* owner = findOverride(uid);
+    if (owner == nullptr || owner->isProtected() || !SlicerConfigurator::isStoredOverride(*owner)
+        || mContext.liveStrategy == nullptr || mOverrides != &mContext.liveStrategy->paramsHandler.overrides())
+        return nullptr;
+    return owner;
+}
+
+SlicerParamsOverride* OverridesListModel::areaOverrideOf(const SlicerParamsOverride& owner, const std::string& area) const
+{
+    if (mOverrides == nullptr)
+        return nullptr;
+    const slicer::CompositeEventCondition condition = AreaRankCompanions::withArea(owner, area);
+    for (SlicerParamsOverride& each : *mOverrides)
+        if (!each.isProtected() && each.condition() != nullptr && *each.condition() == condition)
+            return &each;
+    return nullptr;
+}
+
+void OverridesListModel::addAreaEntries(BindingTreeDataObject& root, unsigned uid) const
+{
+    const SlicerParamsOverride* owner = areaEntriesOwner(uid);
+    if (owner == nullptr)
+        return;
+    const auto areas = AreaRankCompanions::ownValueAreas(*mOverrides, *owner, SlicerConfigurator::currentStrategies());
+    std::vector<BindingTreeDataObject*> nodes;
+    root.for_each([&](TreeDataObjectBase& node, int) {
+        auto* binding = qobject_cast<BindingTreeDataObject*>(&node);
+        if (binding != nullptr && binding->checkable() && areas.count(binding->path()) != 0)
+            nodes.push_back(binding);
+    });
+    // Below the parameter, one entry per area that prints a value of its own, ticked where the
+    // override of this condition and that area sets it.
+    for (BindingTreeDataObject* node : nodes) {
+        for (const std::string& area : areas.at(node->path())) {
+            const SlicerParamsOverride* own = areaOverrideOf(*owner, area);
+            auto* entry = new BindingTreeDataObject(
+                area, node->path() + AreaEntryMark + area, node->valueTypeName(),
+                QStringLiteral("The value printed in the area %1 on these layers, set in an override of this "
+                               "condition and that area")
+                    .arg(QString::fromStdString(area)),
+                node->dictionary());
+            entry->setCheckable(true);
+            entry->setActive(own != nullptr && own->bindings().find(node->path()) != own->bindings().items.end());
+            node->addChild(entry);
+        }
+    }
 }
 
 void OverridesListModel::renameRows(int uid, const QString& name, const std::string& areaTypeName)

@@ -2,6 +2,8 @@
 // linked value and re-sourced, enable boxes switched, and whole overrides made, changed and removed.
 #include <algorithm>
 #include <list>
+#include <string>
+#include <utility>
 
 #include <spdlog/spdlog.h>
 
@@ -28,6 +30,7 @@
 #include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
 #include "tarnAppCore/qmlModels/ComboTree.h"
 #include "tarnAppCore/qmlModels/MarkupText.h"
+#include "tarnAppCore/strategies/AreaRankCompanions.h"
 #include "tarnAppCore/strategies/PrintedValueProbe.h"
 #include "tarnAppCore/strategies/SlicerConfigurator.h"
 
@@ -116,10 +119,12 @@ bool OverridesListModel::addBinding(QVariant comboTreeVariant, QString path)
     auto* row = tree != nullptr ? qobject_cast<CategoryPropertyItem*>(tree->parent()) : nullptr;
     if (row == nullptr)
         return false;
-    OverridesSnapshot before = editStart();
-    bool result = false;
     const std::string key = path.toStdString();
     const RecordPtr record = recordOf(row);
+    if (record && key.find(AreaEntryMark) != std::string::npos)
+        return addAreaBinding(*record, key);
+    OverridesSnapshot before = editStart();
+    bool result = false;
     SlicerParamsOverride* override =
         record && !record->overrideIds.empty() ? findOverride(static_cast<unsigned>(record->overrideIds.front()))
                                                : nullptr;
@@ -210,8 +215,10 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
     const RecordPtr record = recordOf(row);
     if (!record)
         return false;
-    OverridesSnapshot before = editStart();
     const std::string key = path.toStdString();
+    if (key.find(AreaEntryMark) != std::string::npos)
+        return removeAreaBinding(*record, key);
+    OverridesSnapshot before = editStart();
     SlicerOverrides& list = tree->overrides();
     for (int uid : record->overrideIds) {
         auto found = list.find_id(static_cast<unsigned>(uid));
@@ -630,6 +637,71 @@ void OverridesListModel::showPrintedValue(PropertyItem& item, const SlicerOverri
         item.setValue(QVariant(printed->as<int>()));
     else if (item.type() == PropertyItemType::Bool && printed->holds<bool>())
         item.setValue(QVariant(printed->as<bool>()));
+}
+
+namespace {
+
+// The parameter path and the area of an area entry's key; empty parts for another key.
+std::pair<std::string, std::string> areaEntryOf(const std::string& key)
+{
+    const std::size_t at = key.find(OverridesListModel::AreaEntryMark);
+    if (at == std::string::npos || at == 0 || at + 1 >= key.size())
+        return {};
+    return {key.substr(0, at), key.substr(at + 1)};
+}
+
+} // namespace
+
+bool OverridesListModel::addAreaBinding(const Record& record, const std::string& key)
+{
+    const auto [path, area] = areaEntryOf(key);
+    const SlicerParamsOverride* owner =
+        record.overrideIds.empty() ? nullptr : areaEntriesOwner(static_cast<unsigned>(record.overrideIds.front()));
+    if (path.empty() || owner == nullptr)
+        return false;
+    OverridesSnapshot before = editStart();
+    SlicerParamsOverride* own = areaOverrideOf(*owner, area);
+    if (own == nullptr) {
+        // The override of the row's condition and the area, with a row of its own below.
+        SlicerParamsOverride made(AreaRankCompanions::withArea(*owner, area), {});
+        made.setNewUID();
+        mOverrides->push_back(made);
+        own = &mOverrides->back();
+        auto added = std::make_shared<Record>();
+        added->strategyName = record.strategyName;
+        added->name = conditionName(*own);
+        added->addBindingEnabled = true;
+        added->relevantPath = area;
+        added->overrideIds.push_back(static_cast<int>(own->uid()));
+        mCategories.push_back(added);
+        appendRows({added}, *mOverrides, false);
+        Q_EMIT overrideChanged(own);
+    }
+    CategoryPropertyItem* row = nullptr;
+    for (std::size_t i = 0; i < mContainer.size() && row == nullptr; ++i)
+        if (mContainer[i]->overrideUID() == static_cast<int>(own->uid()))
+            row = mContainer[i];
+    const bool result = row != nullptr && addBindingCore(*mOverrides, row, nullptr, path);
+    evaluateOverridePriorities();
+    bindingsChanged();
+    if (result)
+        recordEdit(QStringLiteral("Add binding"), std::move(before));
+    return result;
+}
+
+bool OverridesListModel::removeAreaBinding(const Record& record, const std::string& key)
+{
+    const auto [path, area] = areaEntryOf(key);
+    const SlicerParamsOverride* owner =
+        record.overrideIds.empty() ? nullptr : areaEntriesOwner(static_cast<unsigned>(record.overrideIds.front()));
+    const SlicerParamsOverride* own = owner != nullptr ? areaOverrideOf(*owner, area) : nullptr;
+    if (path.empty() || own == nullptr)
+        return false;
+    // As the area's own row removes it.
+    for (CategoryPropertyItem* row : mContainer)
+        if (row->overrideUID() == static_cast<int>(own->uid()) && row->comboTree() != nullptr)
+            return removeBinding(QVariant::fromValue(static_cast<QObject*>(row->comboTree())), QString::fromStdString(path));
+    return false;
 }
 
 } // namespace tarn::app

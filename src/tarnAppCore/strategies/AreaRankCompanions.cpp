@@ -389,6 +389,53 @@ void AreaRankCompanions::prepareForJob(SlicerOverrides& list, const StrategySnap
     }
 }
 
+std::map<std::string, std::vector<std::string>> AreaRankCompanions::ownValueAreas(const SlicerOverrides& list,
+                                                                                   const SlicerParamsOverride& owner,
+                                                                                   const StrategySnapshot& strategies)
+{
+    std::map<std::string, std::vector<std::string>> result;
+    const int ownerScope = slicer::safeScope(owner.condition());
+    const std::vector<const EventCondition*> ownerMembers = andMembers(owner.condition());
+    if (namedAreas(ownerMembers).named)
+        return result;
+    for (const SlicerParamsOverride& other : list) {
+        if (&other == &owner || isStoredCompanion(other) || isPersonsOverride(other, strategies))
+            continue;
+        const int scope = slicer::safeScope(other.condition());
+        if (scope <= ownerScope || scope >= slicer::unusableScope)
+            continue;
+        const std::vector<const EventCondition*> members = andMembers(other.condition());
+        const NamedAreas named = namedAreas(members);
+        if (!named.named || named.never || !mayHoldTogether(ownerMembers, members))
+            continue;
+        for (const TarnBinding& binding : other.bindings().items) {
+            const std::string path = targetPathOf(binding);
+            if (path.empty() || path.rfind("contourCreationRules.", 0) == 0
+                || path.find("areaGenerationParams.processors") != std::string::npos || readsOwnValue(binding, path))
+                continue;
+            const std::vector<std::string> meant = meantAreas(path);
+            std::vector<std::string>& areas = result[path];
+            for (const std::string& area : named.areas)
+                if (std::find(meant.begin(), meant.end(), area) == meant.end())
+                    areas.push_back(area);
+        }
+    }
+    for (auto it = result.begin(); it != result.end();) {
+        it->second = sortedUnique(std::move(it->second));
+        it = it->second.empty() ? result.erase(it) : std::next(it);
+    }
+    return result;
+}
+
+CompositeEventCondition AreaRankCompanions::withArea(const SlicerParamsOverride& owner, const std::string& area)
+{
+    CompositeEventCondition condition;
+    for (const EventCondition* member : andMembers(owner.condition()))
+        condition.add(*member);
+    condition.add(AreaEventCondition(area));
+    return condition;
+}
+
 bool AreaRankCompanions::printsOver(const SlicerParamsOverride& lower, const SlicerParamsOverride& upper,
                                     const std::string& path)
 {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tarnAppCore/strategies/SlicerConfigurator.h"
+
+#include "slicer/overrides/SlicerEventConditions.h"
 
 namespace tarn::slicer {
 class SlicerOverrides;
@@ -67,6 +70,17 @@ public:
     // the factory's are) gets its companions right after it, and loses the bindings that moved
     // into them.
     static void prepareForJob(slicer::SlicerOverrides& list, const StrategySnapshot& strategies);
+
+    // Where a value set without an area leaves the strategy's own: for each parameter (not a rule's,
+    // whose paths name their area), the areas in which the strategy's own overrides that may hold
+    // together with the owner set it from a value of their own, less the area the value means. A
+    // person who wants another value there sets it in an override of the owner's condition and that
+    // area (see withArea).
+    static std::map<std::string, std::vector<std::string>> ownValueAreas(const slicer::SlicerOverrides& list,
+                                                                         const slicer::SlicerParamsOverride& owner,
+                                                                         const StrategySnapshot& strategies);
+    // The owner's condition with the area added: its members, then the area condition.
+    static slicer::CompositeEventCondition withArea(const slicer::SlicerParamsOverride& owner, const std::string& area);
 
     // Whether the person's override lower in the list sets the value of the path in a place where
     // the upper one sets it too (their conditions may hold together and the areas the value acts in

@@ -18,6 +18,9 @@
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
+#include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
+#include "tarnAppCore/qmlModels/ComboTree.h"
+#include "tarnAppCore/qmlModels/ComboTreeViewModel.h"
 #include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
 #include "tarnAppCore/propertyItems/EnumListModel.h"
 #include "tarnAppCore/propertyItems/OverridePriorityWarning.h"
@@ -211,6 +214,48 @@ TEST_F(AreaRankCompanionsTest, ATickedValueStartsAtWhatTheStrategyPrintsWhereThe
         EXPECT_NEAR(row.propertyItemListModel()->items()[static_cast<std::size_t>(at)]->value().toDouble(),
                     each.printed, 1e-6);
     }
+}
+
+// Below a value the strategy sets per area, the binding manager of a row without an area offers
+// each such area (the infill, which the value itself means, aside): ticked, the value starts at
+// what that area prints and is set in the override of the row's condition and that area, a row of
+// its own, which slices print there; unticked, it goes again.
+TEST_F(AreaRankCompanionsTest, AValueTheStrategySetsPerAreaIsOfferedUnderEachArea)
+{
+    const char* const density = "areaGenerationParams.fill.density";
+    CategoryPropertyItem& row = addOverride(5.0f, 10.0f);
+    const QVariant tree = QVariant::fromValue(static_cast<QObject*>(row.comboTree()));
+    std::set<std::string> offered;
+    row.comboTree()->comboTreeViewModel().rootTreeNode()->for_each([&](app::TreeDataObjectBase& node, int) {
+        const auto* binding = qobject_cast<app::BindingTreeDataObject*>(&node);
+        if (binding != nullptr && binding->path().rfind(std::string(density) + "@", 0) == 0)
+            offered.insert(binding->path().substr(std::string(density).size() + 1));
+    });
+    for (const char* area : {"Shell", "Perimeter", "Bridge"})
+        EXPECT_EQ(offered.count(area), 1u) << area;
+    EXPECT_EQ(offered.count("Infill"), 0u) << "the row's own fill density is the infill's";
+
+    const int rows = mModel->rowCount();
+    const std::string shell = std::string(density) + "@Shell";
+    ASSERT_TRUE(mModel->addBinding(tree, QString::fromStdString(shell)));
+    ASSERT_EQ(mModel->rowCount(), rows + 1) << "the area's override shows as a row of its own";
+    CategoryPropertyItem& areaRow = *mModel->container().back();
+    EXPECT_TRUE(areaRow.name().contains(QStringLiteral("Shell"))) << areaRow.name().toStdString();
+    const int at = areaRow.propertyItemListModel()->indexOf(QString::fromLatin1(density));
+    ASSERT_GE(at, 0);
+    app::PropertyItem* item = areaRow.propertyItemListModel()->items()[static_cast<std::size_t>(at)];
+    EXPECT_NEAR(item->value().toDouble(), 1.0, 1e-6) << "the skins' density";
+    item->setValue(QVariant(0.4));
+    EXPECT_NEAR(printed(density, "Shell", 7.0f).as<float>(), 0.4, 1e-4);
+    EXPECT_NEAR(printed(density, "Infill", 7.0f).as<float>(), 0.15, 1e-4);
+    EXPECT_NEAR(printed(density, "Shell", 12.0f).as<float>(), 1.0, 1e-4) << "other layers keep it";
+
+    // Another area reuses nothing of it; the same area again is the same override.
+    ASSERT_TRUE(mModel->removeBinding(tree, QString::fromStdString(shell)));
+    EXPECT_EQ(areaRow.propertyItemListModel()->indexOf(QString::fromLatin1(density)), -1);
+    EXPECT_NEAR(printed(density, "Shell", 7.0f).as<float>(), 1.0, 1e-4);
+    ASSERT_TRUE(mModel->addBinding(tree, QString::fromStdString(shell)));
+    EXPECT_EQ(mModel->rowCount(), rows + 1);
 }
 
 // Which of two of the person's overrides prints where both set a value does not depend on the

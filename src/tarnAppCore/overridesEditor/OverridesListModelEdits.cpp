@@ -661,7 +661,8 @@ bool OverridesListModel::addAreaBinding(const Record& record, const std::string&
         return false;
     OverridesSnapshot before = editStart();
     SlicerParamsOverride* own = areaOverrideOf(*owner, area);
-    if (own == nullptr) {
+    const bool made = own == nullptr;
+    if (made) {
         // The override of the row's condition and the area, with a row of its own below.
         SlicerParamsOverride made(AreaRankCompanions::withArea(*owner, area), {});
         made.setNewUID();
@@ -682,6 +683,14 @@ bool OverridesListModel::addAreaBinding(const Record& record, const std::string&
         if (mContainer[i]->overrideUID() == static_cast<int>(own->uid()))
             row = mContainer[i];
     const bool result = row != nullptr && addBindingCore(*mOverrides, row, nullptr, path);
+    if (!result && made) {
+        // Nothing of a refused tick stays.
+        const unsigned uid = own->uid();
+        if (row != nullptr)
+            removeCategoryItem(row);
+        mOverrides->remove_id(uid);
+        Q_EMIT overrideChanged(nullptr);
+    }
     evaluateOverridePriorities();
     bindingsChanged();
     if (result)

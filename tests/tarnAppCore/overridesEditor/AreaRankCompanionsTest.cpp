@@ -256,6 +256,12 @@ TEST_F(AreaRankCompanionsTest, AValueTheStrategySetsPerAreaIsOfferedUnderEachAre
     EXPECT_NEAR(printed(density, "Shell", 7.0f).as<float>(), 1.0, 1e-4);
     ASSERT_TRUE(mModel->addBinding(tree, QString::fromStdString(shell)));
     EXPECT_EQ(mModel->rowCount(), rows + 1);
+
+    // A refused tick leaves no override behind.
+    const std::size_t stored = list().size();
+    EXPECT_FALSE(mModel->addBinding(tree, QStringLiteral("no.such.value@Bridge")));
+    EXPECT_EQ(list().size(), stored);
+    EXPECT_EQ(mModel->rowCount(), rows + 1);
 }
 
 // Which of two of the person's overrides prints where both set a value does not depend on the

@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include <unistd.h>
+
 #include "mesh/io/TopologyRepair.h"
 
 namespace tarn::bench {
@@ -28,7 +30,8 @@ inline std::unique_ptr<MeshGraph<float>> loadSharedModel(const std::string& file
 }
 
 // The shared model written once as a binary STL below the temporary folder: its faces as the
-// 3MF file holds them, one facet each.
+// 3MF file holds them, one facet each. Written beside and renamed into place, as another run may
+// be reading it.
 inline const std::string& sharedBenchyStl()
 {
     static const std::string path = [] {
@@ -36,7 +39,8 @@ inline const std::string& sharedBenchyStl()
         TopologyRepair soup;
         if (!soup.load(std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf", false))
             std::abort();
-        std::ofstream out(stl, std::ios::binary);
+        const std::string beside = stl + "." + std::to_string(::getpid());
+        std::ofstream out(beside, std::ios::binary);
         std::string header(80, ' ');
         out.write(header.data(), 80);
         const auto count = static_cast<std::uint32_t>(soup.faces().size());
@@ -48,6 +52,8 @@ inline const std::string& sharedBenchyStl()
                 out.write(reinterpret_cast<const char*>(&soup.points()[soup.vertexPoints()[v]]), 12);
             out.write("\0\0", 2);
         }
+        out.close();
+        std::filesystem::rename(beside, stl);
         return stl;
     }();
     return path;

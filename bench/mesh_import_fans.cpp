@@ -18,6 +18,8 @@
 // medians.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -60,7 +62,10 @@ std::pair<std::string, std::size_t> fanStl(FanShape shape, unsigned int triangle
                        ("tarn_bench_fan_" + tarn::test::fanShapeName(shape) + "_" + std::to_string(triangles) + ".stl"))
                           .string();
         entry.second = mesh.triangles.size();
-        std::ofstream(entry.first, std::ios::binary | std::ios::trunc) << tarn::test::binaryStl(mesh);
+        // Written beside and renamed into place: another run may be reading the file.
+        const std::string beside = entry.first + "." + std::to_string(::getpid());
+        std::ofstream(beside, std::ios::binary | std::ios::trunc) << tarn::test::binaryStl(mesh);
+        std::filesystem::rename(beside, entry.first);
     }
     return entry;
 }

@@ -156,15 +156,23 @@ std::uint64_t FaceAppender::tableKey(VertexHandle a, VertexHandle b)
 
 void FaceAppender::countNewEdges()
 {
+    // The vertices that come to tableEdges edges go into the table once every new edge is
+    // counted (a vertex's walk is checked against its count).
+    std::array<VertexHandle, 6> reached;
+    std::size_t reachedCount = 0;
     for (; mEdgesCounted < mEdgesMade; ++mEdgesCounted) {
         const HalfedgeHandle halfedge(static_cast<int>(2 * mEdgesCounted));
         const VertexHandle a = to(halfedge);
         const VertexHandle b = to(opposite(halfedge));
-        ++mEdgesAt[a.idx()];
-        ++mEdgesAt[b.idx()];
+        for (const VertexHandle end : {a, b}) {
+            if (++mEdgesAt[end.idx()] == tableEdges && reachedCount < reached.size())
+                reached[reachedCount++] = end;
+        }
         if (inTable(a) && inTable(b))
             mTable.try_emplace(tableKey(a, b), static_cast<std::int32_t>(mEdgesCounted));
     }
+    for (std::size_t i = 0; i < reachedCount; ++i)
+        takeIntoTable(reached[i]);
 }
 
 void FaceAppender::takeIntoTable(VertexHandle vertex)
@@ -256,8 +264,6 @@ FaceHandle FaceAppender::addThroughGraph(const std::array<VertexHandle, 3>& corn
     mFacesMade = mGraph.n_faces();
     takeChangesAround(corners);
     countNewEdges();
-    for (const VertexHandle corner : corners)
-        takeIntoTable(corner);
     return face;
 }
 
@@ -292,7 +298,12 @@ FaceHandle FaceAppender::addTriangle(VertexHandle a, VertexHandle b, VertexHandl
 
     // The next links are collected first and set last, because the corners read the links as
     // they were before this face; a later link of a half-edge replaces an earlier one.
-    std::array<std::pair<HalfedgeHandle, HalfedgeHandle>, 18> links;
+    // A half-edge and the next half-edge it is to have; left uninitialised beyond linkCount.
+    struct NextLink {
+        int halfedge;
+        int following;
+    };
+    std::array<NextLink, 18> links;
     std::size_t linkCount = 0;
     // Two existing sides that do not already follow each other around the corner between them:
     // the patch of faces that starts with the outgoing side moves into another free gap of the
@@ -312,9 +323,9 @@ FaceHandle FaceAppender::addTriangle(VertexHandle a, VertexHandle b, VertexHandl
             omerr() << "PolyMeshT::add_face: patch re-linking failed\n";
             return FaceHandle();
         }
-        links[linkCount++] = {boundaryPrev, this->next(innerPrev)};
-        links[linkCount++] = {prev(innerNext), boundaryNext};
-        links[linkCount++] = {innerPrev, innerNext};
+        links[linkCount++] = {boundaryPrev.idx(), this->next(innerPrev).idx()};
+        links[linkCount++] = {prev(innerNext).idx(), boundaryNext.idx()};
+        links[linkCount++] = {innerPrev.idx(), innerNext.idx()};
     }
 
     for (int i = 0; i < 3; ++i) {
@@ -336,39 +347,37 @@ FaceHandle FaceAppender::addTriangle(VertexHandle a, VertexHandle b, VertexHandl
             if (!fresh[next]) {
                 // New side in, existing side out: the boundary that ended in `out` now runs on
                 // along the new side's outer half-edge.
-                links[linkCount++] = {prev(out), outerOut};
+                links[linkCount++] = {prev(out).idx(), outerOut.idx()};
                 setOutgoing(corner, outerOut);
             } else if (!fresh[i]) {
                 const HalfedgeHandle boundaryNext = this->next(in);
-                links[linkCount++] = {outerIn, boundaryNext};
+                links[linkCount++] = {outerIn.idx(), boundaryNext.idx()};
                 setOutgoing(corner, boundaryNext);
             } else if (!outgoing(corner).is_valid()) {
                 // Both sides new at a corner without edges.
                 setOutgoing(corner, outerOut);
-                links[linkCount++] = {outerIn, outerOut};
+                links[linkCount++] = {outerIn.idx(), outerOut.idx()};
             } else {
                 // Both sides new at a corner with edges: the face goes into the gap before the
                 // corner's boundary half-edge.
                 const HalfedgeHandle boundaryNext = outgoing(corner);
-                links[linkCount++] = {prev(boundaryNext), outerOut};
-                links[linkCount++] = {outerIn, boundaryNext};
+                links[linkCount++] = {prev(boundaryNext).idx(), outerOut.idx()};
+                links[linkCount++] = {outerIn.idx(), boundaryNext.idx()};
             }
-            links[linkCount++] = {in, out};
+            links[linkCount++] = {in.idx(), out.idx()};
         } else {
             adjust[next] = outgoing(corner) == out;
         }
         setFace(in, face);
     }
     for (std::size_t k = 0; k < linkCount; ++k)
-        setNext(links[k].first, links[k].second);
+        setNext(HalfedgeHandle(links[k].halfedge), HalfedgeHandle(links[k].following));
     // A corner whose boundary half-edge was just covered takes another one if it has any.
     for (int i = 0; i < 3; ++i) {
         if (adjust[i])
             adjustOutgoing(corners[i]);
     }
     countNewEdges();
-    for (const VertexHandle corner : corners)
-        takeIntoTable(corner);
     return face;
 }
 

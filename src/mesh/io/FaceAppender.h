@@ -95,7 +95,8 @@ private:
     void takeHalfedge(HalfedgeHandle halfedge);
 
     // Counts the edges made since the last call at their ends; those that join two vertices of
-    // the table go into it.
+    // the table go into it, and so do the vertices that come to tableEdges edges. Called with
+    // the graph's links whole.
     void countNewEdges();
     // A vertex that has come to tableEdges edges goes into the table with its edges to the
     // vertices there (its fan walked once).

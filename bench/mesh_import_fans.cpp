@@ -222,7 +222,8 @@ void fanArguments(benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK(BM_ImportFan)->Apply(fanArguments)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RepairFan)->Apply(fanArguments)->UseManualTime()->Unit(benchmark::kMillisecond);
+// A few turns: each reads the file anew, outside the time.
+BENCHMARK(BM_RepairFan)->Apply(fanArguments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GraphBuildFan)->Apply(fanArguments)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -24,6 +24,8 @@ FaceAppender::FaceAppender(MeshGraph<float>& graph)
 void FaceAppender::takeNewVertices()
 {
     const std::size_t count = mGraph.n_vertices();
+    if (mOutgoing.size() == count)
+        return;
     if (mOutgoing.capacity() < count)
         mOutgoing.reserve(std::max(count, 2 * mOutgoing.capacity()));
     for (std::size_t i = mOutgoing.size(); i < count; ++i)
@@ -156,23 +158,26 @@ std::uint64_t FaceAppender::tableKey(VertexHandle a, VertexHandle b)
 
 void FaceAppender::countNewEdges()
 {
-    // The vertices that come to tableEdges edges go into the table once every new edge is
-    // counted (a vertex's walk is checked against its count).
-    std::array<VertexHandle, 6> reached;
+    // The vertices that come to tableEdges edges (at most the six ends of a triangle's new
+    // edges, else the rest waits for the next edge) go into the table once every new edge is
+    // counted: a vertex's walk is checked against its count.
+    std::array<std::uint32_t, 6> reached;
     std::size_t reachedCount = 0;
     for (; mEdgesCounted < mEdgesMade; ++mEdgesCounted) {
-        const HalfedgeHandle halfedge(static_cast<int>(2 * mEdgesCounted));
-        const VertexHandle a = to(halfedge);
-        const VertexHandle b = to(opposite(halfedge));
-        for (const VertexHandle end : {a, b}) {
-            if (++mEdgesAt[end.idx()] == tableEdges && reachedCount < reached.size())
-                reached[reachedCount++] = end;
-        }
-        if (inTable(a) && inTable(b))
-            mTable.try_emplace(tableKey(a, b), static_cast<std::int32_t>(mEdgesCounted));
+        const std::uint32_t a = mHalfedges[2 * mEdgesCounted].to & ~faceBit;
+        const std::uint32_t b = mHalfedges[2 * mEdgesCounted + 1].to & ~faceBit;
+        const std::uint32_t atA = ++mEdgesAt[a];
+        const std::uint32_t atB = ++mEdgesAt[b];
+        if ((atA & atB & inTableBit) != 0)
+            mTable.try_emplace(tableKey(VertexHandle(static_cast<int>(a)), VertexHandle(static_cast<int>(b))),
+                               static_cast<std::int32_t>(mEdgesCounted));
+        if (atA == tableEdges && reachedCount < reached.size())
+            reached[reachedCount++] = a;
+        if (atB == tableEdges && reachedCount < reached.size())
+            reached[reachedCount++] = b;
     }
     for (std::size_t i = 0; i < reachedCount; ++i)
-        takeIntoTable(reached[i]);
+        takeIntoTable(VertexHandle(static_cast<int>(reached[i])));
 }
 
 void FaceAppender::takeIntoTable(VertexHandle vertex)
@@ -199,10 +204,8 @@ void FaceAppender::takeIntoTable(VertexHandle vertex)
     mEdgesAt[vertex.idx()] |= inTableBit;
 }
 
-HalfedgeHandle FaceAppender::findHalfedge(VertexHandle from, VertexHandle to, bool& ambiguous) const
+HalfedgeHandle FaceAppender::findHalfedgeFromTable(VertexHandle from, VertexHandle to, bool& ambiguous) const
 {
-    if (!inTable(from))
-        return findOutgoing(from, to, ambiguous);
     if (!inTable(to)) {
         const HalfedgeHandle back = findOutgoing(to, from, ambiguous);
         return back.is_valid() ? opposite(back) : back;

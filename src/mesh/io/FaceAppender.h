@@ -17,11 +17,11 @@ namespace tarn {
 // with add_face's own messages; only a triangle at a vertex whose fan cannot be walked plainly goes
 // through add_face itself. A triangle with a repeated corner is refused here.
 //
-// The side between two corners is found by walking the fan of the corner with fewer edges. A
-// vertex with very many edges (the apex of a fan of thousands of triangles) is never walked to
-// find a side: the edges between two such vertices are kept in a table. So a triangle costs the
-// same at a vertex of any valence, apart from the walks that look for a free gap in a fan (the
-// re-linking, and a corner whose last gap was just covered), which the graph's own links demand.
+// The side between two corners is found by walking the fan round one of them, never round a
+// vertex of very many edges (the apex of a fan of thousands of triangles): a side between two such
+// vertices is looked up in a table of their edges. So a triangle costs the same at a vertex of any
+// valence, apart from the walks that look for a free gap in a fan (the re-linking, and a corner
+// whose last free gap was just covered), which the graph's own links call for.
 //
 // The appender reads the links from a copy of its own (the vertices' half-edges and every
 // half-edge's end vertex, next half-edge and whether it has a face), kept beside the graph as it
@@ -51,7 +51,12 @@ public:
 private:
     // The half-edge from -> to; invalid when there is none. Sets ambiguous when the fan walked
     // cannot be walked plainly (more than one such half-edge, or a fan that does not close).
-    HalfedgeHandle findHalfedge(VertexHandle from, VertexHandle to, bool& ambiguous) const;
+    HalfedgeHandle findHalfedge(VertexHandle from, VertexHandle to, bool& ambiguous) const
+    {
+        return inTable(from) ? findHalfedgeFromTable(from, to, ambiguous) : findOutgoing(from, to, ambiguous);
+    }
+    // The same for a from in the table: the fan round to is walked, or the table read.
+    HalfedgeHandle findHalfedgeFromTable(VertexHandle from, VertexHandle to, bool& ambiguous) const;
     // The outgoing half-edge of from that ends at to, found by walking the fan around from.
     HalfedgeHandle findOutgoing(VertexHandle from, VertexHandle to, bool& ambiguous) const;
     // The incoming boundary half-edge after which the patch of faces that starts with innerNext

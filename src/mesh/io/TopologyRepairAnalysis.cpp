@@ -68,6 +68,52 @@ struct FanScratch {
     std::vector<std::uint32_t> stack;
 };
 
+// The first place of each face in the long lists of faces of vertices (a fan of thousands of
+// faces round the vertex), gathered once; a short list is searched instead.
+class LongListPlaces {
+public:
+    static bool isLong(const TopologyRepair::FaceList& list) { return list.size() > 32; }
+
+    // The lists indexed by vertex, null for a vertex without faces.
+    explicit LongListPlaces(const std::vector<const TopologyRepair::FaceList*>& lists);
+    // The face's first place in the long list of v; notThere when it is not in it.
+    std::size_t of(std::uint32_t v, std::uint32_t face, std::size_t notThere) const;
+
+private:
+    absl::flat_hash_map<std::uint32_t, absl::flat_hash_map<std::uint32_t, std::uint32_t>> mPlaces;
+};
+
+// The face's first place in a short list; the list's size when it is not there.
+inline std::size_t shortListPlace(const TopologyRepair::FaceList& list, std::uint32_t face)
+{
+    const std::size_t size = list.size();
+    const std::uint32_t* at = list.data();
+    for (std::size_t i = 0; i < size; ++i) {
+        if (at[i] == face)
+            return i;
+    }
+    return size;
+}
+
+LongListPlaces::LongListPlaces(const std::vector<const TopologyRepair::FaceList*>& lists)
+{
+    for (std::size_t v = 0; v < lists.size(); ++v) {
+        if (lists[v] == nullptr || !isLong(*lists[v]))
+            continue;
+        auto& places = mPlaces[static_cast<std::uint32_t>(v)];
+        places.reserve(lists[v]->size());
+        for (std::size_t i = 0; i < lists[v]->size(); ++i)
+            places.try_emplace((*lists[v])[i], static_cast<std::uint32_t>(i));
+    }
+}
+
+std::size_t LongListPlaces::of(std::uint32_t v, std::uint32_t face, std::size_t notThere) const
+{
+    const auto& places = mPlaces.at(v);
+    const auto place = places.find(face);
+    return place == places.end() ? notThere : static_cast<std::size_t>(place->second);
+}
+
 FanScratch& fanScratch(std::uint32_t seed)
 {
     thread_local FanScratch scratch;
@@ -375,27 +421,7 @@ std::vector<std::uint32_t> TopologyRepair::findSingularVertices() const
     for (std::size_t v = 0; v < count; ++v)
         first[v + 1] += first[v];
 
-    // A face's first place in a vertex's list: searched in a short list, looked up in a long one
-    // (a fan of thousands of faces round the vertex).
-    constexpr std::size_t searchedPlaces = 32;
-    absl::flat_hash_map<std::uint32_t, absl::flat_hash_map<std::uint32_t, std::uint32_t>> longLists;
-    for (std::size_t v = 0; v < count; ++v) {
-        if (lists[v] == nullptr || lists[v]->size() <= searchedPlaces)
-            continue;
-        auto& places = longLists[static_cast<std::uint32_t>(v)];
-        places.reserve(lists[v]->size());
-        for (std::size_t i = 0; i < lists[v]->size(); ++i)
-            places.try_emplace((*lists[v])[i], static_cast<std::uint32_t>(i));
-    }
-    // The face's first place in v's list; the list's size when it is not there.
-    const auto placeOf = [&lists, &longLists](std::uint32_t v, std::uint32_t face) {
-        const FaceList& ring = *lists[v];
-        if (ring.size() <= searchedPlaces)
-            return static_cast<std::size_t>(std::find(ring.begin(), ring.end(), face) - ring.begin());
-        const auto& places = longLists.at(v);
-        const auto place = places.find(face);
-        return place == places.end() ? ring.size() : static_cast<std::size_t>(place->second);
-    };
+    const LongListPlaces longPlaces(lists);
 
     // Union-find over the list positions of each vertex; groups counts the distinct faces first.
     std::vector<std::uint32_t> parent(first[count]);
@@ -403,8 +429,10 @@ std::vector<std::uint32_t> TopologyRepair::findSingularVertices() const
     std::vector<bool> repeated(count, false);
     for (std::size_t v = 0; v < count; ++v) {
         const FaceList* faces = lists[v];
+        const bool isLong = faces != nullptr && LongListPlaces::isLong(*faces);
         for (std::size_t i = 0; faces != nullptr && i < faces->size(); ++i) {
-            const std::size_t at = placeOf(static_cast<std::uint32_t>(v), (*faces)[i]);
+            const std::size_t at = isLong ? longPlaces.of(static_cast<std::uint32_t>(v), (*faces)[i], faces->size())
+                                          : shortListPlace(*faces, (*faces)[i]);
             parent[first[v] + i] = static_cast<std::uint32_t>(at);
             if (at == i)
                 ++groups[v];
@@ -425,9 +453,17 @@ std::vector<std::uint32_t> TopologyRepair::findSingularVertices() const
         for (const std::uint32_t v : {edge.first, edge.second}) {
             if (v >= count || lists[v] == nullptr)
                 continue;
-            const std::size_t a = placeOf(v, faces.front());
-            const std::size_t b = placeOf(v, faces.back());
-            if (a == lists[v]->size() || b == lists[v]->size())
+            const FaceList& ring = *lists[v];
+            std::size_t a = ring.size();
+            std::size_t b = ring.size();
+            if (LongListPlaces::isLong(ring)) {
+                a = longPlaces.of(v, faces.front(), ring.size());
+                b = longPlaces.of(v, faces.back(), ring.size());
+            } else {
+                a = shortListPlace(ring, faces.front());
+                b = shortListPlace(ring, faces.back());
+            }
+            if (a == ring.size() || b == ring.size())
                 continue;
             const std::uint32_t ra = root(first[v], static_cast<std::uint32_t>(a));
             const std::uint32_t rb = root(first[v], static_cast<std::uint32_t>(b));

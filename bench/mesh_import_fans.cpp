@@ -9,8 +9,9 @@
 // whatever their shape: a fan imports within twice the shared model's time per facet (the run
 // reports an error otherwise). The cone exported twice is measured but not held to it: every edge
 // of it has four faces, so its repair splits every vertex into one per face (each face ends up on
-// its own), several times the work per face of a model whose vertices stay whole; its time per
-// face stays the same from size to size.
+// its own), several times the work per face of a model whose vertices stay whole; that work per
+// face stays the same from size to size (the time per face rises a little as the soup's tables
+// outgrow the caches).
 // Repair/<shape>/<triangles>: the repair alone (collapsed facets taken out, vertices split).
 // GraphBuild/<shape>/<triangles>: the mesh graph's build alone, from the repaired soup.
 //

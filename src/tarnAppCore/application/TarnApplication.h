@@ -60,6 +60,7 @@ struct SettingsPageHost;
 class PrinterObject;
 class ProjectFileAccess;
 class ProjectObject;
+struct ProjectPrinterRecord;
 class RecentFilesModel;
 class ProjectLoader;
 class RunningSlicer;
@@ -245,6 +246,10 @@ public:
     bool openProject(const std::string& path, bool autoLoaded);
     // The end of a project load, also of a failed one.
     void onProjectLoaded(bool result, bool autoLoadedProject);
+    // The printer the opened project was saved for: an installed one is made active at once; one
+    // that is not installed is told once the start-up has ended and no popup, wizard, import or load
+    // is under way, with the offer to add it when the program has it among its printers.
+    void takeUpProjectPrinter(const ProjectPrinterRecord& printer);
     // Where projects are opened and saved (a build without project files refuses both).
     ProjectFileAccess& projectFileAccess() const { return *mProjectFileAccess; }
     void setProjectFileAccess(std::unique_ptr<ProjectFileAccess> access);
@@ -481,6 +486,12 @@ private:
     void onStartupFinished();
     // One message per argument of the command line that named nothing the program could open.
     void showCommandLineProblems(const QStringList& problems);
+    // The question or message about the opened project's printer that is not installed; for the
+    // project of that path only (another opened meanwhile drops it).
+    void askForProjectPrinter(const std::string& projectPath, const ProjectPrinterRecord& printer);
+    // Whether a question may be shown now: the start-up has ended and no popup, wizard, import,
+    // load or progress is under way.
+    bool quietForQuestion() const;
     // The start-up from the command line's models on (handleOnViewShown).
     void continueStartupWithTheCommandLine(const AppCommandLineParams& params, QStringList problems);
     void runWizard(const WizardShowParams& params);

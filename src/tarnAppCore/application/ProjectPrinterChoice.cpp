@@ -1,6 +1,7 @@
 // The printer an opened project was saved for: made active where it is installed, else told, with
 // the offer to add it where the program has it among its own printers.
 
+#include <cstdint>
 #include <string>
 
 #include <QStringList>
@@ -12,8 +13,8 @@
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/ProjectHandler.h"
 #include "tarnAppCore/project/ProjectLoader.h"
-#include "tarnAppCore/settings/ProjectSettingsAdoption.h"
 #include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/ProjectSettingsAdoption.h"
 #include "tarnAppCore/settingsPages/SettingsWizard.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
@@ -37,6 +38,7 @@ QString boldName(const std::string& name)
 
 void TarnApplication::takeUpProjectPrinter(const ProjectPrinterRecord& printer)
 {
+    const std::uint64_t load = ++mProjectPrinterLoads;
     switch (projectPrinterStanding(*mSettings, printer)) {
     case ProjectPrinterStanding::Active:
         return;
@@ -50,7 +52,7 @@ void TarnApplication::takeUpProjectPrinter(const ProjectPrinterRecord& printer)
         break;
     }
     const std::string path = mServices->projectHandler().projectPath();
-    QTimer::singleShot(0, this, [this, path, printer] { askForProjectPrinter(path, printer); });
+    QTimer::singleShot(0, this, [this, load, path, printer] { askForProjectPrinter(load, path, printer); });
 }
 
 bool TarnApplication::quietForQuestion() const
@@ -61,13 +63,16 @@ bool TarnApplication::quietForQuestion() const
            !mTaskManager->progressBar().showProgress() && (mSettingsWizard == nullptr || !mSettingsWizard->showPopup());
 }
 
-void TarnApplication::askForProjectPrinter(const std::string& projectPath, const ProjectPrinterRecord& printer)
+void TarnApplication::askForProjectPrinter(std::uint64_t load, const std::string& projectPath,
+                                           const ProjectPrinterRecord& printer)
 {
-    if (mServices == nullptr || mServices->projectHandler().projectPath() != projectPath)
+    // Another project opened, or a new one started, meanwhile: the question is no longer its.
+    if (mServices == nullptr || load != mProjectPrinterLoads || mServices->projectHandler().projectPath() != projectPath)
         return;
     if (!quietForQuestion()) {
-        QTimer::singleShot(ProjectPrinterDelayMs, this,
-                           [this, projectPath, printer] { askForProjectPrinter(projectPath, printer); });
+        QTimer::singleShot(ProjectPrinterDelayMs, this, [this, load, projectPath, printer] {
+            askForProjectPrinter(load, projectPath, printer);
+        });
         return;
     }
     // Settled afresh: a printer may have been added or chosen meanwhile.

@@ -486,9 +486,10 @@ private:
     void onStartupFinished();
     // One message per argument of the command line that named nothing the program could open.
     void showCommandLineProblems(const QStringList& problems);
-    // The question or message about the opened project's printer that is not installed; for the
-    // project of that path only (another opened meanwhile drops it).
-    void askForProjectPrinter(const std::string& projectPath, const ProjectPrinterRecord& printer);
+    // The question or message about the opened project's printer that is not installed; only while
+    // that load (the count of takeUpProjectPrinter calls when it was asked for) is the latest and its
+    // project is the open one: a project opened or started meanwhile drops it.
+    void askForProjectPrinter(std::uint64_t load, const std::string& projectPath, const ProjectPrinterRecord& printer);
     // Whether a question may be shown now: the start-up has ended and no popup, wizard, import,
     // load or progress is under way.
     bool quietForQuestion() const;
@@ -559,6 +560,8 @@ private:
     std::size_t mSavedUndoDepth = 0;
     // The serial of the step on top of the undo stack when the project was last saved or loaded.
     std::uint64_t mSavedUndoTop = 0;
+    // How many loaded projects' printers were taken up (takeUpProjectPrinter).
+    std::uint64_t mProjectPrinterLoads = 0;
     std::string mSavedProjectName;
     // Project saves under way (a save's nested event loop may run a command that saves), and
     // whether a close request came during one of them.

@@ -66,11 +66,11 @@ Item {
         var bottom = statusLine.y - gap
         return Qt.rect(left, top, Math.max(0, right - left), Math.max(0, bottom - top))
     }
-    // A fit (the home view, "Fit selection", a page's first view) frames into the part of the 3D
-    // view beside them.
-    // On the G-code page it keeps room beside the print for the head's panel.
+    // On the G-code page a fit keeps room beside the print for the head's panel.
     readonly property size keptViewRoom: page === 2 && extruderPanel.model !== null && extruderPanel.model.visible
                                          ? extruderPanel.usualSize : Qt.size(0, 0)
+    // A fit (the home view, "Fit selection", a page's first view) frames into the part of the 3D
+    // view beside them.
     function sendFreeViewRect() {
         if (cameraHandler)
             cameraHandler.setFreeViewRectBesidePanels(freeViewRect, coveredRects, leftColumnMargin, keptViewRoom)

@@ -195,6 +195,7 @@ TEST_F(ProgramWindowPanelRoom, TheGCodePagePanelsKeepApartWhileTheSlidersMove)
                                 windowtest::itemRect(view(), QStringLiteral("statusLine")).top() - 1));
         int steps = 0;
         int shownSteps = 0;
+        int overPrint = 0;
         std::set<std::pair<int, int>> places;
         for (int layerStep = 0; layerStep <= 4; ++layerStep) {
             const QRect layers = windowtest::itemRect(view(), QStringLiteral("gcodeLayerSlider"));
@@ -213,13 +214,14 @@ TEST_F(ProgramWindowPanelRoom, TheGCodePagePanelsKeepApartWhileTheSlidersMove)
                 ++shownSteps;
                 const QRect moved = windowtest::itemRect(view(), QStringLiteral("gcodeExtruderBox"));
                 places.insert({moved.x(), moved.y()});
+                overPrint += moved.intersects(print) ? 1 : 0;
                 EXPECT_TRUE(room.contains(moved)) << step << ": " << describe({QStringLiteral("gcodeExtruderBox"), moved}).toStdString();
             }
             if (layerStep == 2)
                 test::windowtest::saveScreenshot(scene(), "gcode-panels", std::string("middle-") + std::to_string(size.width));
         }
         std::cout << "[ measure  ] " << size.name << ": the head's panel showed at " << shownSteps << " of " << steps
-                  << " steps, at " << places.size() << " places\n";
+                  << " steps, at " << places.size() << " places, over the print's outline at " << overPrint << "\n";
         EXPECT_GT(places.size(), 3u) << "the head's panel follows the head";
     }
 }

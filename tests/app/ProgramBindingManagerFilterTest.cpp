@@ -59,16 +59,19 @@ protected:
             rows.push_back(row);
         return rows;
     }
-    // The rows the filter leaves, by the tree's nodes.
-    std::size_t rowsLeft()
+    // The rows the filter leaves, by the tree's nodes, in the list's order (also those below the
+    // list's view).
+    std::vector<ShownRow> rowsLeft()
     {
         QQuickItem* list = shown(QStringLiteral("bindingManagerList"));
         QObject* model = list != nullptr ? list->property("model").value<QObject*>() : nullptr;
         auto* tree = qobject_cast<ComboTreeViewModel*>(model);
-        std::size_t left = 0;
+        std::vector<ShownRow> left;
         for (int row = 0; tree != nullptr && row < tree->rowCount(); ++row) {
             auto* node = tree->data(row, "treeItemRole").value<QObject*>();
-            left += node != nullptr && !node->property("hidden").toBool() ? 1 : 0;
+            if (node != nullptr && !node->property("hidden").toBool())
+                left.push_back({node->property("displayName").toString(), node->property("pathName").toString(),
+                                node->property("indentation").toInt()});
         }
         return left;
     }
@@ -173,32 +176,36 @@ TEST_F(ProgramBindingManagerFilter, EveryWordOfTheTreesLabelsListsItsRowsWithThe
         ASSERT_FALSE(rows.empty()) << "the filter lists nothing (the list " << list->height() << " high, scrolled to "
                                    << list->property("contentY").toReal() << ")";
 
-        // Every row holds each word, in its label or in its groups' (the rows above it one level
-        // less deep at each step), or is the group of a following row that does.
+        // Every row the filter leaves (those below the list's view too: a group at the view's
+        // bottom has its rows below it) holds each word, in its label or in its groups' (the rows
+        // above it one level less deep at each step), or is the group of a following row that does.
         const QStringList words = word.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        std::vector<bool> holds(rows.size(), false);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            QString labels = rows[i].label;
-            int depth = rows[i].depth;
+        const std::vector<ShownRow> left = rowsLeft();
+        std::vector<bool> holds(left.size(), false);
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            QString labels = left[i].label;
+            int depth = left[i].depth;
             for (std::size_t j = i; j-- > 0 && depth > 0;)
-                if (rows[j].depth == depth - 1) {
-                    labels += QLatin1Char('\n') + rows[j].label;
+                if (left[j].depth == depth - 1) {
+                    labels += QLatin1Char('\n') + left[j].label;
                     --depth;
                 }
             holds[i] = std::all_of(words.begin(), words.end(),
                                    [&](const QString& each) { return labels.contains(each, Qt::CaseInsensitive); });
         }
-        for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (std::size_t i = 0; i < left.size(); ++i) {
             bool groupOfMatch = false;
-            for (std::size_t j = i + 1; j < rows.size() && rows[j].depth > rows[i].depth; ++j)
+            for (std::size_t j = i + 1; j < left.size() && left[j].depth > left[i].depth; ++j)
                 groupOfMatch = groupOfMatch || holds[j];
-            EXPECT_TRUE(holds[i] || groupOfMatch) << rows[i].label.toStdString() << " holds no \"" << each.word
+            EXPECT_TRUE(holds[i] || groupOfMatch) << left[i].label.toStdString() << " holds no \"" << each.word
                                                   << "\" and is no group of a row that does";
         }
-        // The first row is a group at the tree's top, so that every listed row shows where it is,
-        // and the list shows as many of the rows left as it has room for.
+        // The list shows the rows left from their first, a group at the tree's top, so that every
+        // listed row shows where it is, and as many of them as it has room for.
+        ASSERT_FALSE(left.empty());
         EXPECT_EQ(rows.front().depth, 0) << rows.front().label.toStdString();
-        EXPECT_GE(rows.size(), std::min<std::size_t>(rowsLeft(), 8));
+        EXPECT_EQ(rows.front().path, left.front().path) << rows.front().label.toStdString();
+        EXPECT_GE(rows.size(), std::min<std::size_t>(left.size(), 8));
         if (each.path[0] == '\0')
             continue;
         // The named row is listed, with its groups above it.

@@ -3,7 +3,7 @@ import QtQuick.Controls 2.15
 import "../components"
 
 // One row of the overrides editor: a title bar with the open/closed arrow, the condition's name with
-// the switch of the contour rule the override sets (before the name where the name is the rule's,
+// the switches of the contour rules the overrides set (before the name where the name is the rule's,
 // after it with the rule's name otherwise), the cogwheel that opens the override manager on the
 // row's condition (rows with conditions that are not protected) and the binding button that opens
 // the binding manager; below it, while open, one binding control per binding (a processor group as
@@ -16,8 +16,8 @@ Column {
     property Theme theme: Theme {}
     readonly property var rows: item ? item.propertyItemListModel : null
     readonly property string title: item ? item.viewName : ""
-    // The switch of the contour rule the row's override sets, or null.
-    readonly property var enableItem: item && item.enabledCategory ? item.enabledCategory : null
+    // The switches of the contour rules the row's overrides set, one per rule.
+    readonly property var enableItems: item && item.enabledCategories ? item.enabledCategories : []
 
     signal bindingManagerRequested(var category)
     // The override of that uid is to be edited in the override manager.
@@ -38,11 +38,19 @@ Column {
             anchors.fill: parent
             onClicked: category.item.isOpen = !category.item.isOpen
         }
+        // The arrow, the name and the switches, left of the buttons: a name too long for the room
+        // the switches leave is cut short, so that every switch shows and takes its clicks.
         Row {
+            id: heading
+            objectName: category.objectName + "_heading"
+            readonly property real room: (conditionButton.visible ? conditionButton.x
+                                                                  : bindingButton.visible ? bindingButton.x : title.width)
+                                         - x - Math.round(4 * category.uiScale)
             anchors.verticalCenter: parent.verticalCenter
             x: Math.round(8 * category.uiScale)
             spacing: Math.round(8 * category.uiScale)
             Text {
+                id: arrow
                 objectName: category.objectName + "_arrow"
                 textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
@@ -51,31 +59,52 @@ Column {
                 color: category.theme.paramText
             }
             // A rule's own row: the switch before the rule's name.
-            RuleSwitch {
-                objectName: category.objectName + "_enabled"
+            Row {
+                id: switchesBefore
                 anchors.verticalCenter: parent.verticalCenter
-                enableItem: category.enableItem
-                title: category.title
-                theme: category.theme
-                visible: present && !named
+                visible: width > 0
+                spacing: heading.spacing
+                Repeater {
+                    model: category.enableItems
+                    delegate: RuleSwitch {
+                        objectName: category.objectName + "_enabled" + (index > 0 ? "_" + index : "")
+                        anchors.verticalCenter: parent.verticalCenter
+                        enableItem: modelData
+                        title: category.title
+                        theme: category.theme
+                        visible: present && !named
+                    }
+                }
             }
             Text {
                 objectName: category.objectName + "_name"
                 textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, Math.min(implicitWidth, heading.room - arrow.width - switchesBefore.width
+                                            - switchesAfter.width - 3 * heading.spacing))
+                elide: Text.ElideRight
                 text: category.title
                 font.pixelSize: 13
                 font.bold: true
                 color: category.theme.paramText
             }
-            // Another row's switch of a rule: after the title, named after the rule.
-            RuleSwitch {
-                objectName: category.objectName + "_enabled"
+            // Another row's switches of rules: after the title, each named after its rule.
+            Row {
+                id: switchesAfter
                 anchors.verticalCenter: parent.verticalCenter
-                enableItem: category.enableItem
-                title: category.title
-                theme: category.theme
-                visible: present && named
+                visible: width > 0
+                spacing: heading.spacing
+                Repeater {
+                    model: category.enableItems
+                    delegate: RuleSwitch {
+                        objectName: category.objectName + "_enabled" + (index > 0 ? "_" + index : "")
+                        anchors.verticalCenter: parent.verticalCenter
+                        enableItem: modelData
+                        title: category.title
+                        theme: category.theme
+                        visible: present && named
+                    }
+                }
             }
         }
         ToolButton {

@@ -1,7 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 
-// One row of the drawing-order tree: the node's icons and name, indented by its level. Pressing the
+// One row of the drawing-order tree: the node's icons and label, indented by its level. Pressing the
 // row drags its node; a drop onto the row groups the dragged node with it.
 Item {
     id: row
@@ -59,8 +59,9 @@ Item {
                 MouseArea { anchors.fill: parent; onClicked: row.node.increaseState2() }
             }
             Text {
+                objectName: "drawingOrderRowLabel"
                 textFormat: Text.PlainText
-                text: row.node ? row.node.displayName : ""
+                text: row.node ? row.node.label : ""
                 color: row.theme.panelText
                 font.pixelSize: Math.round(12 * row.uiScale)
                 anchors.verticalCenter: parent.verticalCenter
@@ -86,7 +87,7 @@ Item {
             textFormat: Text.PlainText
             x: Math.round(row.theme.treeIndent * row.uiScale)
             anchors.verticalCenter: parent.verticalCenter
-            text: row.node ? row.node.displayName : ""
+            text: row.node ? row.node.label : ""
             font.pixelSize: Math.round(12 * row.uiScale)
         }
     }

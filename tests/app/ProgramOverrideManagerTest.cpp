@@ -7,6 +7,7 @@
 
 #include <QQuickItem>
 #include <QRectF>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "app/ProgramOverridesWindowTest.h"
@@ -142,6 +143,67 @@ TEST_F(ProgramOverrideManager, ARuleSwitchReadsAsItsRule)
                                                            ruleRow + QStringLiteral("_enabled"));
     ASSERT_NE(ownSwitch, nullptr);
     EXPECT_EQ(ownSwitch->property("text").toString(), QString());
+
+    model.restore(atStart);
+}
+
+// An override that sets two rules shows both switches, each after the title with its rule's name,
+// when they are ticked and when the panel builds the row anew; each switches its own binding.
+TEST_F(ProgramOverrideManager, EveryRuleSwitchOfAnOverrideReadsAsItsRule)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    OverridesListModel& model = *app().overridesListModel();
+    const OverridesSnapshot atStart = model.snapshot();
+    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), "Default"));
+    ASSERT_TRUE(openNewLayerRangeOverride(QStringLiteral("0.3"), QStringLiteral("3")));
+    click(QStringLiteral("overrideManagerApply"));
+    ASSERT_TRUE(managerClosed());
+    const QString row = QStringLiteral("overridesCategory_Layer from 0.3 mm to 3.0 mm");
+    ASSERT_TRUE(waitShown(row + QStringLiteral("_title")));
+    const unsigned uid = overrides().back().uid();
+    const struct {
+        QString filter;
+        std::string path;
+    } rules[] = {{QStringLiteral("Bridge"), "contourCreationRules.Bridge.enabled"},
+                 {QStringLiteral("Ironing"), "contourCreationRules.Ironing.enabled"}};
+    for (const auto& rule : rules) {
+        ASSERT_TRUE(tickInBindingManager(row, rule.filter, QString::fromStdString(rule.path))) << rule.path;
+        test::windowtest::clickAt(view(), QPoint(40, view().height() / 2));
+        ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("bindingManagerFilter")) == nullptr; }));
+    }
+    // The switches in the title, in the order they were ticked: each with its rule's name.
+    const auto switchTexts = [&] {
+        QStringList texts;
+        QQuickItem* title = shown(row + QStringLiteral("_title"));
+        for (const QString& name : {row + QStringLiteral("_enabled"), row + QStringLiteral("_enabled_1")})
+            if (QQuickItem* each = title != nullptr ? test::windowtest::visibleItem(title, name) : nullptr)
+                texts.push_back(each->property("text").toString());
+        return texts;
+    };
+    const QStringList expected{QStringLiteral("Bridge"), QStringLiteral("Ironing")};
+    EXPECT_TRUE(waitUntil([&] { return switchTexts() == expected; }))
+        << "the title shows " << switchTexts().join(QStringLiteral(", ")).toStdString();
+    test::windowtest::saveScreenshot(scene(), "overrides", "two-rule-switches");
+
+    // The second switch switches the second rule only.
+    const auto own = overrides().find_id(uid);
+    ASSERT_NE(own, overrides().end());
+    const bool bridge = own->bindings()[rules[0].path].sourceValue<bool>();
+    const bool ironing = own->bindings()[rules[1].path].sourceValue<bool>();
+    const QString second = row + QStringLiteral("_enabled_1");
+    ASSERT_TRUE(test::windowtest::clickVisible(scene(), shownIn(row + QStringLiteral("_title"), second), second));
+    EXPECT_TRUE(waitUntil([&] { return own->bindings()[rules[1].path].sourceValue<bool>() != ironing; }, 5000));
+    EXPECT_EQ(own->bindings()[rules[0].path].sourceValue<bool>(), bridge);
+
+    // Built anew, as a page switch or a reopened project builds it: both switches, as they are.
+    model.rebuild();
+    ASSERT_TRUE(waitShown(row + QStringLiteral("_title")));
+    EXPECT_TRUE(waitUntil([&] { return switchTexts() == expected; }))
+        << "built anew, the title shows " << switchTexts().join(QStringLiteral(", ")).toStdString();
+    QQuickItem* rebuilt = shownIn(row + QStringLiteral("_title"), second);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->property("checked").toBool(), !ironing);
 
     model.restore(atStart);
 }

@@ -71,7 +71,7 @@ Item {
                 {place: "overrides row", component: overridesRow,
                  properties: function(name) {
                      return {item: {name: "row", viewName: name, isOpen: false, hasConditions: false,
-                                    conditionsProtected: false, enabledCategory: null, comboTree: null,
+                                    conditionsProtected: false, enabledCategory: null, enabledCategories: [], comboTree: null,
                                     addBindingEnabled: false, propertyItemListModel: null}}
                  },
                  item: function() { return "overridesCategory_row_name" }},

@@ -33,15 +33,24 @@ SlicerParameterDictionary::Entry SlicerParameterDictionary::find(const std::stri
 
 std::string SlicerParameterDictionary::areaTypeLabel(const std::string& areaType) const
 {
+    const std::map<std::string, std::string> labels = areaTypeLabels();
+    const auto found = labels.find(areaType);
+    return found != labels.end() ? found->second : areaType;
+}
+
+std::map<std::string, std::string> SlicerParameterDictionary::areaTypeLabels() const
+{
+    std::map<std::string, std::string> labels;
     for (const auto& [key, entry] : mDictionary) {
         const auto* choices = dynamic_cast<const EnumBindingPresentationData*>(entry.get());
         if (choices == nullptr || choices->type != slicer::SlicerParameterType::AreaType)
             continue;
+        // The first label in key order stays.
         for (const StringPair& pair : choices->stringPairs)
-            if (pair.key == areaType && !pair.value.empty())
-                return pair.value;
+            if (!pair.value.empty())
+                labels.emplace(pair.key, pair.value);
     }
-    return areaType;
+    return labels;
 }
 
 SlicerParameterDictionary::Entry SlicerParameterDictionary::findBpd(const std::string& path) const

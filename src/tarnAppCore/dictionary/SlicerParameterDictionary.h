@@ -71,6 +71,8 @@ public:
     // choice lists of the entries give it, the first in key order that has one; the name itself
     // when none does.
     std::string areaTypeLabel(const std::string& areaType) const;
+    // Every area type that the choice lists label, with its label as areaTypeLabel gives it.
+    std::map<std::string, std::string> areaTypeLabels() const;
 
     // The packed dictionary file of the asset archive.
     static constexpr const char* AssetPath = "assets/BindingPresentationData/dictionary.json";

@@ -22,7 +22,7 @@ PropertyItem* SlicerParameterDictionary::createPropertyItem(T* object, const std
     const Entry entry = findBpd(path);
     if (!entry || (!force && !entry->visible))
         return nullptr;
-    PropertyItem* item = createPresentationItem(*entry);
+    PropertyItem* item = createPresentationItem(*entry, this);
     if (item == nullptr)
         return nullptr;
     setPresentationData(*entry, *item);

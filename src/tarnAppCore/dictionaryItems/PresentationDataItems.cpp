@@ -19,6 +19,7 @@
 #include "tarnAppCore/dictionary/EnumBindingPresentationData.h"
 #include "tarnAppCore/dictionary/NodeBindingPresentationData.h"
 #include "tarnAppCore/dictionary/NumericBindingPresentationData.h"
+#include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionary/StringBindingPresentationData.h"
 #include "tarnAppCore/dictionary/TableBindingPresentationData.h"
 #include "tarnAppCore/dictionary/TreeBindingPresentationData.h"
@@ -175,11 +176,15 @@ PropertyItem* createEnumItem(EnumBindingPresentationData& data)
 
 } // namespace
 
-PropertyItem* createPresentationItem(BindingPresentationData& data)
+PropertyItem* createPresentationItem(BindingPresentationData& data, const SlicerParameterDictionary* labels)
 {
     const std::type_info& kind = typeid(data);
-    if (kind == typeid(TreeBindingPresentationData))
-        return new DrawingOrderPropertyItem(nullptr);
+    if (kind == typeid(TreeBindingPresentationData)) {
+        auto* order = new DrawingOrderPropertyItem(nullptr);
+        if (labels != nullptr)
+            order->drawingOrderTreeViewModel()->setAreaTypeLabels(labels->areaTypeLabels());
+        return order;
+    }
     if (kind == typeid(TableBindingPresentationData))
         return new RaftEditorPropertyItem(nullptr);
     if (kind == typeid(NodeBindingPresentationData)) {

@@ -20,6 +20,7 @@
 #include "tarnAppCore/dictionaryItems/PresentationDataItems.h"
 #include "tarnAppCore/strategies/AreaRankCompanions.h"
 #include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
+#include "tarnAppCore/overridesEditor/RuleSwitches.h"
 #include "tarnAppCore/overridesEditor/OverridesUndoOperation.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
@@ -197,12 +198,11 @@ void OverridesListModel::dropEntries(Record& record)
         delete entry.item;
     }
     record.items.clear();
-    // The enable item of a record that a row shows belongs to that row's life.
+    // The rule switches of a record that a row shows belong to that row's life.
     for (const RecordPtr& shown : mRowRecords)
         if (shown.get() == &record)
             return;
-    delete record.enableItem;
-    record.enableItem = nullptr;
+    deleteRuleSwitches(record);
 }
 
 QString OverridesListModel::conditionName(const SlicerParamsOverride& override) const
@@ -258,11 +258,12 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
             if (item == nullptr)
                 continue;
             if (ruleEnable) {
-                // The switch keeps its dictionary category, the rule it reads as.
-                delete record->enableItem;
-                record->enableItem = qobject_cast<BoolPropertyItem*>(item);
-                if (record->enableItem == nullptr)
+                // The switch keeps its dictionary category, the rule it reads as; each rule the
+                // row's overrides set has its own.
+                auto* ruleSwitch = qobject_cast<BoolPropertyItem*>(item);
+                if (ruleSwitch == nullptr)
                     delete item;
+                putRuleSwitch(*record, ruleSwitch);
                 continue;
             }
             item->setCategory(name);
@@ -335,7 +336,7 @@ PropertyItem* OverridesListModel::createPropertyItem(TarnBinding& binding) const
         return nullptr;
     PropertyItem* item = nullptr;
     try {
-        item = createPresentationItem(*entry);
+        item = createPresentationItem(*entry, mContext.dictionary);
     } catch (const std::exception& error) {
         spdlog::warn("No editor for {}: {}", path, error.what());
         return nullptr;
@@ -501,8 +502,7 @@ bool OverridesListModel::removeCategoryItem(CategoryPropertyItem* row)
     RecordPtr record = mRowRecords[static_cast<std::size_t>(index)];
     mRowRecords.erase(mRowRecords.begin() + index);
     delete row;
-    delete record->enableItem;
-    record->enableItem = nullptr;
+    deleteRuleSwitches(*record);
     endRemoveRows();
     return true;
 }
@@ -526,10 +526,8 @@ void OverridesListModel::clear()
     beginResetModel();
     for (CategoryPropertyItem* row : mContainer)
         delete row;
-    for (const RecordPtr& record : mRowRecords) {
-        delete record->enableItem;
-        record->enableItem = nullptr;
-    }
+    for (const RecordPtr& record : mRowRecords)
+        deleteRuleSwitches(*record);
     mContainer.clear();
     mRowRecords.clear();
     endResetModel();
@@ -785,8 +783,8 @@ void OverridesListModel::renameRows(int uid, const QString& name, const std::str
             QStringList bound;
             for (const PropertyItem* item : row.propertyItemListModel()->items())
                 bound.push_back(item->name());
-            if (record.enableItem != nullptr)
-                bound.push_back(record.enableItem->name());
+            for (const BoolPropertyItem* ruleSwitch : record.enableItems)
+                bound.push_back(ruleSwitch->name());
             setBindingTree(*row.comboTree(), record, bound);
         }
         record.relevantPath = areaTypeName;

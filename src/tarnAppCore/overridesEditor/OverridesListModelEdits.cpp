@@ -21,6 +21,7 @@
 #include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/overridesEditor/OverridesUndoOperation.h"
+#include "tarnAppCore/overridesEditor/RuleSwitches.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
 #include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
@@ -162,7 +163,7 @@ bool OverridesListModel::addBindingCore(SlicerOverrides& list, CategoryPropertyI
         if (off.binding.target() != nullptr && off.binding.target()->path() == path)
             return false;
     if (item == nullptr)
-        item = createPresentationItem(*entry);
+        item = createPresentationItem(*entry, mContext.dictionary);
     if (item == nullptr) {
         spdlog::warn("PropertyItem is null!");
         return false;
@@ -188,11 +189,13 @@ bool OverridesListModel::addBindingCore(SlicerOverrides& list, CategoryPropertyI
     if (path.rfind("contourCreationRules", 0) == 0 && path.size() >= 7
         && path.compare(path.size() - 7, 7, "enabled") == 0) {
         delete tree;
-        delete record->enableItem;
-        // The record owns its enable item (as population makes it): not the row, which would
-        // delete it a second time.
+        // The record owns its rule switches (as population makes them): not the row, which would
+        // delete them a second time.
         item->setParent(nullptr);
-        record->enableItem = qobject_cast<BoolPropertyItem*>(item);
+        auto* ruleSwitch = qobject_cast<BoolPropertyItem*>(item);
+        if (ruleSwitch == nullptr)
+            delete item;
+        putRuleSwitch(*record, ruleSwitch);
         Q_EMIT category->enabledCategoryChanged();
         return true;
     }
@@ -256,9 +259,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
         // The row's item refers to the binding: it goes first.
         if (at >= 0) {
             rows.removeRow(at);
-        } else if (record->enableItem != nullptr && record->enableItem->name() == path) {
-            delete record->enableItem;
-            record->enableItem = nullptr;
+        } else if (deleteRuleSwitch(*record, path)) {
             Q_EMIT row->enabledCategoryChanged();
         }
         found->erase(key);

@@ -98,9 +98,18 @@ bool CategoryPropertyItem::hasConditions() const
 
 QVariant CategoryPropertyItem::enabledCategory() const
 {
-    if (mParameterCategory == nullptr || mParameterCategory->enableItem == nullptr)
+    if (mParameterCategory == nullptr || mParameterCategory->enableItems.empty())
         return {};
-    return QVariant::fromValue(mParameterCategory->enableItem);
+    return QVariant::fromValue(mParameterCategory->enableItems.front());
+}
+
+QVariantList CategoryPropertyItem::enabledCategories() const
+{
+    QVariantList switches;
+    if (mParameterCategory != nullptr)
+        for (BoolPropertyItem* item : mParameterCategory->enableItems)
+            switches.push_back(QVariant::fromValue(item));
+    return switches;
 }
 
 const CategoryPropertyItem::Items& CategoryPropertyItem::items() const

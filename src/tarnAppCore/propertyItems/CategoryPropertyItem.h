@@ -26,6 +26,7 @@ class CategoryPropertyItem : public PropertyItem {
     Q_PROPERTY(tarn::app::PropertyItemListModel* propertyItemListModel READ propertyItemListModel NOTIFY
                    propertyItemListModelChanged)
     Q_PROPERTY(QVariant enabledCategory READ enabledCategory NOTIFY enabledCategoryChanged)
+    Q_PROPERTY(QVariantList enabledCategories READ enabledCategories NOTIFY enabledCategoryChanged)
     Q_PROPERTY(bool addBindingEnabled READ addBindingEnabled NOTIFY addBindingEnabledChanged)
 public:
     using Items = DynamicArray<PropertyItem*>;
@@ -55,8 +56,10 @@ public:
     void setComboTree(ComboTree* comboTree);
     // The record lists overrides.
     bool hasConditions() const;
-    // The record's enable item as a QVariant, invalid without a record or item.
+    // The record's first rule switch as a QVariant, invalid without a record or switch.
     QVariant enabledCategory() const;
+    // Every rule switch of the record, in order; empty without a record.
+    QVariantList enabledCategories() const;
     PropertyItemListModel* propertyItemListModel() const { return mListModel; }
     const Items& items() const;
     // The first override id of the record; -1 without a record or override.

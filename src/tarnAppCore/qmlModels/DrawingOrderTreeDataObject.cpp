@@ -19,11 +19,19 @@ DrawingOrderTreeDataObject::DrawingOrderTreeDataObject(std::string name, QString
 }
 
 DrawingOrderTreeDataObject::DrawingOrderTreeDataObject(const DrawingOrderTreeDataObject& other)
-    : TreeDataObjectBase(other)
+    : TreeDataObjectBase(other), mLabel(other.mLabel)
 {
     for (const TreeDataObjectBase* child : other.children())
         if (const auto* node = qobject_cast<const DrawingOrderTreeDataObject*>(child))
             addChild(new DrawingOrderTreeDataObject(*node));
+}
+
+void DrawingOrderTreeDataObject::setLabel(const QString& label)
+{
+    if (label == mLabel)
+        return;
+    mLabel = label;
+    Q_EMIT labelChanged();
 }
 
 QString DrawingOrderTreeDataObject::icon1() const

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace tarn::app {
 
@@ -16,10 +17,14 @@ constexpr const char* GroupToolTip =
 constexpr std::array<const char*, 7> ConcentricAreaTypes = {"Perimeter", "Loop", "Skirt", "Brim",
                                                             "SupportPerimeter", "Ooze", "Pillar"};
 
+QString areaTypeToolTip(const QString& label)
+{
+    return QStringLiteral("Drawing order of ") + label + QStringLiteral(" Area Type");
+}
+
 DrawingOrderTreeDataObject* areaTypeItem(const std::string& name)
 {
-    return new DrawingOrderTreeDataObject(
-        name, QStringLiteral("Drawing order of ") + QString::fromStdString(name) + QStringLiteral(" Area Type"));
+    return new DrawingOrderTreeDataObject(name, areaTypeToolTip(QString::fromStdString(name)));
 }
 
 std::size_t positionIn(const TreeDataObjectBase& holder, const TreeDataObjectBase* node)
@@ -135,15 +140,35 @@ void DrawingOrderTreeViewModel::initFromDrawingGroups(const DynamicArray<slicer:
     }
     for (const slicer::DrawingGroup& group : groups) {
         if (group.ids.size() == 1) {
-            mRoot.addChild(createItem(group.ids.front()));
+            label(*mRoot.addChild(createItem(group.ids.front())));
             continue;
         }
         TreeDataObjectBase* groupNode = mRoot.addChild(createGroup());
         for (const std::string& name : group.ids)
-            groupNode->addChild(createItem(name));
+            label(*groupNode->addChild(createItem(name)));
     }
     renumber();
     endResetModel();
+}
+
+void DrawingOrderTreeViewModel::setAreaTypeLabels(AreaTypeLabels labels)
+{
+    mAreaTypeLabels = std::move(labels);
+    mRoot.for_each([this](TreeDataObjectBase& node, int) {
+        if (!isGroupNode(node))
+            label(node);
+    });
+}
+
+void DrawingOrderTreeViewModel::label(TreeDataObjectBase& node) const
+{
+    auto* item = qobject_cast<DrawingOrderTreeDataObject*>(&node);
+    if (item == nullptr)
+        return;
+    const auto found = mAreaTypeLabels.find(node.name());
+    const QString label = QString::fromStdString(found != mAreaTypeLabels.end() ? found->second : node.name());
+    item->setLabel(label);
+    item->setToolTip(areaTypeToolTip(label));
 }
 
 void DrawingOrderTreeViewModel::renumber()

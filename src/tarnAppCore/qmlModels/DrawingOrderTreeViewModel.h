@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include <QAbstractListModel>
@@ -13,13 +14,16 @@ namespace tarn::app {
 // The drawing groups of a strategy as a two-level tree that the user rearranges by drag and drop:
 // a top-level area-type item is a group of one area type, a "Drawing group" node a group of several
 // whose children are its area types. Rows number the nodes in pre-order (the root has no row); the
-// node of a row is role 257, "treeItemRole". GUI thread only.
+// node of a row is role 257, "treeItemRole". The area-type items keep the names the groups store and
+// show the labels given for them (the name where none is). GUI thread only.
 class DrawingOrderTreeViewModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
     static constexpr int TreeItemRole = Qt::UserRole + 1;
     static constexpr const char* GroupName = "Drawing group";
+    // Area type names and the labels shown for them.
+    using AreaTypeLabels = std::map<std::string, std::string>;
 
     explicit DrawingOrderTreeViewModel(QObject* parent = nullptr);
     ~DrawingOrderTreeViewModel() override;
@@ -43,6 +47,8 @@ public:
     void initFromDrawingGroups(const DynamicArray<slicer::DrawingGroup>& groups);
     // Renumbers the tree and announces every row's node as changed.
     void init();
+    // The labels of the area-type items, now and for the items made later.
+    void setAreaTypeLabels(AreaTypeLabels labels);
 
     DrawingOrderTreeDataObject& root() { return mRoot; }
     const DrawingOrderTreeDataObject& root() const { return mRoot; }
@@ -63,8 +69,11 @@ private:
     void normalizeGroup(TreeDataObjectBase* group);
     void eraseEmptyGroup(TreeDataObjectBase* group);
     void renumber();
+    // Gives the area-type item its label and the tool tip that names it so.
+    void label(TreeDataObjectBase& node) const;
 
     DrawingOrderTreeDataObject mRoot;
+    AreaTypeLabels mAreaTypeLabels;
     // The rows as last numbered: a move changes the count only where it is announced.
     int mRowCount = 0;
 };

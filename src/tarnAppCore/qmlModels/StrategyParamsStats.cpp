@@ -178,7 +178,9 @@ DynamicArray<std::string> StrategyParamsStats::stats(const slicer::StrategyEvalu
     for (const auto& [header, values] : result) {
         if (!values.empty() && endsWith(values.front().first, ".enabled") && !values.front().second.as<bool>())
             continue;
-        std::string fragment = "<b>" + markupEscaped(header) + "</b><ul style='margin-top: 6;margin-bottom: 6;'>";
+        // A group of an area type is headed by the area type's label ("Loops" for "Loop").
+        std::string fragment = "<b>" + markupEscaped(dictionary.areaTypeLabel(header)) +
+                               "</b><ul style='margin-top: 6;margin-bottom: 6;'>";
         for (const auto& [path, value] : values) {
             if (endsWith(path, ".enabled") || !dictionary.contains(path))
                 continue;

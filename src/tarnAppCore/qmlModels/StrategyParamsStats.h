@@ -53,7 +53,8 @@ public:
     // another type is logged).
     static DynamicArray<std::string> stats(const std::string& strategyName, SequenceId::StrategyType type, bool vase,
                                            const StrategyStatsSources& sources);
-    // One fragment per shown group. A value of another kind than its entry expects throws
+    // One fragment per shown group, headed by the area type's label where the dictionary has one.
+    // A value of another kind than its entry expects throws
     // std::bad_any_cast; a unit without a postfix the text "Unknown Slicer parameter Type".
     static DynamicArray<std::string> stats(const slicer::StrategyEvaluation& result,
                                            const SlicerParameterDictionary& dictionary);

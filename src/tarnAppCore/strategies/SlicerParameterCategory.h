@@ -37,8 +37,9 @@ struct SlicerParameterCategory {
     bool conditionsProtected = false;
     // The category gets a binding picker.
     bool addBindingEnabled = false;
-    // The check box that switches the category's overrides on and off (not owned); null for none.
-    BoolPropertyItem* enableItem = nullptr;
+    // The switches of the contour rules that the category's overrides set, one per rule in the
+    // order of the bindings (not owned); empty for none.
+    DynamicArray<BoolPropertyItem*> enableItems;
     // The bindings listed under the category (not owned: they belong to the overrides).
     DynamicArray<TarnBinding*> bindings;
     // The entries of the category's row, in order (the overrides editor fills them).

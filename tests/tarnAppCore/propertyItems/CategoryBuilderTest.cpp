@@ -132,11 +132,12 @@ TEST(CategoryPropertyItem, NewAndInitialisedFromARecord)
     EXPECT_EQ(category.type(), PropertyItemType::Category);
 
     BoolPropertyItem enable(nullptr);
+    BoolPropertyItem second(nullptr);
     SlicerParameterCategory record;
     record.strategyName = "Fine";
     record.name = "Layer 3 to 7";
     record.conditionsProtected = false;
-    record.enableItem = &enable;
+    record.enableItems = {&enable, &second};
     record.overrideIds = {42, 7};
     QSignalSpy strategies(&category, &CategoryPropertyItem::strategyChanged);
     category.initFrom(&record);
@@ -149,6 +150,9 @@ TEST(CategoryPropertyItem, NewAndInitialisedFromARecord)
     EXPECT_TRUE(category.hasConditions());
     EXPECT_EQ(category.overrideUID(), 42);
     EXPECT_EQ(category.enabledCategory().value<BoolPropertyItem*>(), &enable);
+    const QVariantList switches = category.enabledCategories();
+    ASSERT_EQ(switches.size(), 2) << "every rule switch of the record";
+    EXPECT_EQ(switches.at(1).value<BoolPropertyItem*>(), &second);
 }
 
 // The setters announce only changes.

@@ -234,6 +234,31 @@ TEST(DrawingOrderTreeViewModel, IconStatesCycle)
     EXPECT_EQ(item.icon2(), QString());
 }
 
+// The rows show the area types' labels and name them in their tool tips; the groups keep storing
+// the names, also after a drop and a refill.
+TEST(DrawingOrderTreeViewModel, ItemsShowTheirLabelsAndStoreTheirNames)
+{
+    Fixture f({{"SupportPerimeter"}, {"Loop", "Skirt"}, {"Unlabelled"}});
+    f.model.setAreaTypeLabels({{"SupportPerimeter", "Support perimeter"}, {"Loop", "Loops"}, {"Skirt", "Skirt"}});
+    const auto labels = [&f] {
+        std::vector<std::string> shown;
+        for (int row = 0; row < f.model.rowCount(); ++row)
+            shown.push_back(f.row(row)->label().toStdString());
+        return shown;
+    };
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Support perimeter", "Drawing group", "Loops", "Skirt", "Unlabelled"}));
+    EXPECT_EQ(f.row(0)->toolTip(), QStringLiteral("Drawing order of Support perimeter Area Type"));
+    EXPECT_EQ(f.row(0)->displayName(), QStringLiteral("SupportPerimeter")) << "the node keeps its stored name";
+
+    ASSERT_TRUE(f.model.dropOnto(0, f.row(2))); // Loops onto the support perimeter
+    EXPECT_EQ(f.groups(), (Names{{"SupportPerimeter", "Loop"}, {"Skirt"}, {"Unlabelled"}}));
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Drawing group", "Support perimeter", "Loops", "Skirt", "Unlabelled"}));
+
+    f.model.initFromDrawingGroups(groupsOf({{"Loop"}}));
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Loops"})) << "a refilled tree keeps the labels";
+    EXPECT_EQ(DrawingOrderTreeDataObject(*f.row(0)).label(), QStringLiteral("Loops")) << "a copy keeps the label";
+}
+
 TEST(DrawingOrderTreeViewModel, CopiesAreDeepAndParentless)
 {
     Fixture f(Sample);

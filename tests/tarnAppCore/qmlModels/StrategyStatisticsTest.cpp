@@ -78,7 +78,8 @@ TEST_F(Statistics, TheFactoryStrategiesShowTheirGroups)
     const std::vector<std::string> shown = headers(fragments);
     ASSERT_GE(shown.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 5),
-              (std::vector<std::string>{"Base Parameters", "Perimeter", "Loop", "Shell", "Infill"}));
+              (std::vector<std::string>{"Base Parameters", "Perimeter", "Loops", "Shell", "Infill"}))
+        << "the groups are headed by the area types' labels";
     EXPECT_LE(shown.size(), 6u);
     for (const std::string& fragment : fragments) {
         EXPECT_EQ(fragment.find("enabled"), std::string::npos) << fragment;

@@ -7,7 +7,7 @@ import "../components"
 // after it with the rule's name otherwise), the cogwheel that opens the override manager on the
 // row's condition (rows with conditions that are not protected) and the binding button that opens
 // the binding manager; below it, while open, one binding control per binding (a processor group as
-// a nested category).
+// a nested category, the drawing order as its tree).
 Column {
     id: category
     property var overridesModel: null
@@ -154,7 +154,9 @@ Column {
                 readonly property var entryDictionary: dictionaryModelRole
                 readonly property int entryEye: enabledCheckboxRole
                 width: category.width - Math.round(6 * category.uiScale)
-                sourceComponent: entryItem && entryItem.type === 4 ? groupRow : bindingRow
+                sourceComponent: !entryItem ? bindingRow
+                                 : entryItem.type === 4 ? groupRow
+                                 : entryItem.type === 8 ? drawingOrderRow : bindingRow
                 // A model that asks for it hears which row the pointer is over; others get no hover area.
                 Loader {
                     anchors.fill: parent
@@ -177,6 +179,16 @@ Column {
                         comboTree: entry.entryTree ? entry.entryTree : null
                         dictModel: entry.entryDictionary ? entry.entryDictionary : []
                         eyeState: entry.entryEye
+                        uiScale: category.uiScale
+                        theme: category.theme
+                    }
+                }
+                // The drawing order: its tree, which the person rearranges.
+                Component {
+                    id: drawingOrderRow
+                    DrawingOrderManager {
+                        width: entry.width
+                        model: entry.entryItem.drawingOrderTreeViewModel
                         uiScale: category.uiScale
                         theme: category.theme
                     }

@@ -3,15 +3,21 @@
 // source list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/DialogWindowSupport.h"
 #include "app/ProgramOverridesWindowTest.h"
+#include "slicer/parameters/DrawingGroup.h"
 #include "support/MemberNames.h"
+#include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
@@ -19,6 +25,7 @@
 #include "tarnAppCore/propertyItems/PropertyItem.h"
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
 #include "tarnAppCore/qmlModels/AppEnums.h"
+#include "tarnAppCore/qmlModels/DrawingOrderTreeViewModel.h"
 
 namespace tarn::app::overrideslabels {
 namespace {
@@ -138,6 +145,122 @@ TEST_F(ProgramOverridesLabels, RowsAreaTypesAndSourcesReadAsTheDictionarysLabels
     QMetaObject::invokeMethod(shown(source)->property("popup").value<QObject*>(), "close");
 
     model.restore(atStart);
+}
+
+// The drawing order's rows read as the area types' labels, as the dictionary gives them, and no row
+// shows a member name.
+TEST_F(ProgramOverridesLabels, TheDrawingOrderShowsTheAreaTypesLabels)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), Strategy));
+    resizeWindow(1600, 900);
+    const QString row = QStringLiteral("overridesCategory_Drawing Order Manager");
+    ASSERT_TRUE(waitShown(row + QStringLiteral("_title")));
+    if (shownIn(row, QStringLiteral("drawingOrderManager")) == nullptr)
+        click(row + QStringLiteral("_title"));
+    ASSERT_TRUE(waitShownIn(row, QStringLiteral("drawingOrderManager"))) << "the row shows no drawing order";
+    auto* manager = shownIn(row, QStringLiteral("drawingOrderManager"));
+    auto* model = qobject_cast<DrawingOrderTreeViewModel*>(manager->property("model").value<QObject*>());
+    ASSERT_NE(model, nullptr);
+    ASSERT_GT(model->rowCount(), 0);
+    test::windowtest::reveal(*manager);
+    waitFrames(scene());
+    test::windowtest::saveScreenshot(scene(), "overrides", "labelled-drawing-order");
+    int areaTypes = 0;
+    for (int index = 0; index < model->rowCount(); ++index) {
+        const DrawingOrderTreeDataObject* node = model->nodeAt(index);
+        ASSERT_NE(node, nullptr);
+        const QString name = QStringLiteral("drawingOrderRow_%1_%2").arg(node->displayName()).arg(index);
+        QQuickItem* shownRow = shownIn(row, name);
+        ASSERT_NE(shownRow, nullptr) << name.toStdString();
+        QQuickItem* label = test::windowtest::visibleItem(shownRow, QStringLiteral("drawingOrderRowLabel"));
+        ASSERT_NE(label, nullptr) << name.toStdString();
+        const std::string text = label->property("text").toString().toStdString();
+        if (node->hasChild() || node->name() == DrawingOrderTreeViewModel::GroupName) {
+            EXPECT_EQ(text, DrawingOrderTreeViewModel::GroupName);
+            continue;
+        }
+        ++areaTypes;
+        EXPECT_EQ(text, app().dictionary().areaTypeLabel(node->name())) << "the row of " << node->name();
+        EXPECT_FALSE(test::readsAsMemberName(text, std::string())) << "the row of " << node->name();
+    }
+    EXPECT_GE(areaTypes, 5) << "the strategy's drawing order lists its area types";
+
+    // A member of the first group dragged onto the next group's row joins that group: the
+    // strategy stores the new order by the area types' names.
+    OverridesListModel& overrides = *app().overridesListModel();
+    const OverridesSnapshot atStart = overrides.snapshot();
+    PropertyItem* order = nullptr;
+    for (CategoryPropertyItem* each : overrides.container())
+        for (PropertyItem* item : each->propertyItemListModel()->items())
+            if (item->name() == QStringLiteral("layerParams.areaDrawingGroups") && item->parent() == each &&
+                each->name() == QStringLiteral("Drawing Order Manager") && each->strategy().toStdString() == Strategy)
+                order = item;
+    ASSERT_NE(order, nullptr);
+    using Groups = DynamicArray<slicer::DrawingGroup>;
+    const auto stored = [order] { return order->valueBinding().sourceValue().as<Groups>(); };
+    const Groups before = stored();
+    int member = -1;
+    int nextGroup = -1;
+    for (int index = 0; index < model->rowCount() && nextGroup < 0; ++index) {
+        const DrawingOrderTreeDataObject* node = model->nodeAt(index);
+        if (member < 0 && node->indentation() == 1)
+            member = index;
+        else if (member >= 0 && node->hasChild())
+            nextGroup = index;
+    }
+    ASSERT_GE(nextGroup, 0) << "the strategy's drawing order has two groups";
+    const std::string moved = model->nodeAt(member)->name();
+    QQuickItem* from = shownIn(row, QStringLiteral("drawingOrderRow_%1_%2").arg(QString::fromStdString(moved)).arg(member));
+    QQuickItem* onto = shownIn(row, QStringLiteral("drawingOrderRow_%1_%2").arg(DrawingOrderTreeViewModel::GroupName).arg(nextGroup));
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(onto, nullptr);
+    test::windowtest::drag(scene(), from->mapToScene(QPointF(from->width() / 2, from->height() / 2)).toPoint(),
+                           onto->mapToScene(QPointF(onto->width() / 2, onto->height() / 2)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return !(stored() == before); })) << "the drag changed no stored order";
+    const Groups after = stored();
+    EXPECT_TRUE(after == model->areaDrawingGroups()) << "the strategy stores the tree's order";
+    const std::map<std::string, std::string> labels = app().dictionary().areaTypeLabels();
+    bool storedAsName = false;
+    for (const slicer::DrawingGroup& group : after)
+        for (const std::string& id : group.ids) {
+            for (const auto& [name, label] : labels)
+                EXPECT_TRUE(label == name || id != label) << "the label of " << name << " is stored";
+            storedAsName = storedAsName || id == moved;
+        }
+    EXPECT_TRUE(storedAsName) << moved << " is stored by its name";
+    overrides.restore(atStart);
+}
+
+// The strategy summary heads its groups with the area types' labels ("Loops"), never their names.
+TEST_F(ProgramOverridesLabels, TheStrategySummaryHeadsItsGroupsWithTheAreaTypesLabels)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), Strategy));
+    resizeWindow(1600, 900);
+    QQuickItem* editor = shown(QStringLiteral("overridesEditorLoader"));
+    ASSERT_NE(editor, nullptr);
+    // The pointer enters the panel from the window's corner.
+    QTest::mouseMove(&view(), QPoint(2, 2));
+    QTest::mouseMove(&view(), editor->mapToScene(QPointF(editor->width() / 2, editor->height() / 2)).toPoint());
+    ASSERT_TRUE(waitShown(QStringLiteral("slicerParamsStatsText")));
+    QString text;
+    ASSERT_TRUE(waitUntil([&] {
+        text = shown(QStringLiteral("slicerParamsStatsText"))->property("text").toString();
+        return text.contains(QStringLiteral("</ul>"));
+    }));
+    test::windowtest::saveScreenshot(scene(), "overrides", "labelled-strategy-summary");
+    // The headings: bold texts outside the lists' entries.
+    std::vector<std::string> headings;
+    const QRegularExpression heading(QStringLiteral("(?:^|</ul>)<b>([^<]*)</b>"));
+    for (auto match = heading.globalMatch(text); match.hasNext();)
+        headings.push_back(match.next().captured(1).toStdString());
+    ASSERT_GE(headings.size(), 5u) << text.toStdString();
+    EXPECT_NE(std::find(headings.begin(), headings.end(), "Loops"), headings.end()) << text.toStdString();
+    for (const std::string& each : headings)
+        EXPECT_EQ(app().dictionary().areaTypeLabel(each), each) << "a group headed by the area type's name " << each;
 }
 
 } // namespace

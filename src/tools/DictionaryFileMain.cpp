@@ -7,11 +7,13 @@
 // The table has one tab-separated line per key: key, type, unit, category, view name, minimum,
 // maximum, small step, large step, decimal places, tool tip and "inverted" (the value is shown and
 // typed with its sign turned, as a depth below the layer is); an empty cell keeps the populated
-// value, lines starting with "#" are comments. A key with "[*]" in place of an area processor kind
+// value, lines starting with "#" are comments. An entry without numbers of its own (a value of the
+// slicer state, a computed value) given a unit becomes a numeric one, read-only and unbound, so
+// that the lists that offer it show its unit. A key with "[*]" in place of an area processor kind
 // names that field of every kind; a kind's own row comes after it. A line "@<prefix>" followed by
 // a replacement says that the keys below the prefix hold another object's values ("bed." of the
 // printer holds the bed's, "printer." of the slicer state the printer's): a key that no row names
-// takes the texts (and, between numbers, the unit and limits) of the key with its prefix replaced.
+// takes the texts (and, from a number, the unit and limits) of the key with its prefix replaced.
 // A line "areaType:<name>" gives the area type of that name its label, in the view name's cell:
 // every area type choice list shows it. Limits of vectors and ranges apply to every component, and
 // a component that no row names takes its vector's texts, unit and limits. Ends with 0 when the
@@ -21,9 +23,11 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -89,17 +93,43 @@ PresentationValue limit(const PresentationValue& defaultValue, float bound, cons
     throw std::runtime_error("the limits of " + key + " do not fit its value");
 }
 
+// The numeric entry of the key: the entry itself, or in place of a plain one (a value of the
+// slicer state or a computed value, which is read and never typed or bound) a numeric entry with
+// its texts, so that it carries a unit. Null for an entry of another class.
+NumericBindingPresentationData* numericEntryOf(app::SlicerParameterDictionary& dictionary, const std::string& key)
+{
+    const auto entry = dictionary.find(key);
+    if (!entry)
+        return nullptr;
+    if (auto* numeric = dynamic_cast<NumericBindingPresentationData*>(entry.get()))
+        return numeric;
+    const app::BindingPresentationData& plain = *entry;
+    if (typeid(plain) != typeid(app::BindingPresentationData))
+        return nullptr;
+    auto numeric = std::make_shared<NumericBindingPresentationData>();
+    static_cast<app::BindingPresentationData&>(*numeric) = plain;
+    numeric->bindable = false;
+    numeric->editable = false;
+    dictionary.set(key, numeric);
+    return numeric.get();
+}
+
 // One line of the table, split into its twelve cells, with where it stands.
 struct TextRow {
     std::vector<std::string> cells;
     std::string where;
 };
 
-// Lays the row's cells over the entry (see the file's head).
-void applyRow(app::BindingPresentationData& entry, const TextRow& row)
+// Lays the row's cells over the key's entry (see the file's head); a plain entry given a number's
+// cells (a unit) becomes numeric.
+void applyRow(app::SlicerParameterDictionary& dictionary, const std::string& key, const TextRow& row)
 {
     const std::vector<std::string>& cells = row.cells;
-    const std::string& key = cells[0];
+    const bool numbers = !cells[2].empty() || !cells[5].empty() || !cells[6].empty() || !cells[7].empty() ||
+                         !cells[8].empty() || !cells[9].empty() || !cells[11].empty();
+    if (numbers)
+        numericEntryOf(dictionary, key);
+    app::BindingPresentationData& entry = *dictionary.find(key);
     if (!cells[1].empty())
         entry.type = to_enum<slicer::SlicerParameterType>(cells[1]);
     if (!cells[3].empty())
@@ -109,8 +139,6 @@ void applyRow(app::BindingPresentationData& entry, const TextRow& row)
     if (!cells[10].empty())
         entry.toolTip = cells[10];
     auto* numeric = dynamic_cast<NumericBindingPresentationData*>(&entry);
-    const bool numbers = !cells[2].empty() || !cells[5].empty() || !cells[6].empty() || !cells[7].empty() ||
-                         !cells[8].empty() || !cells[9].empty() || !cells[11].empty();
     if (numbers && numeric == nullptr)
         throw std::runtime_error(row.where + ": " + key + " is not numeric");
     if (numeric == nullptr)
@@ -186,12 +214,15 @@ void takeLimits(NumericBindingPresentationData& entry, const NumericBindingPrese
     entry.maxWarningValue = from.maxWarningValue;
 }
 
-// The texts of another entry: its view name, category, type and tool tip, and between numbers its
-// unit, steps and limits.
-void takeTexts(app::BindingPresentationData& entry, const app::BindingPresentationData& from)
+// The texts of another entry: its view name, category, type and tool tip, and from a number its
+// unit, steps and limits (a plain entry becomes numeric to take a unit).
+void takeTexts(app::SlicerParameterDictionary& dictionary, const std::string& key, const app::BindingPresentationData& from)
 {
-    auto* numeric = dynamic_cast<NumericBindingPresentationData*>(&entry);
     const auto* fromNumeric = dynamic_cast<const NumericBindingPresentationData*>(&from);
+    if (fromNumeric != nullptr && fromNumeric->parameterUnit != slicer::SlicerParameterUnit::None)
+        numericEntryOf(dictionary, key);
+    app::BindingPresentationData& entry = *dictionary.find(key);
+    auto* numeric = dynamic_cast<NumericBindingPresentationData*>(&entry);
     if (numeric != nullptr && fromNumeric != nullptr) {
         numeric->takeShownFormOf(*fromNumeric);
         takeLimits(*numeric, *fromNumeric);
@@ -245,7 +276,7 @@ void applyAliases(app::SlicerParameterDictionary& dictionary, const std::vector<
             taken.emplace_back(key, source);
     }
     for (const auto& [key, source] : taken) {
-        takeTexts(*dictionary.find(key), *dictionary.find(source));
+        takeTexts(dictionary, key, *dictionary.find(source));
         named.insert(key);
     }
 }
@@ -288,8 +319,11 @@ void deriveComponents(app::SlicerParameterDictionary& dictionary, const std::set
         const auto vectorEntry = dictionary.find(key.substr(0, dot));
         if (word.empty() || !vectorEntry || named.count(key.substr(0, dot)) == 0)
             continue;
-        auto* numeric = dynamic_cast<NumericBindingPresentationData*>(entry.get());
         const auto* vector = dynamic_cast<const NumericBindingPresentationData*>(vectorEntry.get());
+        // A plain component of a vector with a unit takes the unit too.
+        auto* numeric = vector != nullptr && vector->parameterUnit != slicer::SlicerParameterUnit::None
+                            ? numericEntryOf(dictionary, key)
+                            : dynamic_cast<NumericBindingPresentationData*>(entry.get());
         if (numeric == nullptr && vector == nullptr) {
             entry->viewName = vectorEntry->viewName + word;
             entry->category = vectorEntry->category;
@@ -345,7 +379,7 @@ void applyTexts(app::SlicerParameterDictionary& dictionary, const std::string& p
         for (const auto& [key, entry] : dictionary.container()) {
             if (!matchesPattern(key, row.cells[0]))
                 continue;
-            applyRow(*entry, row);
+            applyRow(dictionary, key, row);
             named.insert(key);
             matched = true;
         }
@@ -353,10 +387,9 @@ void applyTexts(app::SlicerParameterDictionary& dictionary, const std::string& p
             throw std::runtime_error(row.where + ": the dictionary has no key like " + row.cells[0]);
     }
     for (const TextRow& row : rows) {
-        const auto entry = dictionary.find(row.cells[0]);
-        if (!entry)
+        if (!dictionary.contains(row.cells[0]))
             throw std::runtime_error(row.where + ": the dictionary has no " + row.cells[0]);
-        applyRow(*entry, row);
+        applyRow(dictionary, row.cells[0], row);
         named.insert(row.cells[0]);
     }
     applyAliases(dictionary, aliases, named);

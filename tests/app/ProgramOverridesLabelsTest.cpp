@@ -142,8 +142,53 @@ TEST_F(ProgramOverridesLabels, RowsAreaTypesAndSourcesReadAsTheDictionarysLabels
     test::windowtest::saveScreenshot(scene(), "overrides", "labelled-linked-value-sources");
     const std::vector<std::string> members = memberNamesIn(sources);
     EXPECT_TRUE(members.empty()) << members.size() << " rows such as \"" << members.front() << "\"";
+    // Each with its unit, the printer's and its parts' as the slicer state's.
+    EXPECT_FALSE(test::windowtest::visibleTextWith(sources, QStringLiteral("Model offset Y [mm]")).isEmpty())
+        << "the model offsets show no unit";
     QMetaObject::invokeMethod(shown(source)->property("popup").value<QObject*>(), "close");
 
+    model.restore(atStart);
+}
+
+// The binding manager and the linked value's sources show each number's label with its unit, as
+// the rows show it; a value without a unit shows its label alone.
+TEST_F(ProgramOverridesLabels, TheBindingManagerAndTheSourcesShowTheUnits)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    OverridesListModel& model = *app().overridesListModel();
+    const OverridesSnapshot atStart = model.snapshot();
+    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), Strategy));
+    resizeWindow(1600, 900);
+    ASSERT_TRUE(openNewLayerRangeOverride(QStringLiteral("5"), QStringLiteral("10")));
+    click(QStringLiteral("overrideManagerApply"));
+    const QString row = QStringLiteral("overridesCategory_Layer from 5.0 mm to 10.0 mm");
+    ASSERT_TRUE(waitShown(row + QStringLiteral("_bindingButton")));
+    click(row + QStringLiteral("_bindingButton"));
+    ASSERT_TRUE(waitShown(QStringLiteral("bindingManagerFilter")));
+    const struct {
+        const char* word;
+        const char* shown;
+    } cases[] = {
+        {"Print speed", "Print speed [mm/s]"},
+        {"Nozzle temperature", "Nozzle temperature [\u00b0C]"},
+        {"Fill density", "Fill density [%]"},
+        {"Loops", "Loops"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.word);
+        type(QStringLiteral("bindingManagerFilter"), QString::fromUtf8(each.word));
+        QString found;
+        EXPECT_TRUE(waitUntil([&] {
+            QQuickItem* list = shown(QStringLiteral("bindingManagerList"));
+            found = list != nullptr ? test::windowtest::visibleTextWith(list, QString::fromUtf8(each.shown)) : QString();
+            return !found.isEmpty();
+        })) << "the manager lists no \"" << each.shown << "\"";
+        EXPECT_FALSE(test::readsAsMemberName(found.toStdString(), std::string())) << found.toStdString();
+    }
+    test::windowtest::saveScreenshot(scene(), "overrides", "binding-manager-units");
+    test::windowtest::clickAt(view(), QPoint(40, view().height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("bindingManagerFilter")) == nullptr; }));
     model.restore(atStart);
 }
 

@@ -8,9 +8,14 @@ namespace tarn::test {
 // Whether a row's name is a member name rather than a person's label: empty, with brackets or an
 // underscore, starting with a small letter ("speed", "x"), with a hump inside a word
 // ("chamberTemperature", "baseOffset Y") or a path component followed by a component letter
-// ("Offset Y").
-inline bool readsAsMemberName(const std::string& name, const std::string& path)
+// ("Offset Y"). A label's unit in brackets at its end ("Print speed [mm/s]") is no member form.
+inline bool readsAsMemberName(const std::string& shown, const std::string& path)
 {
+    const std::size_t unit = shown.rfind(" [");
+    const std::string name =
+        unit != std::string::npos && shown.back() == ']' && shown.find_first_of("[]", unit + 2) == shown.size() - 1
+            ? shown.substr(0, unit)
+            : shown;
     if (name.empty() || name.find_first_of("[]_") != std::string::npos ||
         std::islower(static_cast<unsigned char>(name[0])))
         return true;

@@ -5,9 +5,12 @@
 #include <utility>
 
 #include "reflection/TypeName.h"
+#include "slicer/parameters/ParameterUnits.h"
 #include "tarnAppCore/dictionary/DictionaryEditorHelper.h"
+#include "tarnAppCore/dictionary/NumericBindingPresentationData.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionary/TargetBindingPresentationData.h"
+#include "tarnAppCore/propertyItems/RangeNote.h"
 
 namespace tarn::app {
 
@@ -33,6 +36,20 @@ BindingTreeDataObject::BindingTreeDataObject(const BindingTreeDataObject& other)
     for (const TreeDataObjectBase* child : other.children())
         if (const auto* node = qobject_cast<const BindingTreeDataObject*>(child))
             TreeDataObjectBase::addChild(new BindingTreeDataObject(*node));
+}
+
+std::string BindingTreeDataObject::shownNameOf(const BindingPresentationData& data)
+{
+    const auto* numeric = dynamic_cast<const NumericBindingPresentationData*>(&data);
+    if (numeric == nullptr || numeric->parameterUnit == slicer::SlicerParameterUnit::None)
+        return data.viewName;
+    QString unit;
+    try {
+        unit = plainUnitText(QString::fromStdString(slicer::SlicerParameterUnitToPostfix(numeric->parameterUnit)));
+    } catch (const char*) {
+        // A unit without a text: the label alone.
+    }
+    return unit.isEmpty() ? data.viewName : data.viewName + " [" + unit.toStdString() + "]";
 }
 
 std::string BindingTreeDataObject::valueTypeNameOf(const BindingPresentationData& data)
@@ -79,7 +96,7 @@ void BindingTreeDataObject::addChild(const SlicerParameterDictionary& dictionary
         return true;
     });
     if (child == nullptr) {
-        child = new BindingTreeDataObject(data->viewName, childPath, valueTypeNameOf(*data),
+        child = new BindingTreeDataObject(shownNameOf(*data), childPath, valueTypeNameOf(*data),
                                           QString::fromStdString(data->toolTip), &dictionary);
         TreeDataObjectBase::addChild(child);
     }

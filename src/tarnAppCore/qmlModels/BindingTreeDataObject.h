@@ -32,8 +32,8 @@ public:
 
     using TreeDataObjectBase::addChild;
     // Adds the nodes of a parameter path below this node: one node per path component whose partial
-    // path the dictionary knows, shared with the paths already added; a component the dictionary
-    // does not know ends the path there. The node of the full path takes the value type name and the
+    // path the dictionary knows, named by its shown name, shared with the paths already added; a
+    // component the dictionary does not know ends the path there. The node of the full path takes the value type name and the
     // object type.
     void addChild(const SlicerParameterDictionary& dictionary, const std::string& fullPath,
                   const std::string& valueTypeName, const QString& objectType);
@@ -55,6 +55,9 @@ public:
     // Asks the dictionary editor helper for this node's property items.
     Q_INVOKABLE void initDictionaryEditor();
 
+    // The label a person reads for the parameter: its view name, with the unit of a number in
+    // brackets ("Print speed [mm/s]").
+    static std::string shownNameOf(const BindingPresentationData& data);
     // The type identifier of a presentation data's value when it describes a binding target, else
     // empty.
     static std::string valueTypeNameOf(const BindingPresentationData& data);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,7 +109,8 @@ TEST_F(BindingDataCache, WithoutAnActivePrinterTheTreesAreBuiltForADefaultOne)
     const auto layers = mDictionary.find("layerParams");
     const BindingTreeDataObject* layerNode = child(*targets, layers->viewName);
     ASSERT_NE(layerNode, nullptr);
-    const BindingTreeDataObject* minimumTime = child(*layerNode, mDictionary.find("layerParams.minimumTime")->viewName);
+    const BindingTreeDataObject* minimumTime =
+        child(*layerNode, BindingTreeDataObject::shownNameOf(*mDictionary.find("layerParams.minimumTime")));
     ASSERT_NE(minimumTime, nullptr);
     bool leafSeen = false;
     for (const app::TreeDataObjectBase* node : targets->children()) {
@@ -210,6 +212,9 @@ TEST(BindingRowNames, TheTestTellsMemberNamesFromLabels)
         {"Fill offset Y", "areaGenerationParams.fill.baseOffset.y", false},
         {"Perimeter", "contourCreationRules.Perimeter", false},
         {"Cut: back length", "areaGenerationParams.processors[CutAreaProcessor].backCutPosition", false},
+        {"Print speed [mm/s]", "segmentParams.speed", false},
+        {"speed [mm/s]", "segmentParams.speed", true},
+        {"Distance[1] [mm]", "contourCreationRules.Raft.distance[1]", true},
     };
     for (const auto& each : cases)
         EXPECT_EQ(readsAsMemberName(each.name, each.path), each.member) << each.name;
@@ -285,6 +290,47 @@ TEST_F(BindingDataCache, EveryLinkedValueSourceAndAreaTypeShowsALabel)
     EXPECT_EQ(mDictionary.areaTypeLabel("SupportPerimeter"), "Support perimeter");
     EXPECT_EQ(mDictionary.areaTypeLabel("Loop"), "Loops");
     EXPECT_EQ(mDictionary.areaTypeLabel("NoSuchArea"), "NoSuchArea") << "an unknown type keeps its name";
+}
+
+// Every row of the binding manager and of the linked values' sources that stands for a number with a
+// unit shows the unit after its label, as the rows show it: the slicer state's, the printer's and
+// the computed values' too.
+TEST_F(BindingDataCache, EveryNumberOfTheTreesShowsItsUnit)
+{
+    app::BindingDataCache cache(mDictionary, mSettings, mStrategy);
+    cache.init();
+    std::map<std::string, std::string> shown;
+    std::vector<std::string> faults;
+    for (const BindingTreeDataObject* tree : {cache.targetMasterPlan(), cache.sourceMasterPlan()}) {
+        ASSERT_NE(tree, nullptr);
+        const_cast<BindingTreeDataObject*>(tree)->for_each([&](app::TreeDataObjectBase& node, int) {
+            const auto* binding = qobject_cast<const BindingTreeDataObject*>(&node);
+            shown[binding->path()] = node.name();
+            const auto entry = mDictionary.find(binding->path());
+            const auto* numeric = dynamic_cast<const app::NumericBindingPresentationData*>(entry.get());
+            if (numeric != nullptr && numeric->parameterUnit != slicer::SlicerParameterUnit::None &&
+                node.name().back() != ']')
+                faults.push_back(binding->path() + " shows \"" + node.name() + "\"");
+        });
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " numbers without their unit:" << listedOnce(faults);
+    const struct {
+        const char* path;
+        const char* label;
+    } cases[] = {
+        {"segmentParams.speed", "Print speed [mm/s]"},
+        {"segmentParams.temperature", "Nozzle temperature [\u00b0C]"},
+        {"layerThickness.bottom", "Layer bottom [mm]"},
+        {"printerState.actHeadState.speed", "Head speed [mm/s]"},
+        {"printerState.bedTemperature", "Bed temperature now [\u00b0C]"},
+        {"printerState.actHead.extruder.nozzleDiameter", "Nozzle diameter [mm]"},
+        {"printer.modelOffset.y", "Model offset Y [mm]"},
+        {"computed.drawSpeed", "Computed print speed [mm/s]"},
+        {"layerIndex", "Layer number"},
+        {"printerState.actHeadState.objectFan", "Part fan now"},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(shown[each.path], each.label) << each.path;
 }
 
 // A length, width, distance, height, thickness or diameter the window edits shows its unit, a

@@ -111,7 +111,11 @@ TEST(DictionaryItems, EveryEntryOfAnItemMakingKindMakesAnItem)
     int made = 0;
     for (const auto& [key, entry] : dictionary.container()) {
         const app::BindingPresentationData& data = *entry;
-        const bool makes = dynamic_cast<const app::TargetBindingPresentationData*>(&data) != nullptr ||
+        const auto* target = dynamic_cast<const app::TargetBindingPresentationData*>(&data);
+        // A value that the slicer reads and nobody edits or binds (the slicer state's, with its
+        // unit) has no editor.
+        const bool readOnly = target != nullptr && !target->editable && !target->bindable && !target->defaultValue;
+        const bool makes = (target != nullptr && !readOnly) ||
                            dynamic_cast<const app::BindingPresentationDataGroup*>(&data) != nullptr ||
                            typeid(data) == typeid(app::TreeBindingPresentationData);
         if (!makes)

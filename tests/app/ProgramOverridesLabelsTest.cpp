@@ -19,6 +19,10 @@
 #include "support/MemberNames.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
+#include "tarnAppCore/gcodePreview/GCodeHandler.h"
+#include "tarnAppCore/gcodePreview/GCodeLegendItem.h"
+#include "tarnAppCore/gcodePreview/GCodeLegendModel.h"
+#include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
 #include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
@@ -190,6 +194,40 @@ TEST_F(ProgramOverridesLabels, TheBindingManagerAndTheSourcesShowTheUnits)
     test::windowtest::clickAt(view(), QPoint(40, view().height() / 2));
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("bindingManagerFilter")) == nullptr; }));
     model.restore(atStart);
+}
+
+// The G-code page's legend names the segment types of the print by the area types' labels.
+TEST_F(ProgramOverridesLabels, TheGCodeLegendNamesTheSegmentTypesByTheirLabels)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), Strategy));
+    ASSERT_FALSE(slice().empty());
+    ASSERT_TRUE(showPage(PageType::GCode));
+    windowtest::clickItem(view(), QStringLiteral("GCodeColorsSegmentType"));
+    GCodeLegendModel& legend = services().gcodeProject().handler().legendModel();
+    QStringList shown;
+    ASSERT_TRUE(waitUntil([&] {
+        shown.clear();
+        QQuickItem* rows = test::windowtest::visibleItem(view().contentItem(), QStringLiteral("gcodeLegendRows"));
+        QQuickItem* content = rows != nullptr ? rows->property("contentItem").value<QQuickItem*>() : nullptr;
+        for (QQuickItem* row : content != nullptr ? content->childItems() : QList<QQuickItem*>())
+            if (row->isVisible() && row->objectName() == QStringLiteral("gcodeLegendRow"))
+                for (QQuickItem* text : row->childItems())
+                    shown.push_back(text->property("text").toString());
+        return shown.size() >= 3 && shown.size() == static_cast<int>(legend.items().size());
+    }, 20000)) << "the legend shows " << shown.join(QStringLiteral(", ")).toStdString();
+    test::windowtest::saveScreenshot(scene(), "overrides", "labelled-gcode-legend");
+    QStringList expected;
+    for (const GCodeLegendItem* item : legend.items())
+        expected.push_back(QString::fromStdString(app().dictionary().areaTypeLabel(item->name().toStdString())));
+    std::sort(shown.begin(), shown.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Loops"))) << shown.join(QStringLiteral(", ")).toStdString();
+    for (const QString& text : shown)
+        EXPECT_FALSE(test::readsAsMemberName(text.toStdString(), std::string())) << text.toStdString();
+    ASSERT_TRUE(showPage(PageType::Prepare));
 }
 
 // The drawing order's rows read as the area types' labels, as the dictionary gives them, and no row

@@ -23,6 +23,7 @@
 #include "tarnAppCore/application/GCodeUploads.h"
 #include "tarnAppCore/application/PointerWatch.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"
+#include "tarnAppCore/gcodePreview/GCodeLegendModel.h"
 #include "tarnAppCore/application/PrinterInterfaceModel.h"
 #include "tarnAppCore/application/PrinterInterfaceURLPopupModel.h"
 #include "tarnAppCore/application/ProgramStatistics.h"
@@ -370,6 +371,8 @@ void TarnApplication::loadSettings(const std::string& path)
     log::info("loadSettings /(Dictionary)");
     // The dictionary walks the parameters it is given and hands them back as they were.
     mDictionary->init(mWorkingStrategy->paramsHandler.baseParameters());
+    // The G-code legend names the segment types by the dictionary's area type labels.
+    mServices->gcodeProject().handler().legendModel().setSegmentTypeLabels(mDictionary->areaTypeLabels());
     // The binding trees cost the overrides editor its choices, never the user's settings.
     try {
         mBindingDataCache->init();

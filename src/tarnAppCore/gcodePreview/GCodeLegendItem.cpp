@@ -7,7 +7,12 @@
 namespace tarn::app {
 
 GCodeLegendItem::GCodeLegendItem(QObject& parent, QString label, QColor color)
-    : QObject(&parent), mLabel(std::move(label)), mLabelColor(Qt::white)
+    : GCodeLegendItem(parent, label, label, std::move(color))
+{
+}
+
+GCodeLegendItem::GCodeLegendItem(QObject& parent, QString name, QString label, QColor color)
+    : QObject(&parent), mName(std::move(name)), mLabel(std::move(label)), mLabelColor(Qt::white)
 {
     setColor(color);
 }

@@ -15,7 +15,11 @@ class GCodeLegendItem : public QObject {
 
 public:
     GCodeLegendItem(QObject& parent, QString label, QColor color);
+    // A row that stands for a named kind (a segment type, "SupportPerimeter") and shows its label.
+    GCodeLegendItem(QObject& parent, QString name, QString label, QColor color);
 
+    // The kind the row stands for; its label where it stands for none.
+    const QString& name() const { return mName; }
     const QString& label() const { return mLabel; }
     const QColor& labelColor() const { return mLabelColor; }
     const QColor& color() const { return mColor; }
@@ -23,6 +27,7 @@ public:
     void setColor(const QColor& color);
 
 private:
+    QString mName;
     QString mLabel;
     QColor mLabelColor;
     QColor mColor;

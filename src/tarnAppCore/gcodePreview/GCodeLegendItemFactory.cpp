@@ -78,12 +78,16 @@ QColor GCodeLegendItemFactory::fixedColor(std::size_t index)
     return ColorUtils::randomQColor(true, static_cast<unsigned>(index));
 }
 
-GCodeLegendItemFactory::Items GCodeLegendItemFactory::createItems_SegType(QObject& parent)
+GCodeLegendItemFactory::Items GCodeLegendItemFactory::createItems_SegType(QObject& parent, const Labels& labels)
 {
     Items items;
     const DynamicArray<std::string> names = slicer::PolyId::typeStrings();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        items.push_back(new GCodeLegendItem(parent, QString::fromStdString(names[i]), fixedColor(i)));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto label = labels.find(names[i]);
+        items.push_back(new GCodeLegendItem(parent, QString::fromStdString(names[i]),
+                                            QString::fromStdString(label != labels.end() ? label->second : names[i]),
+                                            fixedColor(i)));
+    }
     return items;
 }
 
@@ -129,12 +133,13 @@ GCodeLegendItemFactory::Items GCodeLegendItemFactory::createItems(QObject& paren
 }
 
 GCodeLegendItemFactory::Items GCodeLegendItemFactory::createItems(Type type, QObject& parent, float min, float max,
-                                                                  const DynamicArray<glm::vec3>& colors)
+                                                                  const DynamicArray<glm::vec3>& colors,
+                                                                  const Labels& labels)
 {
     Items items;
     switch (type) {
     case Type::SegmentType:
-        items = createItems_SegType(parent);
+        items = createItems_SegType(parent, labels);
         break;
     case Type::ExtrusionWidth:
         items = createItems(parent, scaled(min, 1000.0f), scaled(max, 1000.0f), continuousIntervals, rainbow(), false);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include <QString>
 
 #include <glm/vec3.hpp>
@@ -20,16 +23,19 @@ class GCodeLegendItem;
 class GCodeLegendItemFactory {
 public:
     using Items = DynamicArray<GCodeLegendItem*>;
+    // The labels of segment types (polygon type names) as the legend shows them.
+    using Labels = std::map<std::string, std::string>;
     static constexpr int continuousIntervals = 16;
     static constexpr std::size_t colorTableSize = 256;
 
     GCodeLegendItemFactory() = delete;
 
     // The rows of a colouring type for the range (in the quantity's own units), with the given
-    // colours replacing those of the first rows.
+    // colours replacing those of the first rows; segment types show their labels.
     static Items createItems(slicer::GCodeDataType type, QObject& parent, float min, float max,
-                             const DynamicArray<glm::vec3>& colors);
-    static Items createItems_SegType(QObject& parent);
+                             const DynamicArray<glm::vec3>& colors, const Labels& labels = {});
+    // One row per polygon type, named by the type and showing its label (the name without one).
+    static Items createItems_SegType(QObject& parent, const Labels& labels = {});
     static Items createItems_Head(QObject& parent);
     // count + 1 rows from min to max, linear or quadratic, coloured along the keys.
     static Items createItems(QObject& parent, float min, float max, int count,

@@ -26,7 +26,7 @@ void GCodeLegendModel::setLegendType(slicer::GCodeDataType type, float min, floa
 {
     beginResetModel();
     GCodeLegendItemFactory::destroyItems(mItems);
-    mItems = GCodeLegendItemFactory::createItems(type, *this, min, max, colors);
+    mItems = GCodeLegendItemFactory::createItems(type, *this, min, max, colors, mSegmentTypeLabels);
     endResetModel();
     setHeader(GCodeLegendItemFactory::createHeader(type));
 }
@@ -38,7 +38,7 @@ void GCodeLegendModel::filterItems(const std::set<std::string>& names)
     beginResetModel();
     GCodeLegendItemFactory::Items kept;
     for (GCodeLegendItem* item : mItems) {
-        if (names.count(item->label().toStdString()) != 0)
+        if (names.count(item->name().toStdString()) != 0)
             kept.push_back(item);
         else
             delete item;

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include <QAbstractListModel>
 
@@ -24,8 +25,10 @@ public:
 
     // The rows of the type for the range, with these colours on the first rows.
     void setLegendType(slicer::GCodeDataType type, float min, float max, const DynamicArray<glm::vec3>& colors);
-    // Keeps the rows whose label is named; an empty set keeps every row.
+    // Keeps the rows whose kind is named; an empty set keeps every row.
     void filterItems(const std::set<std::string>& names);
+    // The labels the segment types show from the next rows on.
+    void setSegmentTypeLabels(GCodeLegendItemFactory::Labels labels) { mSegmentTypeLabels = std::move(labels); }
     const GCodeLegendItemFactory::Items& items() const { return mItems; }
 
     const QString& header() const { return mHeader; }
@@ -47,6 +50,7 @@ private:
     QString mHeader;
     bool mVisible = true;
     GCodeLegendItemFactory::Items mItems;
+    GCodeLegendItemFactory::Labels mSegmentTypeLabels;
 };
 
 } // namespace tarn::app

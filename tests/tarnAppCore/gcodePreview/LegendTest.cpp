@@ -136,6 +136,19 @@ TEST_F(Legend, TheFilterKeepsNamedRowsInTheirOrder)
     }
 }
 
+// The segment types show their labels where given, their names otherwise; the filter goes by the
+// names the tool paths carry.
+TEST_F(Legend, SegmentTypesShowTheirLabelsAndFilterByTheirNames)
+{
+    slicer::PolyId::addTypeStrings({"Perimeter", "Loop", "SupportPerimeter"});
+    model.setSegmentTypeLabels({{"SupportPerimeter", "Support perimeter"}, {"Loop", "Loops"}});
+    model.setLegendType(Type::SegmentType, 0.0f, 0.0f, {});
+    model.filterItems({"Perimeter", "Loop", "SupportPerimeter"});
+    EXPECT_EQ(labels(model), (QStringList{"Perimeter", "Loops", "Support perimeter"}));
+    ASSERT_EQ(model.items().size(), 3u);
+    EXPECT_EQ(model.items()[2]->name(), QStringLiteral("SupportPerimeter"));
+}
+
 TEST_F(Legend, RowsArePublishedAsObjectsInRoleItemRole)
 {
     model.setLegendType(Type::ActiveHead, 0.0f, 255.0f, {});

@@ -15,10 +15,12 @@
 // printer holds the bed's, "printer." of the slicer state the printer's): a key that no row names
 // takes the texts (and, from a number, the unit and limits) of the key with its prefix replaced.
 // A line "areaType:<name>" gives the area type of that name its label, in the view name's cell:
-// every area type choice list shows it. Limits of vectors and ranges apply to every component, and
-// a component that no row names takes its vector's texts, unit and limits. Ends with 0 when the
-// files were written, otherwise with 1 after a message on the error output (a key of the table that
-// the dictionary lacks, an area type that no choice list holds, a cell that does not read).
+// every area type choice list shows it; a line "choice:<name>" does the same for the choice of
+// that name in every other enumeration's list (an enumerator, "SmartParallel"). Limits of vectors
+// and ranges apply to every component, and a component that no row names takes its vector's
+// texts, unit and limits. Ends with 0 when the files were written, otherwise with 1 after a
+// message on the error output (a key of the table that the dictionary lacks, an area type or
+// choice that no list holds, a cell that does not read).
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -281,14 +283,15 @@ void applyAliases(app::SlicerParameterDictionary& dictionary, const std::vector<
     }
 }
 
-// Gives every area type choice of the dictionary's area type entries the label; false when no
-// entry offers the area type.
-bool labelAreaType(app::SlicerParameterDictionary& dictionary, const std::string& name, const std::string& label)
+// Gives every choice of that name the label, in the area type entries' lists or in the other
+// enumerations' lists; false when no such list offers the name.
+bool labelChoice(app::SlicerParameterDictionary& dictionary, const std::string& name, const std::string& label,
+                 bool areaType)
 {
     bool found = false;
     for (const auto& [key, entry] : dictionary.container()) {
         auto* choices = dynamic_cast<app::EnumBindingPresentationData*>(entry.get());
-        if (choices == nullptr || choices->type != slicer::SlicerParameterType::AreaType)
+        if (choices == nullptr || (choices->type == slicer::SlicerParameterType::AreaType) != areaType)
             continue;
         for (app::StringPair& pair : choices->stringPairs)
             if (pair.key == name) {
@@ -353,10 +356,12 @@ void applyTexts(app::SlicerParameterDictionary& dictionary, const std::string& p
     std::vector<TextRow> patterns;
     std::vector<TextRow> rows;
     std::vector<TextRow> areaTypes;
+    std::vector<TextRow> choiceLabels;
     std::vector<Alias> aliases;
     std::string line;
     int lineNumber = 0;
     static const std::string AreaTypePrefix = "areaType:";
+    static const std::string ChoicePrefix = "choice:";
     while (std::getline(file, line)) {
         ++lineNumber;
         if (line.empty() || line.front() == '#')
@@ -369,6 +374,8 @@ void applyTexts(app::SlicerParameterDictionary& dictionary, const std::string& p
         row.cells.resize(12);
         if (row.cells[0].rfind(AreaTypePrefix, 0) == 0)
             areaTypes.push_back(std::move(row));
+        else if (row.cells[0].rfind(ChoicePrefix, 0) == 0)
+            choiceLabels.push_back(std::move(row));
         else
             (row.cells[0].find("[*]") != std::string::npos ? patterns : rows).push_back(std::move(row));
     }
@@ -396,8 +403,13 @@ void applyTexts(app::SlicerParameterDictionary& dictionary, const std::string& p
     deriveComponents(dictionary, named);
     for (const TextRow& row : areaTypes) {
         const std::string name = row.cells[0].substr(AreaTypePrefix.size());
-        if (row.cells[4].empty() || !labelAreaType(dictionary, name, row.cells[4]))
+        if (row.cells[4].empty() || !labelChoice(dictionary, name, row.cells[4], true))
             throw std::runtime_error(row.where + ": no area type choice list holds " + name);
+    }
+    for (const TextRow& row : choiceLabels) {
+        const std::string name = row.cells[0].substr(ChoicePrefix.size());
+        if (row.cells[4].empty() || !labelChoice(dictionary, name, row.cells[4], false))
+            throw std::runtime_error(row.where + ": no choice list holds " + name);
     }
 }
 

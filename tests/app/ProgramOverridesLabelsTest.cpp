@@ -46,7 +46,8 @@ protected:
     {
         if (item == nullptr || !item->isVisible() || item->height() <= 0)
             return;
-        if (item->inherits("QQuickText"))
+        // A unit beside a number ("mm") is no name.
+        if (item->inherits("QQuickText") && !item->objectName().endsWith(QStringLiteral("unit")))
             texts.push_back(item->property("text").toString());
         for (QQuickItem* child : item->childItems())
             shownTexts(child, texts);
@@ -228,6 +229,30 @@ TEST_F(ProgramOverridesLabels, TheGCodeLegendNamesTheSegmentTypesByTheirLabels)
     for (const QString& text : shown)
         EXPECT_FALSE(test::readsAsMemberName(text.toStdString(), std::string())) << text.toStdString();
     ASSERT_TRUE(showPage(PageType::Prepare));
+}
+
+// Every text of the strategy's rows, each row open, reads as a label: titles, parameters, linked
+// values' sources, switches.
+TEST_F(ProgramOverridesLabels, EveryTextOfTheStrategysOpenRowsIsALabel)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    OverridesListModel& model = *app().overridesListModel();
+    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), Strategy));
+    resizeWindow(1600, 900);
+    for (CategoryPropertyItem* row : model.container())
+        if (row->strategy().toStdString() == Strategy)
+            row->setOpen(true);
+    waitFrames(scene());
+    QQuickItem* editor = shown(QStringLiteral("overridesEditorLoader"));
+    ASSERT_NE(editor, nullptr);
+    std::vector<std::string> members = memberNamesIn(editor);
+    std::sort(members.begin(), members.end());
+    members.erase(std::unique(members.begin(), members.end()), members.end());
+    std::string listed;
+    for (const std::string& each : members)
+        listed += "\n  " + each;
+    EXPECT_TRUE(members.empty()) << members.size() << " texts read as member names:" << listed;
 }
 
 // The drawing order's rows read as the area types' labels, as the dictionary gives them, and no row

@@ -156,8 +156,10 @@ PropertyItem* createEnumItem(EnumBindingPresentationData& data)
             const E* held = value.get<E>();
             if (held == nullptr)
                 return false;
-            item->setEnumData(data.createEnumData<E>());
             item->initBindingSource<E>(*held);
+            // The dictionary's choices, with their labels, in place of the enumerators' names.
+            item->setEnumData(data.createEnumData<E>());
+            item->setValue(item->enumListModel()->itemByValue(static_cast<int>(*held)));
             return true;
         });
     } catch (...) {

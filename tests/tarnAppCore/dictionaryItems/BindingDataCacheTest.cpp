@@ -264,8 +264,8 @@ TEST_F(BindingDataCache, EveryRowOfTheBindingManagerShowsALabel)
 }
 
 // Every row of the linked values' source tree (the slicer state, the printer with its bed, heads,
-// extruder and filament, the computed values) and every area type choice of the dictionary reads
-// with a label.
+// extruder and filament, the computed values) and every choice of the dictionary (the area types'
+// and the other enumerations') reads with a label.
 TEST_F(BindingDataCache, EveryLinkedValueSourceAndAreaTypeShowsALabel)
 {
     app::BindingDataCache cache(mDictionary, mSettings, mStrategy);
@@ -277,9 +277,11 @@ TEST_F(BindingDataCache, EveryLinkedValueSourceAndAreaTypeShowsALabel)
     int areaTypeLists = 0;
     for (const auto& [key, entry] : mDictionary.container()) {
         const auto* choices = dynamic_cast<const app::EnumBindingPresentationData*>(entry.get());
-        if (choices == nullptr || choices->type != slicer::SlicerParameterType::AreaType)
+        if (choices == nullptr)
             continue;
-        ++areaTypeLists;
+        // The area types' lists, and every other enumeration's ("Smart parallel" for SmartParallel).
+        if (choices->type == slicer::SlicerParameterType::AreaType)
+            ++areaTypeLists;
         for (const app::StringPair& pair : choices->stringPairs)
             if (readsAsMemberName(pair.value, pair.key))
                 unnamed.push_back(key + " offers \"" + pair.value + "\"");

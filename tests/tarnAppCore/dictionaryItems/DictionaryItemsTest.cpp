@@ -195,6 +195,15 @@ TEST(DictionaryItems, ChoiceItemsOfHeadsAndEnumerations)
     auto order = app::EnumBindingPresentationData::create(slicer::DrawingOrder::Fixed);
     std::unique_ptr<app::PropertyItem> orders(app::createPresentationItem(*order));
     EXPECT_EQ(choiceValues(*orders), (std::vector<int>{3, 0, 1, 2, 4}));
+    // The entry's labels show, its default chosen: the enumerators' names are no labels.
+    for (app::StringPair& pair : order->stringPairs)
+        if (pair.key == "FreelyRevertible")
+            pair.value = "Freely revertible";
+    auto* labelled = dynamic_cast<app::ChoicesPropertyItem*>(app::createPresentationItem(*order));
+    ASSERT_NE(labelled, nullptr);
+    const std::unique_ptr<app::PropertyItem> labelledOwner(labelled);
+    EXPECT_EQ(labelled->enumListModel()->entries()[2].viewName, QStringLiteral("Freely revertible"));
+    EXPECT_EQ(labelled->currentText(), QStringLiteral("Fixed"));
 
     auto modulation = app::EnumBindingPresentationData::create(slicer::ExtrusionModulationType::Speed);
     std::unique_ptr<app::PropertyItem> modulations(app::createPresentationItem(*modulation));

@@ -30,6 +30,8 @@
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
 #include "tarnAppCore/qmlModels/AppEnums.h"
 #include "tarnAppCore/qmlModels/DrawingOrderTreeViewModel.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/AppSettingType.h"
 
 namespace tarn::app::overrideslabels {
 namespace {
@@ -52,16 +54,27 @@ protected:
         for (QQuickItem* child : item->childItems())
             shownTexts(child, texts);
     }
-    // The shown texts below the item that read as member names.
-    static std::vector<std::string> memberNamesIn(QQuickItem* item)
+    // The shown texts below the item that read as member names. Web addresses and the names of
+    // stored settings ("Tarn_PLA", "1: Tarn_PLA") are the data they show, no labels.
+    std::vector<std::string> memberNamesIn(QQuickItem* item)
     {
         std::vector<QString> texts;
         shownTexts(item, texts);
         std::vector<std::string> members;
         for (const QString& text : texts)
-            if (!text.isEmpty() && text.size() > 1 && test::readsAsMemberName(text.toStdString(), std::string()))
+            if (!text.isEmpty() && text.size() > 1 && !text.contains(QStringLiteral("://")) && !namesASetting(text) &&
+                test::readsAsMemberName(text.toStdString(), std::string()))
                 members.push_back(text.toStdString());
         return members;
+    }
+    bool namesASetting(const QString& text)
+    {
+        for (const AppSettingType type : {AppSettingType::Printer, AppSettingType::Bed, AppSettingType::Extruder,
+                                          AppSettingType::Filament, AppSettingType::Slicer})
+            for (const std::string& name : app().settings().settingNames(type, false))
+                if (text.endsWith(QString::fromStdString(name)))
+                    return true;
+        return false;
     }
 };
 
@@ -253,6 +266,30 @@ TEST_F(ProgramOverridesLabels, EveryTextOfTheStrategysOpenRowsIsALabel)
     for (const std::string& each : members)
         listed += "\n  " + each;
     EXPECT_TRUE(members.empty()) << members.size() << " texts read as member names:" << listed;
+}
+
+// Every text of the settings dialog's pages reads as a label, with the pages' lists scrolled
+// through.
+TEST_F(ProgramOverridesLabels, EveryTextOfTheSettingsPagesIsALabel)
+{
+    app().onOpenSettings();
+    ASSERT_TRUE(waitShown(QStringLiteral("settingsDialogBox")));
+    std::vector<std::string> members;
+    for (int tab = 0; shown(QStringLiteral("settingsTab%1").arg(tab)) != nullptr; ++tab) {
+        click(QStringLiteral("settingsTab%1").arg(tab));
+        waitFrames(scene(), 3);
+        test::windowtest::saveScreenshot(scene(), "overrides", "settings-page-" + std::to_string(tab));
+        for (const std::string& each : memberNamesIn(shown(QStringLiteral("settingsDialogBox"))))
+            members.push_back("page " + std::to_string(tab) + ": " + each);
+    }
+    std::sort(members.begin(), members.end());
+    members.erase(std::unique(members.begin(), members.end()), members.end());
+    std::string listed;
+    for (const std::string& each : members)
+        listed += "\n  " + each;
+    EXPECT_TRUE(members.empty()) << members.size() << " texts read as member names:" << listed;
+    click(QStringLiteral("settingsDialogClose"));
+    EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("settingsDialogBox")) == nullptr; }));
 }
 
 // The drawing order's rows read as the area types' labels, as the dictionary gives them, and no row

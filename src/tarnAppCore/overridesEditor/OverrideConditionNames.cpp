@@ -72,6 +72,23 @@ QString OverrideConditionNames::areaTypeText(const std::string& areaType) const
     return QString::fromStdString(mDictionary != nullptr ? mDictionary->areaTypeLabel(areaType) : areaType);
 }
 
+QString OverrideConditionNames::bindingConditionText(const std::string& path) const
+{
+    // The condition reads the live parameters ("actParameters.") or the slicer state ("state."):
+    // the dictionary knows the parameter by the rest of the path.
+    std::string key = path;
+    for (const char* object : {"actParameters.", "state."})
+        if (key.rfind(object, 0) == 0)
+            key = key.substr(std::string(object).size());
+    const SlicerParameterDictionary::Entry entry = mDictionary != nullptr ? mDictionary->find(key) : nullptr;
+    if (!entry || entry->viewName.empty())
+        return QString::fromStdString(path);
+    // A rule's property names its rule ("Raft: On").
+    if (key.rfind("contourCreationRules.", 0) == 0 && !entry->category.empty())
+        return QString::fromStdString(entry->category + ": " + entry->viewName);
+    return QString::fromStdString(entry->viewName);
+}
+
 QString OverrideConditionNames::strategyConditionName(const BindingList& bindings) const
 {
     using namespace slicer;
@@ -163,10 +180,7 @@ DynamicArray<QString> OverrideConditionNames::conditionTexts(const slicer::Event
         else
             texts.push_back(QStringLiteral("Layer at ") + f1(height->layerHeight) + QStringLiteral(" mm"));
     } else if (const auto* binding = dynamic_cast<const BindingCondition*>(condition)) {
-        // The parameter's view name where the dictionary has one.
-        const SlicerParameterDictionary::Entry entry =
-            mDictionary != nullptr ? mDictionary->find(binding->path) : nullptr;
-        texts.push_back(QString::fromStdString(entry && !entry->viewName.empty() ? entry->viewName : binding->path));
+        texts.push_back(bindingConditionText(binding->path));
     } else if (const auto* mode = dynamic_cast<const PrintingModeEventCondition*>(condition)) {
         texts.push_back(QStringLiteral("Printing Mode: \"") + QString::fromStdString(mode->printingMode)
                         + QStringLiteral("\""));

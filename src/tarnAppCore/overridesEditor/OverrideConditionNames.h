@@ -45,6 +45,9 @@ public:
 private:
     // The dictionary's label of the area type or role; the name without a dictionary.
     QString areaTypeText(const std::string& areaType) const;
+    // The parameter a binding condition reads, by its dictionary label (a rule's property with its
+    // rule's); the path where the dictionary has none.
+    QString bindingConditionText(const std::string& path) const;
     // The name of a top-level strategy condition, from the override's first binding.
     QString strategyConditionName(const BindingList& bindings) const;
     // The texts of the condition inside an override whose objects have that role (empty: none).

@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -185,6 +186,33 @@ TEST(OverrideConditionNames, RoleRowsReadAsTheirRuleAndLayer)
     strategyRow.bindings().items.push_back(
         TarnBinding::createValued<SlicerParameters<float>>(true, "contourCreationRules.Pillar.enabled"));
     EXPECT_EQ(OverrideConditionNames(&dictionary).extractConditionName(strategyRow).toStdString(), "Pillars");
+}
+
+// A binding condition reads as the parameter it watches, by its label: the live parameters' and the
+// slicer state's paths by the dictionary's key, a rule's property with its rule.
+TEST(OverrideConditionNames, BindingConditionsReadAsTheirParameters)
+{
+    using namespace slicer;
+    app::SlicerParameterDictionary dictionary;
+    for (const auto& [path, category, label] :
+         {std::tuple{"contourCreationRules.Raft.enabled", "Raft", "On"},
+          std::tuple{"segmentParams.speed", "Extrusion", "Print speed"}, std::tuple{"layerIndex", "Slicer state", "Layer number"}}) {
+        auto entry = std::make_shared<app::BindingPresentationData>();
+        entry->category = category;
+        entry->viewName = label;
+        dictionary.set(path, entry);
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"actParameters.contourCreationRules.Raft.enabled", "Raft: On"},
+        {"actParameters.segmentParams.speed", "Print speed"},
+        {"state.layerIndex", "Layer number"},
+        {"actParameters.segmentParams.unknown", "actParameters.segmentParams.unknown"},
+    };
+    for (const auto& [path, title] : cases) {
+        SlicerParamsOverride override;
+        override.setCondition(BindingCondition(path, nullptr));
+        EXPECT_EQ(OverrideConditionNames(&dictionary).extractConditionName(override).toStdString(), title) << path;
+    }
 }
 
 TEST(OverrideConditionNames, AreaTypeNames)

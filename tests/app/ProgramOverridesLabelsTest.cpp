@@ -268,6 +268,39 @@ TEST_F(ProgramOverridesLabels, EveryTextOfTheStrategysOpenRowsIsALabel)
     EXPECT_TRUE(members.empty()) << members.size() << " texts read as member names:" << listed;
 }
 
+// Every text of the easy and smart strategies' panels and of the override manager reads as a label.
+TEST_F(ProgramOverridesLabels, EveryTextOfTheStrategyPanelsAndTheOverrideManagerIsALabel)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), Strategy));
+    resizeWindow(1600, 900);
+    std::vector<std::string> members;
+    for (const char* tab : {"Easy", "Smart", "Default"}) {
+        click(QStringLiteral("overridesTab_") + QString::fromLatin1(tab));
+        waitFrames(scene(), 3);
+        for (const std::string& each : memberNamesIn(shown(QStringLiteral("strategyPanel"))))
+            members.push_back(std::string(tab) + ": " + each);
+    }
+    // The override manager with every row ticked.
+    click(QStringLiteral("overridesAddOverride"));
+    ASSERT_TRUE(waitShown(QStringLiteral("overrideManagerTitle")));
+    for (const char* row : {"areaType", "areaThickness", "layerIndex", "layerRange"})
+        click(QStringLiteral("overrideCondition_") + QString::fromLatin1(row) + QStringLiteral("Check"));
+    waitFrames(scene(), 3);
+    test::windowtest::saveScreenshot(scene(), "overrides", "labelled-override-manager");
+    for (const std::string& each : memberNamesIn(shown(QStringLiteral("overrideManagerPopup"))))
+        members.push_back("override manager: " + each);
+    click(QStringLiteral("overrideManagerCancel"));
+    EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("overrideManagerTitle")) == nullptr; }));
+    std::sort(members.begin(), members.end());
+    members.erase(std::unique(members.begin(), members.end()), members.end());
+    std::string listed;
+    for (const std::string& each : members)
+        listed += "\n  " + each;
+    EXPECT_TRUE(members.empty()) << members.size() << " texts read as member names:" << listed;
+}
+
 // Every text of the settings dialog's pages reads as a label, with the pages' lists scrolled
 // through.
 TEST_F(ProgramOverridesLabels, EveryTextOfTheSettingsPagesIsALabel)

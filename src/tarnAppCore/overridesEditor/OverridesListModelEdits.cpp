@@ -116,7 +116,7 @@ bool OverridesListModel::addBinding(QVariant comboTreeVariant, QString path)
     auto* row = tree != nullptr ? qobject_cast<CategoryPropertyItem*>(tree->parent()) : nullptr;
     if (row == nullptr)
         return false;
-    OverridesSnapshot before = editStart();
+    EditScope edit(*this);
     bool result = false;
     const std::string key = path.toStdString();
     const RecordPtr record = recordOf(row);
@@ -136,7 +136,7 @@ bool OverridesListModel::addBinding(QVariant comboTreeVariant, QString path)
     evaluateOverridePriorities();
     bindingsChanged();
     if (result)
-        recordEdit(QStringLiteral("Add binding"), std::move(before));
+        edit.record(QStringLiteral("Add binding"));
     return result;
 }
 
@@ -179,6 +179,7 @@ bool OverridesListModel::addBindingCore(SlicerOverrides& list, CategoryPropertyI
     TarnBinding& stored = override.bindings()[path];
     item->valueBinding().setTarget<TarnBinding>(&stored, "source.value");
     item->updateSourceValue(true);
+    item->setResetAllowed(item->value() != item->defaultValue());
     connect(item, &PropertyItem::valueChanged, this, &OverridesListModel::onPropertyItemValueChanged);
     ComboTree* tree = createSourceComboTree(*item, list, item, path);
     if (path.rfind("contourCreationRules", 0) == 0 && path.size() >= 7
@@ -211,7 +212,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
     const RecordPtr record = recordOf(row);
     if (!record)
         return false;
-    OverridesSnapshot before = editStart();
+    EditScope edit(*this);
     const std::string key = path.toStdString();
     SlicerOverrides& list = tree->overrides();
     for (int uid : record->overrideIds) {
@@ -226,7 +227,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
                 continue;
             refreshAreaRank(*record, list);
             bindingsChanged();
-            recordEdit(QStringLiteral("Remove binding"), std::move(before));
+            edit.record(QStringLiteral("Remove binding"));
             return true;
         }
         PropertyItemListModel& rows = *row->propertyItemListModel();
@@ -244,7 +245,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
             parked.erase(off);
             refreshAreaRank(*record, list);
             bindingsChanged();
-            recordEdit(QStringLiteral("Remove binding"), std::move(before));
+            edit.record(QStringLiteral("Remove binding"));
             return true;
         }
         // The row's item refers to the binding: it goes first.
@@ -258,7 +259,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
         found->erase(key);
         refreshAreaRank(*record, list);
         bindingsChanged();
-        recordEdit(QStringLiteral("Remove binding"), std::move(before));
+        edit.record(QStringLiteral("Remove binding"));
         return true;
     }
     return false;
@@ -276,7 +277,7 @@ void OverridesListModel::toggleBinding(QVariant variant)
     // A switched-off binding keeps its kind until it is on again.
     if (at < 0 || !record || switchedOffBindingOf(*item) != nullptr)
         return;
-    OverridesSnapshot before = editStart();
+    EditScope edit(*this);
     const std::string path = item->name().toStdString();
     BindingTypes type = BindingTypes::None;
     for (int uid : record->overrideIds) {
@@ -359,7 +360,7 @@ void OverridesListModel::toggleBinding(QVariant variant)
     list.setData(list.index(at), static_cast<int>(type), PropertyItemListModel::BindingRole);
     list.propertyItemChanged(at);
     if (type != BindingTypes::None)
-        recordEdit(QStringLiteral("Switch binding kind"), std::move(before));
+        edit.record(QStringLiteral("Switch binding kind"));
 }
 
 void OverridesListModel::changeBindingSourcePath(QVariant variant, int)
@@ -376,7 +377,7 @@ void OverridesListModel::changeBindingSourcePath(QVariant variant, int)
     BindingTreeDataObject* node = currentNode(sourceTreeOf(list, at));
     if (node == nullptr)
         return;
-    OverridesSnapshot before = editStart();
+    EditScope edit(*this);
     bool changed = false;
     TarnBinding* edited = editedBinding(item);
     for (int uid : record->overrideIds) {
@@ -404,7 +405,7 @@ void OverridesListModel::changeBindingSourcePath(QVariant variant, int)
         }
     }
     if (changed)
-        recordEdit(QStringLiteral("Link binding"), std::move(before));
+        edit.record(QStringLiteral("Link binding"));
 }
 
 void OverridesListModel::toggleEnabledCheckbox(QVariant variant)
@@ -426,9 +427,8 @@ void OverridesListModel::toggleEnabledCheckbox(QVariant variant)
     else
         return;
     const bool on = next == EnabledCheckboxType::EnabledCheckboxType_Checked;
-    OverridesSnapshot before;
+    EditScope edit(*this);
     if (mContext.bindingSwitches) {
-        before = editStart();
         if (!switchBinding(*row, *item, on))
             return;
     }
@@ -438,7 +438,7 @@ void OverridesListModel::toggleEnabledCheckbox(QVariant variant)
         if (const RecordPtr record = recordOf(row); record && mOverrides != nullptr)
             refreshAreaRank(*record, *mOverrides);
         bindingsChanged();
-        recordEdit(on ? QStringLiteral("Switch binding on") : QStringLiteral("Switch binding off"), std::move(before));
+        edit.record(on ? QStringLiteral("Switch binding on") : QStringLiteral("Switch binding off"));
     }
 }
 
@@ -524,7 +524,7 @@ bool OverridesListModel::addOverrideToSelectedStrategy(QString strategy)
 {
     if (mOverrides == nullptr || !mEditedOverride->hasCondition())
         return false;
-    OverridesSnapshot before = editStart();
+    EditScope edit(*this);
     const QString name = conditionName(*mEditedOverride);
     // An override without a condition counts as always true.
     const slicer::TrueCondition always;
@@ -549,7 +549,7 @@ bool OverridesListModel::addOverrideToSelectedStrategy(QString strategy)
     mCategories.push_back(record);
     appendRows({record}, *mOverrides, false);
     Q_EMIT overrideChanged(&added);
-    recordEdit(QStringLiteral("Add override"), std::move(before));
+    edit.record(QStringLiteral("Add override"));
     return true;
 }
 
@@ -578,7 +578,7 @@ bool OverridesListModel::updateOverride()
             return false;
         }
     }
-    OverridesSnapshot before = editStart();
+    EditScope edit(*this);
     // The companions follow the condition: those of the old one go, the new one gets its own.
     if (own->condition() != nullptr)
         AreaRankCompanions::removeCompanions(*mOverrides, *own->condition());
@@ -594,7 +594,7 @@ bool OverridesListModel::updateOverride()
     renameRows(static_cast<int>(own->uid()), name, OverrideConditionNames::extractAreaTypeName(own->condition()));
     Q_EMIT overrideChanged(own);
     bindingsChanged();
-    recordEdit(QStringLiteral("Change override"), std::move(before));
+    edit.record(QStringLiteral("Change override"));
     return true;
 }
 
@@ -602,7 +602,7 @@ bool OverridesListModel::removeOverride()
 {
     if (mOverrides == nullptr || findOverride(mEditedOverride->uid()) == nullptr)
         return false;
-    OverridesSnapshot before = editStart();
+    EditScope edit(*this);
     const int uid = static_cast<int>(mEditedOverride->uid());
     // The rows' items refer to the override's bindings: every row that holds it goes first.
     bool removed = false;
@@ -616,7 +616,7 @@ bool OverridesListModel::removeOverride()
     mOverrides->remove_id(mEditedOverride->uid());
     Q_EMIT overrideChanged(nullptr);
     bindingsChanged();
-    recordEdit(QStringLiteral("Remove override"), std::move(before));
+    edit.record(QStringLiteral("Remove override"));
     return removed;
 }
 

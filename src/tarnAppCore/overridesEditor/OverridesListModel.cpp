@@ -122,13 +122,6 @@ std::vector<std::pair<slicer::SwitchedOffBinding*, std::size_t>> switchedOffPlac
     return places;
 }
 
-// An item that reads its binding shows the reset button where its value is not its default, as an
-// item given a value does.
-void offerResetWhereChanged(PropertyItem& item)
-{
-    item.setResetAllowed(item.value() != item.defaultValue());
-}
-
 std::string valueTypeName(const PropertyItem* item)
 {
     const TarnValueBase* source = item->valueBinding().source();
@@ -381,6 +374,16 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
                                  PropertyItemWithBinding{item, type, nullptr});
         }
     }
+}
+
+void OverridesListModel::offerResetWhereChanged(PropertyItem& item)
+{
+    // A choice offers none, as one chosen by a person does not.
+    const PropertyItemType type = item.type();
+    if (type == PropertyItemType::Choices || type == PropertyItemType::EnumChoices
+        || type == PropertyItemType::StringChoices)
+        return;
+    item.setResetAllowed(item.value() != item.defaultValue());
 }
 
 PropertyItem* OverridesListModel::createPropertyItem(TarnBinding& binding) const

@@ -238,6 +238,9 @@ private:
                            const QString* strategyName);
     CategoryPropertyItem* createCategoryPropertyItem(const RecordPtr& record, slicer::SlicerOverrides& overrides);
     PropertyItem* createPropertyItem(TarnBinding& binding) const;
+    // An item that reads its binding shows the reset button where its value is not its default, as
+    // an item given a value does.
+    static void offerResetWhereChanged(PropertyItem& item);
     RecordPtr getCategory(unsigned uid, const QString& strategy, const QString& name, bool isProtected);
     void appendRows(const DynamicArray<RecordPtr>& records, slicer::SlicerOverrides& overrides, bool open);
     bool removeCategoryItem(CategoryPropertyItem* row);

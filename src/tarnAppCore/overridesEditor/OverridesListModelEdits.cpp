@@ -179,7 +179,7 @@ bool OverridesListModel::addBindingCore(SlicerOverrides& list, CategoryPropertyI
     TarnBinding& stored = override.bindings()[path];
     item->valueBinding().setTarget<TarnBinding>(&stored, "source.value");
     item->updateSourceValue(true);
-    item->setResetAllowed(item->value() != item->defaultValue());
+    offerResetWhereChanged(*item);
     connect(item, &PropertyItem::valueChanged, this, &OverridesListModel::onPropertyItemValueChanged);
     ComboTree* tree = createSourceComboTree(*item, list, item, path);
     if (path.rfind("contourCreationRules", 0) == 0 && path.size() >= 7

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QQuickItem>
@@ -23,6 +24,18 @@ namespace tarn::test {
 // strategy whose overrides the panel shows, the panel's items by name, and the slices' G-code.
 class ProgramOverridesWindowTest : public ProgramWindowTest {
 protected:
+    // The strategy that new objects take goes back to the one the test found, and the strategy
+    // tabs with it (they follow it while nothing is selected): the tests after it import models
+    // that take it.
+    void TearDown() override
+    {
+        if (mFoundStrategy) {
+            app().onDeselectAll();
+            services().sequenceIdHandler().setCurrentStrategy(*mFoundStrategy);
+        }
+        ProgramWindowTest::TearDown();
+    }
+
     QQuickItem* shown(const QString& name) { return windowtest::visibleItem(view().contentItem(), name); }
     bool waitShown(const QString& name)
     {
@@ -103,6 +116,8 @@ protected:
         app::SequenceIdHandler& registry = services().sequenceIdHandler();
         if (registry.strategyByName(strategy) == nullptr)
             return false;
+        if (!mFoundStrategy)
+            mFoundStrategy = registry.currentStrategy();
         app::ProjectObjectSet objects;
         services().designProject().for_each_child([&objects](app::ProjectObject* object) { objects.insert(object); });
         services().prepareProject().for_each([&objects](app::ProjectObject* object) {
@@ -123,6 +138,9 @@ protected:
         EXPECT_TRUE(showPage(app::PageType::Prepare));
         return text;
     }
+
+private:
+    std::optional<std::string> mFoundStrategy;
 };
 
 } // namespace tarn::test

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "../tests/mesh/io/ThreeMfTestPackage.h"
+#include "SharedModel.h"
 #include "mesh/io/Lib3mf.h"
 #include "mesh/io/ThreeMfPackageScan.h"
 #include "mesh/io/ThreeMfPlainReader.h"
@@ -30,29 +31,9 @@
 
 namespace {
 
-// The shared model written once as a binary STL below the temporary folder.
 const std::string& benchyStl()
 {
-    static const std::string path = [] {
-        const std::string stl = (std::filesystem::temp_directory_path() / "tarn_bench_benchy.stl").string();
-        tarn::TopologyRepair soup;
-        if (!soup.load(std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf", false))
-            std::abort();
-        std::ofstream out(stl, std::ios::binary);
-        std::string header(80, ' ');
-        out.write(header.data(), 80);
-        const auto count = static_cast<std::uint32_t>(soup.faces().size());
-        out.write(reinterpret_cast<const char*>(&count), 4);
-        for (const auto& face : soup.faces()) {
-            const float normal[3] = {0, 0, 0};
-            out.write(reinterpret_cast<const char*>(normal), 12);
-            for (const std::uint32_t v : face)
-                out.write(reinterpret_cast<const char*>(&soup.points()[soup.vertexPoints()[v]]), 12);
-            out.write("\0\0", 2);
-        }
-        return stl;
-    }();
-    return path;
+    return tarn::bench::sharedBenchyStl();
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)

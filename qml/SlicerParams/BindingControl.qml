@@ -4,9 +4,10 @@ import "../components"
 
 // One binding of an override: the eye that switches the binding off and on (where the entry has
 // one; a hidden eye keeps its room), the parameter row, the machine component's priority warning
-// (a click opens that component's settings), the switch between a constant and a linked value, and
-// for a linked value the combo that picks the parameter it reads. A right click on the row's name
-// opens the dictionary editor when the row has dictionary items.
+// (a click opens that component's settings) or the note that a lower override prints instead, the
+// switch between a constant and a linked value, and for a linked value the combo that picks the
+// parameter it reads. A right click on the row's name opens the dictionary editor when the row has
+// dictionary items.
 Item {
     id: binding
     property var overridesModel: null
@@ -83,6 +84,22 @@ Item {
                 ToolTip.text: binding.bindingType === 2 ? qsTr("Use a constant value") : qsTr("Link to another parameter")
                 onClicked: binding.overridesModel.toggleBinding(binding.propertyItem)
             }
+        }
+        // Where another override lower in the list sets this value in the same place, which of
+        // the two prints, and the rule that decides it.
+        Text {
+            objectName: binding.objectName + "_printedBelow"
+            readonly property string printingRow: binding.warning ? binding.warning.printingRow : ""
+            visible: printingRow !== ""
+            x: Math.round(binding.width * binding.theme.paramLabelShare)
+            width: binding.width - x
+            height: visible ? implicitHeight : 0
+            wrapMode: Text.WordWrap
+            color: binding.theme.paramRefused
+            font.pixelSize: Math.round((binding.theme.paramFontSize - 1) * binding.uiScale)
+            text: visible ? qsTr("\u201C%1\u201D prints instead where both hold: the lower override prints.")
+                            .arg(printingRow)
+                          : ""
         }
         FilteringComboBox {
             objectName: binding.objectName + "_source"

@@ -10,17 +10,16 @@
 #include <QTemporaryDir>
 #include <QVector2D>
 
+#include "app/LayerRangeOverride.h"
 #include "app/ProgramOverridesWindowTest.h"
 #include "app/WindowTestSupport.h"
 #include "slicer/overrides/SlicerOverrides.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/TarnApplication.h"
-#include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
 #include "tarnAppCore/qmlModels/AppEnums.h"
-#include "tarnAppCore/qmlModels/ComboTree.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 
@@ -77,30 +76,7 @@ protected:
     // through the editor's model as the override manager and the binding manager make it.
     bool addSpeedOverride(OverridesListModel& model)
     {
-        model.initializeConditionManager(QVariant(0), Strategy);
-        auto* manager = qobject_cast<ConditionManager*>(model.conditionManager().value<QObject*>());
-        if (manager == nullptr)
-            return false;
-        for (PropertyItem* item : manager->propertyItems()) {
-            if (item->name() == QLatin1String("layerRangeCheck"))
-                item->setValue(QVariant(true));
-            if (item->name() == QLatin1String("layerRange"))
-                item->setValue(QVariant(QVector2D(2.0f, 5.0f)));
-        }
-        if (!model.addOverrideToSelectedStrategy(Strategy))
-            return false;
-        for (CategoryPropertyItem* row : model.container()) {
-            if (row->viewName() != QStringLiteral("Layer from 2.0 mm to 5.0 mm"))
-                continue;
-            if (!model.addBinding(QVariant::fromValue(static_cast<QObject*>(row->comboTree())), SpeedPath))
-                return false;
-            PropertyItem* speed = row->propertyItemListModel()->findPropertyItem(SpeedPath);
-            if (speed == nullptr)
-                return false;
-            speed->setValue(QVariant(TypedSpeed));
-            return true;
-        }
-        return false;
+        return test::addLayerRangeOverride(model, Strategy, QVector2D(2.0f, 5.0f), SpeedPath, TypedSpeed);
     }
     // The box in the folder shown with the strategy, and the speed override added; whether it is.
     bool showBoxWithSpeedOverride(const QTemporaryDir& folder)

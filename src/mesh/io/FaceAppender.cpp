@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <OpenMesh/Core/System/omstream.hh>
+
 namespace tarn {
 
 FaceAppender::FaceAppender(MeshGraph<float>& graph)
@@ -13,20 +15,28 @@ FaceAppender::FaceAppender(MeshGraph<float>& graph)
     for (std::size_t i = 0; i < mGraph.n_halfedges(); ++i)
         takeHalfedge(HalfedgeHandle(static_cast<int>(i)));
     takeNewVertices();
+    // The edges there are, and the table of those between vertices of many edges.
+    countNewEdges();
+    for (std::size_t v = 0; v < mEdgesAt.size(); ++v)
+        takeIntoTable(VertexHandle(static_cast<int>(v)));
 }
 
 void FaceAppender::takeNewVertices()
 {
     const std::size_t count = mGraph.n_vertices();
+    if (mOutgoing.size() == count)
+        return;
     if (mOutgoing.capacity() < count)
         mOutgoing.reserve(std::max(count, 2 * mOutgoing.capacity()));
     for (std::size_t i = mOutgoing.size(); i < count; ++i)
         mOutgoing.push_back(mGraph.halfedge_handle(VertexHandle(static_cast<int>(i))).idx());
+    mEdgesAt.resize(count, 0);
 }
 
 void FaceAppender::reserve(std::size_t vertices, std::size_t edges, std::size_t faces)
 {
     mOutgoing.reserve(vertices);
+    mEdgesAt.reserve(vertices);
     mHalfedges.reserve(2 * edges);
     mEdgeRoom = edges;
     mFaceRoom = faces;
@@ -139,6 +149,74 @@ FaceHandle FaceAppender::newFace()
     return FaceHandle(static_cast<int>(mFacesMade++));
 }
 
+std::uint64_t FaceAppender::tableKey(VertexHandle a, VertexHandle b)
+{
+    const auto low = static_cast<std::uint64_t>(std::min(a.idx(), b.idx()));
+    const auto high = static_cast<std::uint64_t>(std::max(a.idx(), b.idx()));
+    return (high << 32) | low;
+}
+
+void FaceAppender::countNewEdges()
+{
+    // The vertices that come to tableEdges edges (at most the six ends of a triangle's new
+    // edges, else the rest waits for the next edge) go into the table once every new edge is
+    // counted: a vertex's walk is checked against its count.
+    std::array<std::uint32_t, 6> reached;
+    std::size_t reachedCount = 0;
+    for (; mEdgesCounted < mEdgesMade; ++mEdgesCounted) {
+        const std::uint32_t a = mHalfedges[2 * mEdgesCounted].to & ~faceBit;
+        const std::uint32_t b = mHalfedges[2 * mEdgesCounted + 1].to & ~faceBit;
+        const std::uint32_t atA = ++mEdgesAt[a];
+        const std::uint32_t atB = ++mEdgesAt[b];
+        if ((atA & atB & inTableBit) != 0)
+            mTable.try_emplace(tableKey(VertexHandle(static_cast<int>(a)), VertexHandle(static_cast<int>(b))),
+                               static_cast<std::int32_t>(mEdgesCounted));
+        if (atA == tableEdges && reachedCount < reached.size())
+            reached[reachedCount++] = a;
+        if (atB == tableEdges && reachedCount < reached.size())
+            reached[reachedCount++] = b;
+    }
+    for (std::size_t i = 0; i < reachedCount; ++i)
+        takeIntoTable(VertexHandle(static_cast<int>(reached[i])));
+}
+
+void FaceAppender::takeIntoTable(VertexHandle vertex)
+{
+    const std::uint32_t edges = mEdgesAt[vertex.idx()];
+    if (inTable(vertex) || edges < tableEdges)
+        return;
+    // Its edges to the vertices of the table go in: all of them, or the vertex stays out of the
+    // table (a fan that cannot be walked plainly).
+    const HalfedgeHandle start = outgoing(vertex);
+    HalfedgeHandle at = start;
+    std::uint32_t met = 0;
+    std::vector<std::pair<std::uint64_t, std::int32_t>> joining;
+    do {
+        const VertexHandle other = to(at);
+        if (inTable(other))
+            joining.emplace_back(tableKey(vertex, other), at.idx() / 2);
+        at = cwRotated(at);
+    } while (at.is_valid() && at != start && ++met < edges);
+    if (at != start || met + 1 != edges)
+        return;
+    for (const auto& [key, edge] : joining)
+        mTable.try_emplace(key, edge);
+    mEdgesAt[vertex.idx()] |= inTableBit;
+}
+
+HalfedgeHandle FaceAppender::findHalfedgeFromTable(VertexHandle from, VertexHandle to, bool& ambiguous) const
+{
+    if (!inTable(to)) {
+        const HalfedgeHandle back = findOutgoing(to, from, ambiguous);
+        return back.is_valid() ? opposite(back) : back;
+    }
+    const auto entry = mTable.find(tableKey(from, to));
+    if (entry == mTable.end())
+        return HalfedgeHandle();
+    const HalfedgeHandle halfedge(2 * entry->second);
+    return this->to(halfedge) == to ? halfedge : opposite(halfedge);
+}
+
 HalfedgeHandle FaceAppender::findOutgoing(VertexHandle from, VertexHandle to, bool& ambiguous) const
 {
     const HalfedgeHandle start = outgoing(from);
@@ -165,6 +243,33 @@ HalfedgeHandle FaceAppender::findOutgoing(VertexHandle from, VertexHandle to, bo
     return found;
 }
 
+HalfedgeHandle FaceAppender::freeGapBefore(HalfedgeHandle innerNext) const
+{
+    // Round the corner from the side going out, over the faces there, to the first incoming
+    // boundary half-edge.
+    HalfedgeHandle at = opposite(innerNext);
+    const std::size_t bound = mHalfedges.size();
+    std::size_t steps = 0;
+    do {
+        const HalfedgeHandle following = next(at);
+        if (!following.is_valid() || ++steps > bound)
+            return HalfedgeHandle();
+        at = opposite(following);
+    } while (!isBoundary(at));
+    return at;
+}
+
+FaceHandle FaceAppender::addThroughGraph(const std::array<VertexHandle, 3>& corners)
+{
+    finish();
+    const FaceHandle face(mGraph.add_face(corners[0], corners[1], corners[2]));
+    mEdgesMade = mGraph.n_edges();
+    mFacesMade = mGraph.n_faces();
+    takeChangesAround(corners);
+    countNewEdges();
+    return face;
+}
+
 FaceHandle FaceAppender::addTriangle(VertexHandle a, VertexHandle b, VertexHandle c)
 {
     // A triangle with a repeated corner has no valid connectivity (the graph's own add_face does
@@ -173,36 +278,57 @@ FaceHandle FaceAppender::addTriangle(VertexHandle a, VertexHandle b, VertexHandl
         return FaceHandle();
     takeNewVertices();
     const std::array<VertexHandle, 3> corners{a, b, c};
-    const auto graphRoad = [&] {
-        finish();
-        const FaceHandle face(mGraph.add_face(a, b, c));
-        mEdgesMade = mGraph.n_edges();
-        mFacesMade = mGraph.n_faces();
-        takeChangesAround(corners);
-        return face;
-    };
 
     // Side i runs from corner i to corner i + 1: an existing half-edge (free on this side) or a
-    // new edge.
+    // new edge. What the graph refuses is refused in its order, with its messages.
     std::array<HalfedgeHandle, 3> side;
     std::array<bool, 3> fresh{};
     for (int i = 0; i < 3; ++i) {
-        if (!isBoundary(corners[i]))
-            return graphRoad();
+        if (!isBoundary(corners[i])) {
+            omerr() << "PolyMeshT::add_face: complex vertex\n";
+            return FaceHandle();
+        }
         bool ambiguous = false;
-        side[i] = findOutgoing(corners[i], corners[(i + 1) % 3], ambiguous);
+        side[i] = findHalfedge(corners[i], corners[(i + 1) % 3], ambiguous);
         if (ambiguous)
-            return graphRoad();
+            return addThroughGraph(corners);
         fresh[i] = !side[i].is_valid();
-        if (!fresh[i] && !isBoundary(side[i]))
-            return graphRoad();
+        if (!fresh[i] && !isBoundary(side[i])) {
+            omerr() << "PolyMeshT::add_face: complex edge\n";
+            return FaceHandle();
+        }
     }
-    // Two existing sides that do not already follow each other around the corner between them
-    // need the fans there re-ordered: the graph's own road.
+
+    // The next links are collected first and set last, because the corners read the links as
+    // they were before this face; a later link of a half-edge replaces an earlier one.
+    // A half-edge and the next half-edge it is to have; left uninitialised beyond linkCount.
+    struct NextLink {
+        int halfedge;
+        int following;
+    };
+    std::array<NextLink, 18> links;
+    std::size_t linkCount = 0;
+    // Two existing sides that do not already follow each other around the corner between them:
+    // the patch of faces that starts with the outgoing side moves into another free gap of the
+    // corner's fan, so that the two sides follow each other.
     for (int i = 0; i < 3; ++i) {
         const int next = (i + 1) % 3;
-        if (!fresh[i] && !fresh[next] && this->next(side[i]) != side[next])
-            return graphRoad();
+        const HalfedgeHandle innerPrev = side[i];
+        const HalfedgeHandle innerNext = side[next];
+        if (fresh[i] || fresh[next] || this->next(innerPrev) == innerNext)
+            continue;
+        const HalfedgeHandle boundaryPrev = freeGapBefore(innerNext);
+        if (!boundaryPrev.is_valid())
+            return addThroughGraph(corners);
+        // Only the gap the side coming in leaves: the graph refuses the triangle.
+        const HalfedgeHandle boundaryNext = this->next(boundaryPrev);
+        if (boundaryPrev == innerPrev) {
+            omerr() << "PolyMeshT::add_face: patch re-linking failed\n";
+            return FaceHandle();
+        }
+        links[linkCount++] = {boundaryPrev.idx(), this->next(innerPrev).idx()};
+        links[linkCount++] = {prev(innerNext).idx(), boundaryNext.idx()};
+        links[linkCount++] = {innerPrev.idx(), innerNext.idx()};
     }
 
     for (int i = 0; i < 3; ++i) {
@@ -212,10 +338,6 @@ FaceHandle FaceAppender::addTriangle(VertexHandle a, VertexHandle b, VertexHandl
     const FaceHandle face = newFace();
     mGraph.set_halfedge_handle(face, side[2]);
 
-    // The next links are collected first and set last, because the corners read the links as
-    // they were before this face.
-    std::array<std::pair<HalfedgeHandle, HalfedgeHandle>, 9> links;
-    std::size_t linkCount = 0;
     std::array<bool, 3> adjust{};
     for (int i = 0; i < 3; ++i) {
         const int next = (i + 1) % 3;
@@ -228,36 +350,37 @@ FaceHandle FaceAppender::addTriangle(VertexHandle a, VertexHandle b, VertexHandl
             if (!fresh[next]) {
                 // New side in, existing side out: the boundary that ended in `out` now runs on
                 // along the new side's outer half-edge.
-                links[linkCount++] = {prev(out), outerOut};
+                links[linkCount++] = {prev(out).idx(), outerOut.idx()};
                 setOutgoing(corner, outerOut);
             } else if (!fresh[i]) {
                 const HalfedgeHandle boundaryNext = this->next(in);
-                links[linkCount++] = {outerIn, boundaryNext};
+                links[linkCount++] = {outerIn.idx(), boundaryNext.idx()};
                 setOutgoing(corner, boundaryNext);
             } else if (!outgoing(corner).is_valid()) {
                 // Both sides new at a corner without edges.
                 setOutgoing(corner, outerOut);
-                links[linkCount++] = {outerIn, outerOut};
+                links[linkCount++] = {outerIn.idx(), outerOut.idx()};
             } else {
                 // Both sides new at a corner with edges: the face goes into the gap before the
                 // corner's boundary half-edge.
                 const HalfedgeHandle boundaryNext = outgoing(corner);
-                links[linkCount++] = {prev(boundaryNext), outerOut};
-                links[linkCount++] = {outerIn, boundaryNext};
+                links[linkCount++] = {prev(boundaryNext).idx(), outerOut.idx()};
+                links[linkCount++] = {outerIn.idx(), boundaryNext.idx()};
             }
-            links[linkCount++] = {in, out};
+            links[linkCount++] = {in.idx(), out.idx()};
         } else {
             adjust[next] = outgoing(corner) == out;
         }
         setFace(in, face);
     }
     for (std::size_t k = 0; k < linkCount; ++k)
-        setNext(links[k].first, links[k].second);
+        setNext(HalfedgeHandle(links[k].halfedge), HalfedgeHandle(links[k].following));
     // A corner whose boundary half-edge was just covered takes another one if it has any.
     for (int i = 0; i < 3; ++i) {
         if (adjust[i])
             adjustOutgoing(corners[i]);
     }
+    countNewEdges();
     return face;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <absl/container/flat_hash_map.h>
 #include <fmt/format.h>
 
 namespace tarn {
@@ -47,7 +48,9 @@ public:
     void clear()
     {
         mList.clear();
-        mSet.clear();
+        // Clearing a set empties all its buckets, as many as the largest fan needed.
+        if (!mSet.empty())
+            mSet.clear();
         mLarge = false;
         mSize = 0;
     }
@@ -64,6 +67,52 @@ struct FanScratch {
     FanVisited visited;
     std::vector<std::uint32_t> stack;
 };
+
+// The first place of each face in the long lists of faces of vertices (a fan of thousands of
+// faces round the vertex), gathered once; a short list is searched instead.
+class LongListPlaces {
+public:
+    static bool isLong(const TopologyRepair::FaceList& list) { return list.size() > 32; }
+
+    // The lists indexed by vertex, null for a vertex without faces.
+    explicit LongListPlaces(const std::vector<const TopologyRepair::FaceList*>& lists);
+    // The face's first place in the long list of v; notThere when it is not in it.
+    std::size_t of(std::uint32_t v, std::uint32_t face, std::size_t notThere) const;
+
+private:
+    absl::flat_hash_map<std::uint32_t, absl::flat_hash_map<std::uint32_t, std::uint32_t>> mPlaces;
+};
+
+// The face's first place in a short list; the list's size when it is not there.
+inline std::size_t shortListPlace(const TopologyRepair::FaceList& list, std::uint32_t face)
+{
+    const std::size_t size = list.size();
+    const std::uint32_t* at = list.data();
+    for (std::size_t i = 0; i < size; ++i) {
+        if (at[i] == face)
+            return i;
+    }
+    return size;
+}
+
+LongListPlaces::LongListPlaces(const std::vector<const TopologyRepair::FaceList*>& lists)
+{
+    for (std::size_t v = 0; v < lists.size(); ++v) {
+        if (lists[v] == nullptr || !isLong(*lists[v]))
+            continue;
+        auto& places = mPlaces[static_cast<std::uint32_t>(v)];
+        places.reserve(lists[v]->size());
+        for (std::size_t i = 0; i < lists[v]->size(); ++i)
+            places.try_emplace((*lists[v])[i], static_cast<std::uint32_t>(i));
+    }
+}
+
+std::size_t LongListPlaces::of(std::uint32_t v, std::uint32_t face, std::size_t notThere) const
+{
+    const auto& places = mPlaces.at(v);
+    const auto place = places.find(face);
+    return place == places.end() ? notThere : static_cast<std::size_t>(place->second);
+}
 
 FanScratch& fanScratch(std::uint32_t seed)
 {
@@ -372,14 +421,18 @@ std::vector<std::uint32_t> TopologyRepair::findSingularVertices() const
     for (std::size_t v = 0; v < count; ++v)
         first[v + 1] += first[v];
 
+    const LongListPlaces longPlaces(lists);
+
     // Union-find over the list positions of each vertex; groups counts the distinct faces first.
     std::vector<std::uint32_t> parent(first[count]);
     std::vector<std::uint32_t> groups(count, 0);
     std::vector<bool> repeated(count, false);
     for (std::size_t v = 0; v < count; ++v) {
         const FaceList* faces = lists[v];
+        const bool isLong = faces != nullptr && LongListPlaces::isLong(*faces);
         for (std::size_t i = 0; faces != nullptr && i < faces->size(); ++i) {
-            const auto at = static_cast<std::size_t>(std::find(faces->begin(), faces->end(), (*faces)[i]) - faces->begin());
+            const std::size_t at = isLong ? longPlaces.of(static_cast<std::uint32_t>(v), (*faces)[i], faces->size())
+                                          : shortListPlace(*faces, (*faces)[i]);
             parent[first[v] + i] = static_cast<std::uint32_t>(at);
             if (at == i)
                 ++groups[v];
@@ -401,12 +454,19 @@ std::vector<std::uint32_t> TopologyRepair::findSingularVertices() const
             if (v >= count || lists[v] == nullptr)
                 continue;
             const FaceList& ring = *lists[v];
-            const auto a = std::find(ring.begin(), ring.end(), faces.front());
-            const auto b = std::find(ring.begin(), ring.end(), faces.back());
-            if (a == ring.end() || b == ring.end())
+            std::size_t a = ring.size();
+            std::size_t b = ring.size();
+            if (LongListPlaces::isLong(ring)) {
+                a = longPlaces.of(v, faces.front(), ring.size());
+                b = longPlaces.of(v, faces.back(), ring.size());
+            } else {
+                a = shortListPlace(ring, faces.front());
+                b = shortListPlace(ring, faces.back());
+            }
+            if (a == ring.size() || b == ring.size())
                 continue;
-            const std::uint32_t ra = root(first[v], static_cast<std::uint32_t>(a - ring.begin()));
-            const std::uint32_t rb = root(first[v], static_cast<std::uint32_t>(b - ring.begin()));
+            const std::uint32_t ra = root(first[v], static_cast<std::uint32_t>(a));
+            const std::uint32_t rb = root(first[v], static_cast<std::uint32_t>(b));
             if (ra != rb) {
                 parent[first[v] + ra] = rb;
                 --groups[v];
@@ -448,6 +508,12 @@ void TopologyRepair::split_vertex(std::uint32_t v, const std::vector<FaceList>& 
     ensureIncidenceTables();
     if (groups.size() < 2)
         return;
+    // The faces leave the lists of v and of its edges all at once at the end, each list in one
+    // pass, as unmapping them one after the other leaves the lists (a vertex of many faces would
+    // otherwise cost a pass over its list for each face). Nothing read on the way is changed by
+    // it: the faces are appended to lists of the clones only.
+    std::vector<std::pair<Edge, std::uint32_t>> leaving;
+    std::vector<std::uint32_t> leavingVertex;
     for (std::size_t g = 1; g < groups.size(); ++g) {
         const std::uint32_t c = clone_vertex(v);
         for (const std::uint32_t f : groups[g]) {
@@ -456,16 +522,44 @@ void TopologyRepair::split_vertex(std::uint32_t v, const std::vector<FaceList>& 
                 continue;
             const std::uint32_t p = mFaces[f][(corner + 1) % 3];
             const std::uint32_t q = mFaces[f][(corner + 2) % 3];
-            unmap(f, Edge{v, p});
+            leaving.emplace_back(Edge{v, p}, f);
             map(f, Edge{c, p});
-            unmap(f, Edge{v, q});
+            leaving.emplace_back(Edge{v, q}, f);
             map(f, Edge{c, q});
-            unmap(f, v);
+            leavingVertex.push_back(f);
             mVertexFaces[c].push_back(f);
             markStale(false);
             mFaces[f][corner] = c;
         }
     }
+    const auto removeFrom = [](auto& table, const auto& key, auto first, auto last) {
+        const auto entry = table.find(key);
+        if (entry == table.end())
+            return;
+        FaceList& list = entry->second;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [first, last](std::uint32_t f) { return std::binary_search(first, last, f); }),
+                   list.end());
+        if (list.empty())
+            table.erase(entry);
+    };
+    const auto other = [v](const Edge& edge) { return edge.first == v ? edge.second : edge.first; };
+    std::sort(leaving.begin(), leaving.end(), [&other](const auto& a, const auto& b) {
+        return std::pair{other(a.first), a.second} < std::pair{other(b.first), b.second};
+    });
+    std::vector<std::uint32_t> faces;
+    for (std::size_t i = 0; i < leaving.size();) {
+        std::size_t end = i;
+        faces.clear();
+        while (end < leaving.size() && other(leaving[end].first) == other(leaving[i].first))
+            faces.push_back(leaving[end++].second);
+        removeFrom(mEdgeFaces, leaving[i].first, faces.begin(), faces.end());
+        i = end;
+    }
+    std::sort(leavingVertex.begin(), leavingVertex.end());
+    removeFrom(mVertexFaces, v, leavingVertex.begin(), leavingVertex.end());
+    if (!leaving.empty())
+        markStale(true);
 }
 
 void TopologyRepair::partition_ring(std::uint32_t v, std::vector<FaceList>& groups,
@@ -474,7 +568,10 @@ void TopologyRepair::partition_ring(std::uint32_t v, std::vector<FaceList>& grou
 {
     ensureIncidenceTables();
     const FaceList& ring = mVertexFaces[v];
-    remaining.clear();
+    // Clearing a set empties all its buckets, as many as the largest ring before this one needed:
+    // the set left empty by the last ring needs none of it.
+    if (!remaining.empty())
+        remaining.clear();
     remaining.insert(ring.begin(), ring.end());
     groups.clear();
     stack.clear();
@@ -485,8 +582,8 @@ void TopologyRepair::partition_ring(std::uint32_t v, std::vector<FaceList>& grou
         while (!stack.empty()) {
             const std::uint32_t f = stack.back();
             stack.pop_back();
-            remaining.erase(f);
-            if (std::find(group.begin(), group.end(), f) == group.end())
+            // A face still remaining is met for the first time in this group.
+            if (remaining.erase(f) != 0)
                 group.push_back(f);
             const int corner = getFaceVertexIndex(v, f);
             for (int k = 1; corner >= 0 && k <= 2; ++k) {
@@ -614,16 +711,47 @@ void TopologyRepair::removeFaces(const std::vector<std::uint32_t>& faces)
     if (faces.empty())
         return;
     ensureIncidenceTables();
+    // The lists the faces are in are each rid of them in one pass, as unmapping face after face
+    // leaves them: faces round a vertex of many faces would otherwise cost a pass over its whole
+    // list each.
+    std::vector<bool> going(mFaces.size(), false);
+    std::vector<Edge> edges;
+    std::vector<std::uint32_t> vertices;
     for (const std::uint32_t f : faces) {
-        if (f >= mFaces.size())
+        if (f >= mFaces.size() || going[f])
             continue;
+        going[f] = true;
         const Face corners = mFaces[f];
         for (int i = 0; i < 3; ++i) {
-            unmap(f, Edge{corners[i], corners[(i + 1) % 3]});
-            unmap(f, corners[i]);
+            edges.push_back(Edge{corners[i], corners[(i + 1) % 3]});
+            vertices.push_back(corners[i]);
         }
         mFaces[f] = Face{removedPoint, removedPoint, removedPoint};
     }
+    const auto withoutGoing = [&going](auto& table, const auto& key) {
+        const auto entry = table.find(key);
+        if (entry == table.end())
+            return;
+        FaceList& list = entry->second;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&going](std::uint32_t f) { return f < going.size() && going[f]; }),
+                   list.end());
+        if (list.empty())
+            table.erase(entry);
+    };
+    const auto undirected = [](const Edge& edge) {
+        return std::pair{std::min(edge.first, edge.second), std::max(edge.first, edge.second)};
+    };
+    std::sort(edges.begin(), edges.end(),
+              [&undirected](const Edge& a, const Edge& b) { return undirected(a) < undirected(b); });
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (i == 0 || undirected(edges[i]) != undirected(edges[i - 1]))
+            withoutGoing(mEdgeFaces, edges[i]);
+    }
+    std::sort(vertices.begin(), vertices.end());
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    for (const std::uint32_t v : vertices)
+        withoutGoing(mVertexFaces, v);
     markStale(true);
 }
 

@@ -29,6 +29,7 @@
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectHandler.h"
+#include "tarnAppCore/project/ProjectLoader.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/project/ProjectSelectionHandler.h"
 #include "tarnAppCore/settings/AppSettings.h"
@@ -191,6 +192,7 @@ void TarnApplication::onProjectLoaded(bool result, bool autoLoadedProject)
     mServices->selectionHandler().onProjectLoaded();
     if (result)
         markProjectUnmodified();
+    takeUpProjectPrinter(mProjectLoader->projectPrinter());
     if (autoLoadedProject) {
         mStartupLoadPending = false;
         if (!mStartupSequenceRunning)

@@ -60,6 +60,7 @@ struct SettingsPageHost;
 class PrinterObject;
 class ProjectFileAccess;
 class ProjectObject;
+struct ProjectPrinterRecord;
 class RecentFilesModel;
 class ProjectLoader;
 class RunningSlicer;
@@ -245,6 +246,10 @@ public:
     bool openProject(const std::string& path, bool autoLoaded);
     // The end of a project load, also of a failed one.
     void onProjectLoaded(bool result, bool autoLoadedProject);
+    // The printer the opened project was saved for: an installed one is made active at once; one
+    // that is not installed is told once the start-up has ended and no popup, wizard, import or load
+    // is under way, with the offer to add it when the program has it among its printers.
+    void takeUpProjectPrinter(const ProjectPrinterRecord& printer);
     // Where projects are opened and saved (a build without project files refuses both).
     ProjectFileAccess& projectFileAccess() const { return *mProjectFileAccess; }
     void setProjectFileAccess(std::unique_ptr<ProjectFileAccess> access);
@@ -481,6 +486,13 @@ private:
     void onStartupFinished();
     // One message per argument of the command line that named nothing the program could open.
     void showCommandLineProblems(const QStringList& problems);
+    // The question or message about the opened project's printer that is not installed; only while
+    // that load (the count of takeUpProjectPrinter calls when it was asked for) is the latest and its
+    // project is the open one: a project opened or started meanwhile drops it.
+    void askForProjectPrinter(std::uint64_t load, const std::string& projectPath, const ProjectPrinterRecord& printer);
+    // Whether a question may be shown now: the start-up has ended and no popup, wizard, import,
+    // load or progress is under way.
+    bool quietForQuestion() const;
     // The start-up from the command line's models on (handleOnViewShown).
     void continueStartupWithTheCommandLine(const AppCommandLineParams& params, QStringList problems);
     void runWizard(const WizardShowParams& params);
@@ -548,6 +560,8 @@ private:
     std::size_t mSavedUndoDepth = 0;
     // The serial of the step on top of the undo stack when the project was last saved or loaded.
     std::uint64_t mSavedUndoTop = 0;
+    // How many loaded projects' printers were taken up (takeUpProjectPrinter).
+    std::uint64_t mProjectPrinterLoads = 0;
     std::string mSavedProjectName;
     // Project saves under way (a save's nested event loop may run a command that saves), and
     // whether a close request came during one of them.

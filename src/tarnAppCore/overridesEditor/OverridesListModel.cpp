@@ -20,7 +20,7 @@
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/dictionaryItems/PresentationDataItems.h"
-#include "tarnAppCore/overridesEditor/AreaRankCompanions.h"
+#include "tarnAppCore/strategies/AreaRankCompanions.h"
 #include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
@@ -79,17 +79,6 @@ std::string processorTypeName(const std::string& path)
     if (close == std::string::npos)
         return {};
     return path.substr(open + 1, close - open - 1);
-}
-
-// Whether the override is an area-rank companion whose owner is in the list.
-bool hasAreaRankOwner(const SlicerOverrides& overrides, const SlicerParamsOverride& override)
-{
-    const std::unique_ptr<slicer::EventCondition> owner = AreaRankCompanions::ownerCondition(override);
-    if (owner == nullptr)
-        return false;
-    return std::any_of(overrides.begin(), overrides.end(), [&](const SlicerParamsOverride& other) {
-        return other.condition() != nullptr && !AreaRankCompanions::isCompanion(other) && *other.condition() == *owner;
-    });
 }
 
 // The override's switched-off bindings in the order the row shows them, each with the index of the
@@ -198,6 +187,7 @@ void OverridesListModel::bind(SlicerOverrides& overrides, const QString* strateg
     mInitFilter = strategyFilter != nullptr ? std::optional<QString>(*strategyFilter) : std::nullopt;
     mInitName = strategyName != nullptr ? std::optional<QString>(*strategyName) : std::nullopt;
     addOverrides(overrides, strategyFilter, strategyName);
+    evaluateOverridePriorities();
     onStrategiesChanged(registryStrategies());
     keepRecordedState();
 }
@@ -258,8 +248,9 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
     const OverrideConditionNames names(mContext.dictionary);
     const slicer::FdmPrinter<float>* printer = activePrinter();
     for (SlicerParamsOverride& override : overrides) {
-        // A companion is shown by its owner's row (one without owner gets a row of its own).
-        if (hasAreaRankOwner(overrides, override))
+        // A companion an earlier version stored acts no more (every slice job makes its own) and
+        // goes when the strategy is saved: no row shows it.
+        if (AreaRankCompanions::isStoredCompanion(override))
             continue;
         std::string strategy = "Expert";
         OverrideConditionNames::updateStrategyName(override.condition(), strategy);
@@ -302,14 +293,15 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
             PropertyItem* item = createPropertyItem(binding);
             if (item == nullptr)
                 continue;
-            item->setCategory(name);
             if (ruleEnable) {
+                // The switch keeps its dictionary category, the rule it reads as.
                 delete record->enableItem;
                 record->enableItem = qobject_cast<BoolPropertyItem*>(item);
                 if (record->enableItem == nullptr)
                     delete item;
                 continue;
             }
+            item->setCategory(name);
             BindingTypes type = BindingTypes::None;
             if (dynamic_cast<const TarnConstValue<float>*>(binding.source()) != nullptr)
                 type = BindingTypes::ConstValue;
@@ -740,13 +732,67 @@ void OverridesListModel::setBindingTree(ComboTree& tree, const Record& record, c
 {
     // The binding manager's tree, made when the manager first opens, marks what the row binds now.
     std::shared_ptr<const BindingTreeDataObject> targets = mContext.bindingDataCache->checkableTargetTree();
+    const int uid = record.overrideIds.empty() ? 0 : record.overrideIds.front();
     tree.setTreeMaker(
-        [targets, bound, relevant = record.relevantPath](ComboTreeViewModel& model) {
-            model.initModel(BindingDataCache::activeCopy(*targets, bound));
+        [this, targets, bound, uid, relevant = record.relevantPath](ComboTreeViewModel& model) {
+            BindingTreeDataObject* shown = BindingDataCache::activeCopy(*targets, bound);
+            addAreaEntries(*shown, static_cast<unsigned>(uid));
+            model.initModel(shown);
             model.showRelevant(relevant);
             model.reIndexItems();
         },
         std::nullopt);
+}
+
+const SlicerParamsOverride* OverridesListModel::areaEntriesOwner(unsigned uid) const
+{
+    const SlicerParamsOverride* owner = findOverride(uid);
+    if (owner == nullptr || owner->isProtected() || !SlicerConfigurator::isStoredOverride(*owner)
+        || mContext.liveStrategy == nullptr || mOverrides != &mContext.liveStrategy->paramsHandler.overrides())
+        return nullptr;
+    return owner;
+}
+
+SlicerParamsOverride* OverridesListModel::areaOverrideOf(const SlicerParamsOverride& owner, const std::string& area) const
+{
+    if (mOverrides == nullptr)
+        return nullptr;
+    const slicer::CompositeEventCondition condition = AreaRankCompanions::withArea(owner, area);
+    for (SlicerParamsOverride& each : *mOverrides)
+        if (!each.isProtected() && each.condition() != nullptr && *each.condition() == condition)
+            return &each;
+    return nullptr;
+}
+
+void OverridesListModel::addAreaEntries(BindingTreeDataObject& root, unsigned uid) const
+{
+    const SlicerParamsOverride* owner = areaEntriesOwner(uid);
+    if (owner == nullptr)
+        return;
+    const auto areas = AreaRankCompanions::ownValueAreas(*mOverrides, *owner, SlicerConfigurator::currentStrategies());
+    std::vector<BindingTreeDataObject*> nodes;
+    root.for_each([&](TreeDataObjectBase& node, int) {
+        auto* binding = qobject_cast<BindingTreeDataObject*>(&node);
+        if (binding != nullptr && binding->checkable() && areas.count(binding->path()) != 0)
+            nodes.push_back(binding);
+    });
+    // Below the parameter, one entry per area that prints a value of its own, ticked where the
+    // override of this condition and that area sets it.
+    for (BindingTreeDataObject* node : nodes) {
+        for (const std::string& area : areas.at(node->path())) {
+            const SlicerParamsOverride* own = areaOverrideOf(*owner, area);
+            const std::string label = mContext.dictionary != nullptr ? mContext.dictionary->areaTypeLabel(area) : area;
+            auto* entry = new BindingTreeDataObject(
+                label, node->path() + AreaEntryMark + area, node->valueTypeName(),
+                QStringLiteral("The value printed in the area %1 on these layers, set in an override of this "
+                               "condition and that area")
+                    .arg(QString::fromStdString(label)),
+                node->dictionary());
+            entry->setCheckable(true);
+            entry->setActive(own != nullptr && own->bindings().find(node->path()) != own->bindings().items.end());
+            node->addChild(entry);
+        }
+    }
 }
 
 void OverridesListModel::renameRows(int uid, const QString& name, const std::string& areaTypeName)
@@ -772,17 +818,6 @@ void OverridesListModel::renameRows(int uid, const QString& name, const std::str
             setBindingTree(*row.comboTree(), record, bound);
         }
         record.relevantPath = areaTypeName;
-    }
-}
-
-void OverridesListModel::refreshAreaRank(const Record& record, SlicerOverrides& list) const
-{
-    // An override that is not stored (a factory one, rebuilt on every read) keeps none: they would
-    // outlive it.
-    for (int uid : record.overrideIds) {
-        const auto owner = list.find_id(static_cast<unsigned>(uid));
-        if (owner != list.end() && SlicerConfigurator::isStoredOverride(*owner))
-            AreaRankCompanions::refresh(list, static_cast<unsigned>(uid));
     }
 }
 

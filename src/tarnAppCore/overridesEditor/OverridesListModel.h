@@ -33,6 +33,7 @@ namespace tarn::app {
 class AppSettings;
 class BindingPresentationDataGroup;
 class BindingDataCache;
+class BindingTreeDataObject;
 class CategoryPropertyItem;
 class ComboTree;
 class ConditionManager;
@@ -87,6 +88,10 @@ public:
     using RecordPtr = std::shared_ptr<Record>;
 
     static constexpr int PropertyItemRole = Qt::UserRole + 1;
+    // The key of an area entry of a row's binding manager: the path, this mark and the area. The
+    // value lives in the person's override of the row's condition and that area (made when first
+    // ticked), shown as a row of its own.
+    static constexpr const char* AreaEntryMark = "@";
 
     OverridesListModel(QObject* parent, int flags, OverridesEditorContext context);
     ~OverridesListModel() override;
@@ -151,6 +156,9 @@ public:
     // Priority warnings -----------------------------------------------------------------------------
     static OverridePriorityWarning* createOpwFromOpr(const OverridePriorityEvaluator::OverridePriorityResult& result);
     static OverridePriorityWarning* createMultipleComponentsWarning();
+    // The warning beside a value that the named row, lower in the list, sets in the same place.
+    static OverridePriorityWarning* createLowerRowWarning(const QString& lowerRow);
+    // The machine components' warnings and those of markLowerRowsThatPrint, anew.
     void evaluateOverridePriorities();
 
     // Area processors of an override: rebuilds the processor-list binding from the groups the row
@@ -262,12 +270,28 @@ private:
                             const BindingPresentationDataGroup& entry, const std::string& path);
     void setConditionManager();
     const slicer::FdmPrinter<float>* activePrinter() const;
+    // The item of a new binding starts at the value the live strategy prints for the path where the
+    // override acts (the Prepare page's editor; elsewhere it keeps the dictionary's start).
+    // The binding manager of a row whose override names no area offers, below a parameter that the
+    // strategy sets per area, one entry per such area (see AreaEntryMark).
+    // The row's override when it takes area entries: one of the person's, on the live strategy.
+    const slicer::SlicerParamsOverride* areaEntriesOwner(unsigned uid) const;
+    slicer::SlicerParamsOverride* areaOverrideOf(const slicer::SlicerParamsOverride& owner, const std::string& area) const;
+    void addAreaEntries(BindingTreeDataObject& root, unsigned uid) const;
+    // The binding of an area entry's path added to (or removed from) the override of the row's
+    // condition and that area; false when the key is no area entry's or nothing changed.
+    bool addAreaBinding(const Record& record, const std::string& key);
+    bool removeAreaBinding(const Record& record, const std::string& key);
+
+    // Marks every value of the person's overrides that one lower in the list sets in the same place
+    // (see AreaRankCompanions::printsOver) with the warning that names the row whose value prints.
+    void markLowerRowsThatPrint();
+    void showPrintedValue(PropertyItem& item, const slicer::SlicerOverrides& list,
+                          const slicer::SlicerParamsOverride& override, const std::string& path) const;
     void showMessage(const QString& title, const QString& text) const;
     DynamicArray<SequenceId::Entry> registryStrategies() const;
     // The override a row's uid names in the bound list, or null.
     slicer::SlicerParamsOverride* findOverride(unsigned uid) const;
-    // The area-rank companions of the record's overrides in the list, made anew from their bindings.
-    void refreshAreaRank(const Record& record, slicer::SlicerOverrides& list) const;
     // The rows that hold the override take its new condition's name and area type (their items stay).
     void renameRows(int uid, const QString& name, const std::string& areaTypeName);
     // The row's binding manager tree, made when the manager first opens: the parameters relevant to

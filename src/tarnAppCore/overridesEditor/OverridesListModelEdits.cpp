@@ -2,6 +2,8 @@
 // linked value and re-sourced, enable boxes switched, and whole overrides made, changed and removed.
 #include <algorithm>
 #include <list>
+#include <string>
+#include <utility>
 
 #include <spdlog/spdlog.h>
 
@@ -16,7 +18,6 @@
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/dictionaryItems/PresentationDataItems.h"
-#include "tarnAppCore/overridesEditor/AreaRankCompanions.h"
 #include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/overridesEditor/OverridesUndoOperation.h"
@@ -29,6 +30,8 @@
 #include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
 #include "tarnAppCore/qmlModels/ComboTree.h"
 #include "tarnAppCore/qmlModels/MarkupText.h"
+#include "tarnAppCore/strategies/AreaRankCompanions.h"
+#include "tarnAppCore/strategies/PrintedValueProbe.h"
 #include "tarnAppCore/strategies/SlicerConfigurator.h"
 
 namespace tarn::app {
@@ -116,10 +119,12 @@ bool OverridesListModel::addBinding(QVariant comboTreeVariant, QString path)
     auto* row = tree != nullptr ? qobject_cast<CategoryPropertyItem*>(tree->parent()) : nullptr;
     if (row == nullptr)
         return false;
-    EditScope edit(*this);
-    bool result = false;
     const std::string key = path.toStdString();
     const RecordPtr record = recordOf(row);
+    if (record && key.find(AreaEntryMark) != std::string::npos)
+        return addAreaBinding(*record, key);
+    EditScope edit(*this);
+    bool result = false;
     SlicerParamsOverride* override =
         record && !record->overrideIds.empty() ? findOverride(static_cast<unsigned>(record->overrideIds.front()))
                                                : nullptr;
@@ -131,8 +136,6 @@ bool OverridesListModel::addBinding(QVariant comboTreeVariant, QString path)
             result = addBindingCore(tree->overrides(), row, nullptr, key);
         }
     }
-    if (result)
-        refreshAreaRank(*record, tree->overrides());
     evaluateOverridePriorities();
     bindingsChanged();
     if (result)
@@ -179,6 +182,7 @@ bool OverridesListModel::addBindingCore(SlicerOverrides& list, CategoryPropertyI
     TarnBinding& stored = override.bindings()[path];
     item->valueBinding().setTarget<TarnBinding>(&stored, "source.value");
     item->updateSourceValue(true);
+    showPrintedValue(*item, list, override, path);
     offerResetWhereChanged(*item);
     connect(item, &PropertyItem::valueChanged, this, &OverridesListModel::onPropertyItemValueChanged);
     ComboTree* tree = createSourceComboTree(*item, list, item, path);
@@ -212,8 +216,10 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
     const RecordPtr record = recordOf(row);
     if (!record)
         return false;
-    EditScope edit(*this);
     const std::string key = path.toStdString();
+    if (key.find(AreaEntryMark) != std::string::npos)
+        return removeAreaBinding(*record, key);
+    EditScope edit(*this);
     SlicerOverrides& list = tree->overrides();
     for (int uid : record->overrideIds) {
         auto found = list.find_id(static_cast<unsigned>(uid));
@@ -225,7 +231,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
         if (const auto* group = dynamic_cast<const BindingPresentationDataGroup*>(entry.get())) {
             if (!removeBindingGroup(row, *found, *group, key))
                 continue;
-            refreshAreaRank(*record, list);
+            evaluateOverridePriorities();
             bindingsChanged();
             edit.record(QStringLiteral("Remove binding"));
             return true;
@@ -243,7 +249,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
             if (at >= 0)
                 rows.removeRow(at);
             parked.erase(off);
-            refreshAreaRank(*record, list);
+            evaluateOverridePriorities();
             bindingsChanged();
             edit.record(QStringLiteral("Remove binding"));
             return true;
@@ -257,7 +263,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
             Q_EMIT row->enabledCategoryChanged();
         }
         found->erase(key);
-        refreshAreaRank(*record, list);
+        evaluateOverridePriorities();
         bindingsChanged();
         edit.record(QStringLiteral("Remove binding"));
         return true;
@@ -435,8 +441,7 @@ void OverridesListModel::toggleEnabledCheckbox(QVariant variant)
     list.setData(list.index(at), static_cast<int>(next), PropertyItemListModel::EnabledCheckboxRole);
     item->setEnabled(on);
     if (mContext.bindingSwitches) {
-        if (const RecordPtr record = recordOf(row); record && mOverrides != nullptr)
-            refreshAreaRank(*record, *mOverrides);
+        evaluateOverridePriorities();
         bindingsChanged();
         edit.record(on ? QStringLiteral("Switch binding on") : QStringLiteral("Switch binding off"));
     }
@@ -494,8 +499,8 @@ bool OverridesListModel::switchBinding(CategoryPropertyItem& row, PropertyItem& 
 void OverridesListModel::setConditionManager()
 {
     delete mConditionManager;
-    mConditionManager =
-        new ConditionManager(*mEditedOverride, checkConfigFlag(Overrides::PrintingModeConditions), this);
+    mConditionManager = new ConditionManager(*mEditedOverride, checkConfigFlag(Overrides::PrintingModeConditions), this,
+                                             mContext.dictionary);
     Q_EMIT conditionManagerChanged();
 }
 
@@ -579,9 +584,6 @@ bool OverridesListModel::updateOverride()
         }
     }
     EditScope edit(*this);
-    // The companions follow the condition: those of the old one go, the new one gets its own.
-    if (own->condition() != nullptr)
-        AreaRankCompanions::removeCompanions(*mOverrides, *own->condition());
     // Only the condition and the protected flag change: the bindings (also the switched-off ones),
     // which the rows' items edit, stay the very objects they are, so that no row is built anew.
     if (mEditedOverride->condition() != nullptr)
@@ -589,8 +591,6 @@ bool OverridesListModel::updateOverride()
     else
         own->clearCondition();
     own->setProtected(mEditedOverride->isProtected());
-    if (SlicerConfigurator::isStoredOverride(*own))
-        AreaRankCompanions::refresh(*mOverrides, own->uid());
     renameRows(static_cast<int>(own->uid()), name, OverrideConditionNames::extractAreaTypeName(own->condition()));
     Q_EMIT overrideChanged(own);
     bindingsChanged();
@@ -611,13 +611,106 @@ bool OverridesListModel::removeOverride()
         if (std::find(ids.begin(), ids.end(), uid) != ids.end())
             removed = removeCategoryItem(mContainer[i]) || removed;
     }
-    if (const SlicerParamsOverride* own = findOverride(mEditedOverride->uid()); own->condition() != nullptr)
-        AreaRankCompanions::removeCompanions(*mOverrides, *own->condition());
     mOverrides->remove_id(mEditedOverride->uid());
+    evaluateOverridePriorities();
     Q_EMIT overrideChanged(nullptr);
     bindingsChanged();
     edit.record(QStringLiteral("Remove override"));
     return removed;
+}
+
+void OverridesListModel::showPrintedValue(PropertyItem& item, const SlicerOverrides& list,
+                                          const SlicerParamsOverride& override, const std::string& path) const
+{
+    const slicer::FdmPrinter<float>* printer = activePrinter();
+    if (printer == nullptr || mContext.liveStrategy == nullptr
+        || &list != &mContext.liveStrategy->paramsHandler.overrides())
+        return;
+    const std::optional<heterogenous_value> printed =
+        PrintedValueProbe::printedValue(*printer, *mContext.liveStrategy, override, path);
+    if (!printed)
+        return;
+    // Numbers and switches; a choice keeps the dictionary's start.
+    if (item.type() == PropertyItemType::Decimal && printed->holds<float>())
+        item.setValue(QVariant(static_cast<double>(printed->as<float>())));
+    else if (item.type() == PropertyItemType::Int && printed->holds<int>())
+        item.setValue(QVariant(printed->as<int>()));
+    else if (item.type() == PropertyItemType::Bool && printed->holds<bool>())
+        item.setValue(QVariant(printed->as<bool>()));
+}
+
+namespace {
+
+// The parameter path and the area of an area entry's key; empty parts for another key.
+std::pair<std::string, std::string> areaEntryOf(const std::string& key)
+{
+    const std::size_t at = key.find(OverridesListModel::AreaEntryMark);
+    if (at == std::string::npos || at == 0 || at + 1 >= key.size())
+        return {};
+    return {key.substr(0, at), key.substr(at + 1)};
+}
+
+} // namespace
+
+bool OverridesListModel::addAreaBinding(const Record& record, const std::string& key)
+{
+    const auto [path, area] = areaEntryOf(key);
+    const SlicerParamsOverride* owner =
+        record.overrideIds.empty() ? nullptr : areaEntriesOwner(static_cast<unsigned>(record.overrideIds.front()));
+    if (path.empty() || owner == nullptr)
+        return false;
+    EditScope edit(*this);
+    SlicerParamsOverride* own = areaOverrideOf(*owner, area);
+    const bool made = own == nullptr;
+    if (made) {
+        // The override of the row's condition and the area, with a row of its own below.
+        SlicerParamsOverride made(AreaRankCompanions::withArea(*owner, area), {});
+        made.setNewUID();
+        mOverrides->push_back(made);
+        own = &mOverrides->back();
+        auto added = std::make_shared<Record>();
+        added->strategyName = record.strategyName;
+        added->name = conditionName(*own);
+        added->addBindingEnabled = true;
+        added->relevantPath = area;
+        added->overrideIds.push_back(static_cast<int>(own->uid()));
+        mCategories.push_back(added);
+        appendRows({added}, *mOverrides, false);
+        Q_EMIT overrideChanged(own);
+    }
+    CategoryPropertyItem* row = nullptr;
+    for (std::size_t i = 0; i < mContainer.size() && row == nullptr; ++i)
+        if (mContainer[i]->overrideUID() == static_cast<int>(own->uid()))
+            row = mContainer[i];
+    const bool result = row != nullptr && addBindingCore(*mOverrides, row, nullptr, path);
+    if (!result && made) {
+        // Nothing of a refused tick stays.
+        const unsigned uid = own->uid();
+        if (row != nullptr)
+            removeCategoryItem(row);
+        mOverrides->remove_id(uid);
+        Q_EMIT overrideChanged(nullptr);
+    }
+    evaluateOverridePriorities();
+    bindingsChanged();
+    if (result)
+        edit.record(QStringLiteral("Add binding"));
+    return result;
+}
+
+bool OverridesListModel::removeAreaBinding(const Record& record, const std::string& key)
+{
+    const auto [path, area] = areaEntryOf(key);
+    const SlicerParamsOverride* owner =
+        record.overrideIds.empty() ? nullptr : areaEntriesOwner(static_cast<unsigned>(record.overrideIds.front()));
+    const SlicerParamsOverride* own = owner != nullptr ? areaOverrideOf(*owner, area) : nullptr;
+    if (path.empty() || own == nullptr)
+        return false;
+    // As the area's own row removes it.
+    for (CategoryPropertyItem* row : mContainer)
+        if (row->overrideUID() == static_cast<int>(own->uid()) && row->comboTree() != nullptr)
+            return removeBinding(QVariant::fromValue(static_cast<QObject*>(row->comboTree())), QString::fromStdString(path));
+    return false;
 }
 
 } // namespace tarn::app

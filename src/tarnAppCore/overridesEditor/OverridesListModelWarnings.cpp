@@ -1,11 +1,14 @@
 // The priority warnings of the overrides editor: where a machine component of the active printer
-// overrides a binding that a strategy override shows.
+// overrides a binding that a strategy override shows, and where another of the person's overrides
+// lower in the list sets the same value in the same place (the lower one prints).
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/overrides/SlicerOverrides.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
 #include "tarnAppCore/propertyItems/OverridePriorityWarning.h"
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
+#include "tarnAppCore/strategies/AreaRankCompanions.h"
+#include "tarnAppCore/strategies/SlicerConfigurator.h"
 
 namespace tarn::app {
 
@@ -95,6 +98,7 @@ void OverridesListModel::evaluateOverridePriorities()
             setWarning(list, i, nullptr);
         }
     }
+    markLowerRowsThatPrint();
     const slicer::FdmPrinter<float>* printer = activePrinter();
     if (printer == nullptr)
         return;
@@ -124,10 +128,52 @@ void OverridesListModel::evaluateOverridePriorities()
     }
 }
 
+OverridePriorityWarning* OverridesListModel::createLowerRowWarning(const QString& lowerRow)
+{
+    auto* warning = new OverridePriorityWarning();
+    warning->setIcon(QStringLiteral("alert-circle-outline.svg"));
+    warning->setPrintingRow(lowerRow);
+    warning->setToolTip(QStringLiteral("\u201C%1\u201D, lower in the list, sets this value too where both hold, and "
+                                       "its value is printed there: of two overrides that set a value in the "
+                                       "same place, the lower one prints.")
+                            .arg(lowerRow));
+    return warning;
+}
+
+void OverridesListModel::markLowerRowsThatPrint()
+{
+    // The person's overrides in the list's order (the panel's rows follow it).
+    std::vector<const slicer::SlicerParamsOverride*> own;
+    for (const slicer::SlicerParamsOverride& each : *mOverrides)
+        if (!each.isProtected() && SlicerConfigurator::isStoredOverride(each))
+            own.push_back(&each);
+    for (std::size_t upper = 0; upper < own.size(); ++upper) {
+        for (const TarnBinding& binding : own[upper]->bindings().items) {
+            if (binding.target() == nullptr)
+                continue;
+            const std::string path = binding.target()->path();
+            const slicer::SlicerParamsOverride* printing = nullptr;
+            for (std::size_t lower = upper + 1; lower < own.size(); ++lower)
+                if (AreaRankCompanions::printsOver(*own[lower], *own[upper], path))
+                    printing = own[lower];
+            if (printing == nullptr)
+                continue;
+            for (CategoryPropertyItem* row : mContainer) {
+                if (row->overrideUID() != static_cast<int>(own[upper]->uid()))
+                    continue;
+                forEntriesOf(*row, path, [&](PropertyItemListModel& list, int at, PropertyItem*) {
+                    setWarning(list, at, createLowerRowWarning(conditionName(*printing)));
+                });
+            }
+        }
+    }
+}
+
 void OverridesListModel::openSettingsDialog(QVariant variant)
 {
     auto* warning = qobject_cast<OverridePriorityWarning*>(variant.value<QObject*>());
-    if (warning == nullptr || !mContext.openSettings)
+    // A warning about another row names no machine component to open.
+    if (warning == nullptr || !mContext.openSettings || !warning->printingRow().isEmpty())
         return;
     // A warning for several components opens the printer page, which lists them all.
     const AppSettingType type =

@@ -155,6 +155,16 @@ void JsonSerializer::serialize(const ProjectHandler& handler, const SequenceIdHa
     mValue["sequenceIdHandler"] = sequenceIdHandler.serializeToJson();
 }
 
+void JsonSerializer::serializePrinter(const ProjectPrinterRecord& printer)
+{
+    if (printer.empty())
+        return;
+    mValue["Printer"] = json{{"Name", printer.name},
+                             {"Id", printer.id},
+                             {"Manufacturer", printer.manufacturer},
+                             {"ProductName", printer.productName}};
+}
+
 void JsonSerializer::serialize(const ProjectBase& page)
 {
     serialize(static_cast<const ProjectObject&>(page));
@@ -300,6 +310,22 @@ void JsonDeserializer::deserializeHeader(const SequenceIdHandler& registry)
             documentFail(mPlace + " > sequenceIdHandler > " + key, error.what());
         }
     }
+}
+
+ProjectPrinterRecord JsonDeserializer::deserializePrinter() const
+{
+    ProjectPrinterRecord printer;
+    const json* stored = documentMember(value(), "Printer");
+    if (stored == nullptr)
+        return printer;
+    const std::string place = mPlace + " > Printer";
+    if (!stored->is_object())
+        documentFail(mPlace, "\"Printer\" is not an object");
+    printer.name = documentOptionalString(*stored, "Name", place);
+    printer.id = documentOptionalString(*stored, "Id", place);
+    printer.manufacturer = documentOptionalString(*stored, "Manufacturer", place);
+    printer.productName = documentOptionalString(*stored, "ProductName", place);
+    return printer;
 }
 
 void JsonDeserializer::deserializePage(ProjectBase& page)

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tarnAppCore/project/ProjectSerialization.h"
+#include "tarnAppCore/settings/ProjectPrinterRecord.h"
 
 namespace tarn::app {
 
@@ -44,6 +45,9 @@ public:
 
     void serializeVersion();
     void serialize(const ProjectHandler& handler, const SequenceIdHandler& sequenceIdHandler) override;
+    // "Printer": the record's "Name", "Id", "Manufacturer" and "ProductName"; nothing for an empty
+    // record.
+    void serializePrinter(const ProjectPrinterRecord& printer);
     // A page project as a project object; the prepare project adds "DefaultPrinterId".
     void serialize(const ProjectBase& page);
     void serialize(const ProjectObject& object) override;
@@ -101,6 +105,8 @@ public:
     // bad header; answers true.
     bool deserialize(ProjectHandler& handler, SequenceIdHandler& sequenceIdHandler) override;
     void deserializeHeader(const SequenceIdHandler& registry);
+    // "Printer"; an empty record when the document has none (files of earlier versions).
+    ProjectPrinterRecord deserializePrinter() const;
     // A page root and its tree; the prepare form then resolves the default tray.
     void deserializePage(ProjectBase& page);
     void deserializePage(PrepareProject& page);

@@ -28,6 +28,7 @@
 #include "tarnAppCore/project/ProjectHandler.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/ProjectSettingsAdoption.h"
 #include "tarnAppCore/settings/SettingsLoader.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 
@@ -228,6 +229,8 @@ ProjectFileContent ZipSerializer::collect(const ProjectHandler& handler, const S
     JsonSerializer header(meshIdOf);
     header.serializeVersion();
     header.serialize(handler, registry);
+    if (settings != nullptr)
+        header.serializePrinter(activePrinterRecord(*settings));
     JsonSerializer design(meshIdOf);
     design.serialize(static_cast<const ProjectBase&>(handler.designProject()));
     std::unordered_set<std::uint32_t> designIds;
@@ -505,6 +508,7 @@ std::unique_ptr<LoadedProject> ZipDeserializer::readProject(ApplicationServices&
     loaded->name = document.mProjectName;
     loaded->nameDefault = document.mProjectNameDefault;
     loaded->registry = document.value().at("sequenceIdHandler");
+    loaded->printer = document.deserializePrinter();
 
     const auto pageValue = [&](const char* key) -> const json& {
         const auto found = document.value().find(key);

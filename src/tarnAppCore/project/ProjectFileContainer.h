@@ -124,6 +124,8 @@ struct LoadedProject {
     // Stored mesh id to the node uids of the objects that use it, ascending ids.
     JsonDeserializer::MeshObjects meshes;
     bool hasProfile = false;
+    // The printer the project was saved for; empty in files of earlier versions.
+    ProjectPrinterRecord printer;
 };
 
 // Reads project files. readProject reads and checks the whole document on the calling (GUI)

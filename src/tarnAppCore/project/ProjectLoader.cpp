@@ -27,6 +27,7 @@
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/ProjectSettingsAdoption.h"
 #include "tarnAppCore/settings/SettingsLoader.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tasks/MessagePopupParams.h"
@@ -238,6 +239,7 @@ bool ProjectLoader::startLoadingAsync(const std::string& path, bool autoLoadedPr
     if (path.empty() || refuseWhileBusy())
         return false;
 
+    mProjectPrinter = {};
     std::unique_ptr<LoadedProject> loaded;
     try {
         ZipDeserializer reader(path, mLimits);
@@ -272,7 +274,10 @@ bool ProjectLoader::startLoadingAsync(const std::string& path, bool autoLoadedPr
                 if (!message.empty())
                     spdlog::warn("Project strategy {}: {}", entry, message);
         }
+        // The project's objects slice with the strategy the file brought.
+        activateProjectStrategy(*settings);
     }
+    mProjectPrinter = loaded->printer;
     // The remarks go out once this thread's part of the load is done: the popup that shows them
     // waits for the user, and must not find the load half set up (while meshes still load, the load
     // counts as running, so that no second load or save can begin meanwhile).

@@ -79,6 +79,10 @@ public:
     // What the last load left without a mesh: the objects' names.
     const std::vector<std::string>& objectsWithoutMesh() const { return mObjectsWithoutMesh; }
     const KeptMeshEntries& keptMeshEntries() const { return mKept; }
+    // The printer the project of the last load was saved for; empty when its file names none.
+    // (The load itself makes the strategy the file brought active, unless the active strategy
+    // equals it; the printer is the application's to take up, as it may have to ask.)
+    const ProjectPrinterRecord& projectPrinter() const { return mProjectPrinter; }
 
 Q_SIGNALS:
     // A load has ended: with true when the document and every mesh were read.
@@ -129,6 +133,7 @@ private:
     std::vector<std::string> mObjectsWithoutMesh;
     std::vector<std::string> mFailureReasons;
     KeptMeshEntries mKept;
+    ProjectPrinterRecord mProjectPrinter;
     QMetaObject::Connection mDoneConnection;
     QMetaObject::Connection mErrorConnection;
 };

@@ -9,12 +9,14 @@
 
 namespace tarn::app {
 
-// The warning beside a row of the overrides editor whose parameter a machine component overrides
-// too: an icon (an SVG file name under "qrc:/svg/") and the tool tip that says which one wins.
+// The warning beside a row of the overrides editor whose parameter a machine component, or another
+// override lower in the list, sets too: an icon (an SVG file name under "qrc:/svg/") and the tool
+// tip that says which one wins.
 class OverridePriorityWarning : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString icon READ icon NOTIFY iconChanged)
     Q_PROPERTY(QString toolTip READ toolTip NOTIFY toolTipChanged)
+    Q_PROPERTY(QString printingRow READ printingRow CONSTANT)
 public:
     explicit OverridePriorityWarning(QObject* parent = nullptr) : QObject(parent) {}
 
@@ -41,6 +43,9 @@ public:
     void setSettingType(AppSettingType type) { mSettingType = type; }
     const std::string& instanceId() const { return mInstanceId; }
     void setInstanceId(const std::string& id) { mInstanceId = id; }
+    // The name of the row lower in the list whose value prints instead; empty for a component's.
+    const QString& printingRow() const { return mPrintingRow; }
+    void setPrintingRow(const QString& row) { mPrintingRow = row; }
 
 Q_SIGNALS:
     void iconChanged();
@@ -51,6 +56,7 @@ private:
     QString mToolTip;
     AppSettingType mSettingType = AppSettingType::None;
     std::string mInstanceId;
+    QString mPrintingRow;
 };
 
 } // namespace tarn::app

@@ -57,10 +57,27 @@ void AppSettings::clear()
 
 void AppSettings::clearProjectImportedSettings()
 {
+    // The person's own strategy comes back in place of the project's: made active before the
+    // project's goes, so that the removal does not choose another one.
+    const std::string own = strategyBeforeProject();
+    const bool ownComesBack = isProjectEmbeddedName(slicerSettings.getActSettingName()) && !own.empty();
+    if (ownComesBack)
+        slicerSettings.setActSetting(own);
     for (const char* name : {ProjectEmbeddedSettingName, UnlockedProjectEmbeddedSettingName}) {
         if (slicerSettings.hasSetting(name))
             deleteSetting(AppSettingType::Slicer, name);
     }
+    if (ownComesBack)
+        actSettingChanged(AppSettingType::Slicer, own);
+}
+
+std::string AppSettings::strategyBeforeProject() const
+{
+    const auto& entries = slicerSettings.container();
+    const auto found = entries.find(mStrategyBeforeProject);
+    if (found == entries.end() || !found->second.visible || isProjectEmbeddedName(mStrategyBeforeProject))
+        return {};
+    return mStrategyBeforeProject;
 }
 
 bool AppSettings::deleteSetting(AppSettingType type, const std::string& name)
@@ -136,6 +153,10 @@ std::string AppSettings::actSetting(AppSettingType type) const
 void AppSettings::setActSetting(AppSettingType type, const std::string& name, bool announce)
 {
     const std::string active = name;
+    // The person's own strategy is remembered when a project's strategy takes its place.
+    if (type == AppSettingType::Slicer && isProjectEmbeddedName(active) && slicerSettings.hasSetting(active) &&
+        !isProjectEmbeddedName(slicerSettings.getActSettingName()))
+        mStrategyBeforeProject = slicerSettings.getActSettingName();
     bool changed = false;
     detail::forUserSet(*this, type, [&](auto& set) { changed = set.setActSetting(active); });
     if (changed && announce)

@@ -65,8 +65,13 @@ public:
     // Empties the five user sets and the four template sets; no signal.
     void clear();
     // Deletes the strategies "[Project file embedded profile]" and "Project file embedded profile"
-    // when present, each with its signals.
+    // when present, each with its signals. When one of them was active, the strategy that was active
+    // before it (strategyBeforeProject) is active again, announced after the removals.
     void clearProjectImportedSettings();
+    // The strategy of the person's own that was active when a project's strategy was made active
+    // (by setActSetting); empty when it is gone or hidden. The settings save writes it as the
+    // active strategy while a project's strategy is active.
+    std::string strategyBeforeProject() const;
     // Removes the entry, its archive file (none for the embedded strategies) and refreshes the
     // printers' components. The entries that inherit from it keep their values and inherit from its
     // base instead (from nothing when it has none); emits settingRemoved, then actSettingChanged when another entry became
@@ -230,6 +235,7 @@ private:
     std::string announceCreatedInstance(AppSettingType type, const std::string& created, bool announce);
 
     std::unique_ptr<SettingsArchive> mArchive;
+    std::string mStrategyBeforeProject;
 
 public:
     // The application settings document: which entry of each user set is active, the keyboard

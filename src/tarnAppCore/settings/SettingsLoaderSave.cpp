@@ -80,15 +80,14 @@ bool SettingsLoader::saveAppSettings(const std::string& version, const std::stri
     json document = json::object();
     document["mlSettingsVersion"] = version;
     document["appSettings"] = createPropertiesJson(mSettings);
-    // A project's strategy is never remembered as the active strategy of the next start.
+    // A project's strategy is never remembered as the active strategy of the next start: the
+    // person's own strategy that it took the place of is, else the first visible one.
     if (mSettings.slicerSettings.getActSettingName() == AppSettings::ProjectEmbeddedSettingName) {
-        std::string replacement;
+        std::string replacement = mSettings.strategyBeforeProject();
         for (const auto& [name, entry] : mSettings.slicerSettings.container()) {
-            if (entry.visible && name != AppSettings::ProjectEmbeddedSettingName &&
-                name != AppSettings::UnlockedProjectEmbeddedSettingName) {
+            if (replacement.empty() && entry.visible && name != AppSettings::ProjectEmbeddedSettingName &&
+                name != AppSettings::UnlockedProjectEmbeddedSettingName)
                 replacement = name;
-                break;
-            }
         }
         document["appSettings"]["slicerSettings"]["actSetting"] = replacement;
     }

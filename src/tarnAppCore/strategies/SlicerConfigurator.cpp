@@ -10,6 +10,7 @@
 #include "slicer/machine/MachineComponent.h"
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
+#include "tarnAppCore/strategies/AreaRankCompanions.h"
 #include "tarnAppCore/strategies/SmartStrategyGenerator.h"
 #include "tarnAppCore/strategies/StrategyRegistry.h"
 
@@ -117,7 +118,13 @@ void SlicerConfigurator::setupSlicer(Slicer& slicer, const Printer& printer, con
                                      const SliceMeshes& meshes, const StrategySnapshot& strategies)
 {
     slicer.state().setPrinter(printer);
-    slicer.setParams(setting.paramsHandler);
+    {
+        // The person's overrides as the job applies them: each with the companions that let its
+        // values reach the areas they mean, made from the list as the person ordered it.
+        Handler prepared = setting.paramsHandler;
+        AreaRankCompanions::prepareForJob(prepared.overrides(), strategies);
+        slicer.setParams(prepared);
+    }
     slicer.sliceMeshes() = meshes;
     Handler& handler = slicer.paramsHandler();
 
@@ -282,6 +289,8 @@ void SlicerConfigurator::eraseFactoryStrategy(Handler& handler, const StrategySn
 {
     handler.overrides().container().remove_if(
         [&](const SlicerParamsOverride& override) { return !isStoredOverride(override, strategies); });
+    // Companions that earlier versions stored are made for every slice job now.
+    AreaRankCompanions::eraseStoredCompanions(handler.overrides());
     handler.baseParameters().contourCreationRules = slicer::ContourCreationRules<float>();
 }
 

@@ -57,8 +57,9 @@ public:
     static SliceJobInput captureJob(const Printer& printer, const SlicerSettingParams& setting,
                                     const SliceMeshes& meshes);
 
-    // Loads printer, strategy and meshes into the slicer, keeps the overrides of the strategies in
-    // use, writes the easy and smart strategies anew, adds the head overrides of the meshes and the
+    // Loads printer, strategy and meshes into the slicer (the person's overrides with the area-rank
+    // companions they need, see AreaRankCompanions), keeps the overrides of the strategies in use,
+    // writes the easy and smart strategies anew, adds the head overrides of the meshes and the
     // machine components' overrides. The first form reads the registry as it is now (GUI thread);
     // the slice worker uses the job's copies.
     static void setupSlicer(Slicer& slicer, const Printer& printer, const SlicerSettingParams& setting,
@@ -97,8 +98,9 @@ public:
     // easy nor smart. The others are the factory part, rebuilt on every read and slice.
     static bool isStoredOverride(const slicer::SlicerParamsOverride& override);
     static bool isStoredOverride(const slicer::SlicerParamsOverride& override, const StrategySnapshot& strategies);
-    // Leaves only the user's part of a strategy: the stored overrides (see isStoredOverride); the
-    // rule list of the base parameters is emptied.
+    // Leaves only the user's part of a strategy: the stored overrides (see isStoredOverride), less
+    // the area-rank companions that earlier versions stored; the rule list of the base parameters
+    // is emptied.
     static void eraseFactoryStrategy(Handler& handler);
     static void eraseFactoryStrategy(Handler& handler, const StrategySnapshot& strategies);
     // Rebuilds the factory part in front of the stored overrides: the factory base parameters and

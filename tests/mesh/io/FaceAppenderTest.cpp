@@ -7,6 +7,7 @@
 
 #include "mesh/PrimitiveFactory.h"
 #include "mesh/io/FaceAppender.h"
+#include "mesh/io/FanMeshes.h"
 #include "mesh/io/MeshIoTestSupport.h"
 #include "mesh/io/SoupTestSupport.h"
 #include "mesh/io/TopologyRepair.h"
@@ -114,6 +115,18 @@ TEST(FaceAppenderTest, RandomTrianglesOverFewVertices)
     }
 }
 
+TEST(FaceAppenderTest, RandomTrianglesOverVerticesOfManyEdges)
+{
+    // Vertices that come to dozens of edges each, so that the sides between them are looked up
+    // rather than walked, among refused, re-linked and closing fans.
+    std::mt19937 random(20250107);
+    for (int round = 0; round < 12; ++round) {
+        const int vertexCount = 36 + round % 5;
+        expectSameAsAddFace(vertexCount, randomTriangles(random, vertexCount, 300 + 150 * round),
+                            "round " + std::to_string(round), round % 2 == 0 ? 0 : 4000);
+    }
+}
+
 // Edges and faces taken from room made ahead in the graph give the same graphs, also where the
 // graph's own add_face takes triangles in between (the room is dropped first) and where the room
 // runs out (the graph's own new elements then), and once finished the counts are the elements'.
@@ -146,6 +159,26 @@ TEST(FaceAppenderTest, ClosedSurfacesInAnyOrder)
         for (std::size_t f = 0; round % 2 == 1 && f < shuffled.size(); f += 9)
             std::swap(shuffled[f][0], shuffled[f][1]);
         expectSameAsAddFace(static_cast<int>(sphere->n_vertices()), shuffled, "round " + std::to_string(round));
+    }
+}
+
+// Fans of a few thousand triangles round one vertex, as the soup hands them over (a triangle with
+// a repeated corner left out): in fan order, shuffled, eight fans round one vertex, and the fans
+// twice over, whose second shell the graph refuses or re-links. Each with and without room made
+// ahead.
+TEST(FaceAppenderTest, FansRoundAVertexOfVeryHighValence)
+{
+    for (const FanShape shape : {FanShape::cone, FanShape::shuffledCone, FanShape::coneWithSlivers,
+                                 FanShape::conesTipToTip, FanShape::doubledCone}) {
+        const TestMesh mesh = fanMesh(shape, 3000);
+        std::vector<Triangle> triangles;
+        for (const auto& t : mesh.triangles) {
+            if (t[0] != t[1] && t[1] != t[2] && t[0] != t[2])
+                triangles.push_back({static_cast<int>(t[0]), static_cast<int>(t[1]), static_cast<int>(t[2])});
+        }
+        const int vertexCount = static_cast<int>(mesh.vertices.size());
+        expectSameAsAddFace(vertexCount, triangles, fanShapeName(shape));
+        expectSameAsAddFace(vertexCount, triangles, fanShapeName(shape) + " with room", 2 * triangles.size());
     }
 }
 

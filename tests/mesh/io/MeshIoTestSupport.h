@@ -124,23 +124,6 @@ inline std::string asciiStl(const TestMesh& mesh, const std::string& lineEnd = "
     return out.str();
 }
 
-inline std::string binaryStl(const TestMesh& mesh, const std::string& header = "binary test")
-{
-    std::string out = header;
-    out.resize(80, ' ');
-    const auto put = [&out](const void* data, std::size_t size) { out.append(static_cast<const char*>(data), size); };
-    const auto count = static_cast<std::uint32_t>(mesh.triangles.size());
-    put(&count, 4);
-    for (const auto& t : mesh.triangles) {
-        const float normal[3] = {0, 0, 0};
-        put(normal, sizeof(normal));
-        for (unsigned int v : t)
-            put(&mesh.vertices[v], 12);
-        out.append(2, '\0');
-    }
-    return out;
-}
-
 inline std::string objText(const TestMesh& mesh)
 {
     std::ostringstream out;

@@ -1,5 +1,6 @@
-// The area-rank companions the overrides editor keeps beside an override whose condition names no
-// area: which bindings get one, and how they follow the override's edits, its undo and its rows.
+// The area-rank companions a slice job makes for a person's override whose condition names no
+// area: which areas a value reaches, that nothing of them is stored, and which of two of the
+// person's overrides prints where both set a value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,11 +14,20 @@
 #include "reflection/Reflection.h"
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/overrides/SlicerOverrides.h"
+#include "tarnAppCore/bindings/TarnValueHelpers.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
-#include "tarnAppCore/overridesEditor/AreaRankCompanions.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
+#include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
+#include "tarnAppCore/qmlModels/ComboTree.h"
+#include "tarnAppCore/qmlModels/ComboTreeViewModel.h"
+#include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
+#include "tarnAppCore/propertyItems/EnumListModel.h"
+#include "tarnAppCore/propertyItems/OverridePriorityWarning.h"
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
+#include "tarnAppCore/strategies/AreaRankCompanions.h"
+#include "tarnAppCore/strategies/PrintedValueProbe.h"
+#include "tarnAppCore/strategies/SlicerConfigurator.h"
 
 namespace tarn::test {
 namespace {
@@ -38,30 +48,47 @@ protected:
 
     slicer::SlicerOverrides& list() { return mStrategy.paramsHandler.overrides(); }
 
-    // "Add override" on the Default tab with a layer range, as the window does; the new row.
-    CategoryPropertyItem& addLayerRangeOverride(float bottom, float top)
+    // "Add override" on the Default tab with a layer range (and an area type), as the window does;
+    // the new row. (The strategy's own rows hold an area type alone.)
+    CategoryPropertyItem& addOverride(float bottom, float top, const char* area = nullptr)
     {
         mModel->initializeConditionManager(QVariant(0), QStringLiteral("Default"));
-        setLayerRange(bottom, top, true);
+        auto* manager = mModel->conditionManager().value<app::ConditionManager*>();
+        EXPECT_NE(manager, nullptr);
+        for (app::PropertyItem* item : manager->propertyItems()) {
+            if (item->name() == QStringLiteral("layerRangeCheck"))
+                item->setValue(true);
+            if (item->name() == QStringLiteral("layerRange"))
+                item->setValue(QVector2D(bottom, top));
+            if (area != nullptr && item->name() == QStringLiteral("areaTypeCheck"))
+                item->setValue(true);
+        }
+        if (area != nullptr) {
+            for (app::PropertyItem* item : manager->propertyItems()) {
+                auto* choices = qobject_cast<app::ChoicesPropertyItem*>(item);
+                if (choices == nullptr || item->name() != QStringLiteral("areaType"))
+                    continue;
+                const app::EnumInternalData* entry = choices->enumListModel()->itemByViewName(area);
+                EXPECT_NE(entry, nullptr) << area;
+                if (entry != nullptr)
+                    item->setProperty("currentIndex", entry->index);
+            }
+        }
         EXPECT_TRUE(mModel->addOverrideToSelectedStrategy(QStringLiteral("Default")));
         return *mModel->container().back();
     }
 
-    void setLayerRange(float bottom, float top, bool tick)
+    // Types the value into the row's item of the path, ticked in its binding manager first.
+    void set(CategoryPropertyItem& row, const char* path, const QVariant& value)
     {
-        auto* manager = mModel->conditionManager().value<app::ConditionManager*>();
-        ASSERT_NE(manager, nullptr);
-        for (app::PropertyItem* item : manager->propertyItems()) {
-            if (tick && item->name() == QStringLiteral("layerRangeCheck"))
-                item->setValue(true);
-            if (item->name() == QStringLiteral("layerRange"))
-                item->setValue(QVector2D(bottom, top));
-        }
-    }
-
-    bool bind(CategoryPropertyItem& row, const char* path)
-    {
-        return mModel->addBinding(QVariant::fromValue(static_cast<QObject*>(row.comboTree())), QString::fromLatin1(path));
+        ASSERT_TRUE(mModel->addBinding(QVariant::fromValue(static_cast<QObject*>(row.comboTree())),
+                                       QString::fromLatin1(path)));
+        for (app::PropertyItem* item : row.propertyItemListModel()->items())
+            if (item->name() == QString::fromLatin1(path))
+                item->setValue(value);
+        if (QVariant shown = row.enabledCategory(); shown.value<app::PropertyItem*>() != nullptr
+            && shown.value<app::PropertyItem*>()->name() == QString::fromLatin1(path))
+            shown.value<app::PropertyItem*>()->setValue(value);
     }
 
     const SlicerParamsOverride& ownerOf(const CategoryPropertyItem& row)
@@ -69,14 +96,12 @@ protected:
         return *list().find_id(static_cast<unsigned>(row.overrideUID()));
     }
 
-    // The companions in the list made for the override, each as (its area types, its paths).
-    std::vector<std::pair<std::set<std::string>, std::set<std::string>>> companionsOf(const SlicerParamsOverride& owner)
+    // The companions a job makes for the override, each as (its area types, its paths).
+    std::vector<std::pair<std::set<std::string>, std::set<std::string>>> companionsOf(const SlicerParamsOverride& owner,
+                                                                                      std::vector<std::string>* moved = nullptr)
     {
         std::vector<std::pair<std::set<std::string>, std::set<std::string>>> found;
-        for (const SlicerParamsOverride& each : list()) {
-            const auto condition = AreaRankCompanions::ownerCondition(each);
-            if (condition == nullptr || !(*condition == *owner.condition()))
-                continue;
+        for (const SlicerParamsOverride& each : AreaRankCompanions::companionsFor(list(), owner, std::nullopt, moved)) {
             std::set<std::string> areas;
             slicer::CompositeEventCondition::for_each<slicer::AreaEventCondition>(
                 each.condition(), [&](const slicer::AreaEventCondition* area) {
@@ -90,172 +115,262 @@ protected:
         return found;
     }
 
+    // What the strategy prints for the path in the area (none: the base) on a layer at the height.
+    heterogenous_value printed(const std::string& path, const std::string& area, float height)
+    {
+        slicer::CompositeEventCondition condition(
+            {new slicer::ObjectEventCondition(slicer::ObjectEventCondition::strategyEventCondition("Default")),
+             new slicer::LayerEventRangeCondition<float>(slicer::HeightRange<float>(height - 0.1f, height + 0.1f),
+                                                         slicer::HeightRange<float>::Partial)});
+        if (!area.empty())
+            condition.add(slicer::AreaEventCondition(area));
+        const SlicerParamsOverride where(condition, {});
+        const auto value = app::PrintedValueProbe::printedValue(mSettings.printers.getActSetting(), mStrategy, where, path);
+        EXPECT_TRUE(value.has_value()) << path;
+        return value.value_or(heterogenous_value());
+    }
+
     std::string listJson() { return createPropertiesJson(list()).dump(); }
+
+    // The warning beside the row's item of the path, or null.
+    static const app::OverridePriorityWarning* warningOf(CategoryPropertyItem& row, const char* path)
+    {
+        app::PropertyItemListModel& items = *row.propertyItemListModel();
+        const int at = items.indexOf(QString::fromLatin1(path));
+        if (at < 0)
+            return nullptr;
+        return items.data(items.index(at), app::PropertyItemListModel::OverridePriorityWarningRole)
+            .value<app::OverridePriorityWarning*>();
+    }
 
     std::unique_ptr<OverridesListModel> mModel;
 };
 
-// Which areas a binding of a layer-range override of "Default" must reach beside its own value:
-// those whose overrides of the strategy (or of no strategy) set the value for themselves. A value
-// that those overrides scale from the base (the speed, the width) needs none where they do.
-TEST_F(AreaRankCompanionsTest, AValueGetsTheAreasThatSetItThemselves)
+// A value set for some layers reaches the area it means, and only that one: a rule's value its
+// rule's area, a fill value the sparse infill; any other value is the base, which the areas that
+// set their own keep. Only the fill values leave the base (the loops scale the base density).
+TEST_F(AreaRankCompanionsTest, AValueReachesTheAreaItMeansOnly)
 {
     struct Case {
         const char* path;
-        std::set<std::string> areas;
-        // Areas it must not reach (their overrides take the base value, which holds it already).
-        std::set<std::string> notAreas = {};
+        std::set<std::string> areas; // empty: no companion
+        bool moves = false;
     };
     const Case cases[] = {
         {"contourCreationRules.Loop.loopCount", {"Loop"}},
         {"contourCreationRules.Shell.topThickness", {"Shell"}},
         {"contourCreationRules.Ironing.enabled", {"Ironing"}},
-        // Every area with a density of its own (those of the other roles too, where the override
-        // never holds); the loops scale the base density.
-        {"areaGenerationParams.fill.density",
-         {"Bridge", "Contraction", "Infill", "Ironing", "Modifier", "Perimeter", "Shell"}, {"Loop"}},
-        // Scaled from the base everywhere but in the contraction areas, which run at a speed of
-        // the head's.
-        {"segmentParams.speed", {"Contraction"}},
+        {"areaGenerationParams.fill.density", {"Infill"}, true},
+        {"areaGenerationParams.fill.fill", {"Infill"}, true},
+        // Scaled from the base everywhere; the contraction areas keep the speed of their own.
+        {"segmentParams.speed", {}},
         {"layerParams.minimumTime", {}},
     };
+    const std::size_t stored = list().size();
     for (const Case& each : cases) {
         SCOPED_TRACE(each.path);
-        CategoryPropertyItem& row = addLayerRangeOverride(2.0f, 4.0f + static_cast<float>(&each - cases));
-        ASSERT_TRUE(bind(row, each.path));
-        const auto companions = companionsOf(ownerOf(row));
+        CategoryPropertyItem& row = addOverride(2.0f, 4.0f + static_cast<float>(&each - cases));
+        ASSERT_TRUE(mModel->addBinding(QVariant::fromValue(static_cast<QObject*>(row.comboTree())),
+                                       QString::fromLatin1(each.path)));
+        std::vector<std::string> moved;
+        const auto companions = companionsOf(ownerOf(row), &moved);
         if (each.areas.empty()) {
             EXPECT_TRUE(companions.empty());
-            continue;
-        }
-        ASSERT_EQ(companions.size(), 1u);
-        const std::set<std::string>& areas = companions.front().first;
-        if (each.notAreas.empty()) {
-            EXPECT_EQ(areas, each.areas);
         } else {
-            EXPECT_TRUE(std::includes(areas.begin(), areas.end(), each.areas.begin(), each.areas.end()));
-            for (const std::string& area : each.notAreas)
-                EXPECT_EQ(areas.count(area), 0u) << area;
+            ASSERT_EQ(companions.size(), 1u);
+            EXPECT_EQ(companions.front().first, each.areas);
+            EXPECT_EQ(companions.front().second, std::set<std::string>{each.path});
         }
-        EXPECT_EQ(companions.front().second, std::set<std::string>{each.path});
+        EXPECT_EQ(moved, each.moves ? std::vector<std::string>{each.path} : std::vector<std::string>{});
     }
+    EXPECT_EQ(list().size(), stored + std::size(cases)) << "the editor stores no companion";
 }
 
-// The companion follows the override it serves: its bindings, its condition, its removal and the
-// undo of each; the panel shows the override as one row whatever it holds.
-TEST_F(AreaRankCompanionsTest, ACompanionFollowsItsOverride)
+// A value ticked in a row's binding manager starts at what the strategy prints where the row's
+// override acts: in its area, or in the area the value means when it names none (the infill's
+// density, not the base's 100 %); the loops', the skins' and the bridges' values in theirs.
+TEST_F(AreaRankCompanionsTest, ATickedValueStartsAtWhatTheStrategyPrintsWhereTheOverrideActs)
 {
-    const std::size_t factoryCount = list().size();
-    const int factoryRows = mModel->rowCount();
-    CategoryPropertyItem& row = addLayerRangeOverride(5.0f, 10.0f);
-    const unsigned uid = static_cast<unsigned>(row.overrideUID());
-    const app::OverridesSnapshot empty = mModel->snapshot();
-    ASSERT_TRUE(bind(row, "contourCreationRules.Loop.loopCount"));
-    ASSERT_TRUE(bind(row, "areaGenerationParams.fill.density"));
-    EXPECT_EQ(list().size(), factoryCount + 3) << "the override and a companion for each set of areas";
-    EXPECT_EQ(row.propertyItemListModel()->rowCount(), 2) << "the companions show no item";
-    const std::string bound = listJson();
-
-    // Stored and read back, the companions are companions still.
-    slicer::SlicerOverrides read;
-    fillPropertiesFromJson(read, createPropertiesJson(list()));
-    EXPECT_EQ(std::count_if(read.begin(), read.end(), AreaRankCompanions::isCompanion), 2);
-    EXPECT_EQ(createPropertiesJson(read).dump(), bound);
-
-    // Built anew (as after a restart): the same rows, the companions in their override's.
-    mModel->rebuild();
-    EXPECT_EQ(mModel->rowCount(), factoryRows + 1);
-    EXPECT_EQ(mModel->container().back()->propertyItemListModel()->rowCount(), 2);
-    EXPECT_EQ(listJson(), bound);
-
-    // Another condition: the companions take it.
-    mModel->initializeConditionManager(QVariant(uid), QStringLiteral("Default"));
-    setLayerRange(1.0f, 3.0f, false);
-    ASSERT_TRUE(mModel->updateOverride());
-    const SlicerParamsOverride& owner = *list().find_id(uid);
-    EXPECT_EQ(companionsOf(owner).size(), 2u);
-    EXPECT_EQ(list().size(), factoryCount + 3);
-
-    // A binding removed takes its companion along.
-    CategoryPropertyItem& shown = *mModel->container().back();
-    ASSERT_TRUE(mModel->removeBinding(QVariant::fromValue(static_cast<QObject*>(shown.comboTree())),
-                                      QStringLiteral("contourCreationRules.Loop.loopCount")));
-    ASSERT_EQ(companionsOf(owner).size(), 1u);
-    EXPECT_EQ(companionsOf(owner).front().second, std::set<std::string>{"areaGenerationParams.fill.density"});
-
-    // Deleted: nothing of it stays; restored: all of it is back.
-    const app::OverridesSnapshot before = mModel->snapshot();
-    mModel->initializeConditionManager(QVariant(uid), QStringLiteral("Default"));
-    ASSERT_TRUE(mModel->removeOverride());
-    EXPECT_EQ(list().size(), factoryCount);
-    EXPECT_EQ(mModel->rowCount(), factoryRows);
-    mModel->restore(before);
-    EXPECT_EQ(list().size(), factoryCount + 2);
-    EXPECT_EQ(mModel->rowCount(), factoryRows + 1);
-    mModel->restore(empty);
-    EXPECT_EQ(list().size(), factoryCount + 1);
-}
-
-// A binding switched off with its eye leaves its companion; switched on, it gets it again.
-TEST_F(AreaRankCompanionsTest, ASwitchedOffBindingHasNoCompanion)
-{
-    app::OverridesEditorContext context = editorContext();
-    context.bindingSwitches = true;
-    mModel = std::make_unique<OverridesListModel>(nullptr, app::Overrides::Panel, context);
-    mModel->init(list(), nullptr, nullptr);
-    CategoryPropertyItem& row = addLayerRangeOverride(5.0f, 10.0f);
-    ASSERT_TRUE(bind(row, "contourCreationRules.Loop.loopCount"));
-    app::PropertyItem* item = row.propertyItemListModel()->items().front();
-    const QVariant shown = QVariant::fromValue(static_cast<QObject*>(item));
-    mModel->toggleEnabledCheckbox(shown);
-    EXPECT_TRUE(companionsOf(ownerOf(row)).empty());
-    mModel->toggleEnabledCheckbox(shown);
-    EXPECT_EQ(companionsOf(ownerOf(row)).size(), 1u);
-}
-
-// An override stored before companions were made keeps its meaning: showing and rebuilding the
-// panel adds nothing; only an edit of that override gives it its companions.
-TEST_F(AreaRankCompanionsTest, AStoredOverrideIsLeftAsItWasUntilItIsEdited)
-{
-    SlicerParamsOverride stored;
-    stored.setCondition(slicer::CompositeEventCondition(
-        {new slicer::ObjectEventCondition(slicer::ObjectEventCondition::strategyEventCondition("Default")),
-         new slicer::LayerEventRangeCondition<float>(slicer::HeightRange<float>(5.0f, 10.0f),
-                                                     slicer::HeightRange<float>::Partial)}));
-    stored.bindings().items.push_back(
-        TarnBinding::createValued<slicer::SlicerParameters<float>>(4, "contourCreationRules.Loop.loopCount"));
-    list().push_back(stored);
-    const std::string before = listJson();
-    mModel->clear();
-    mModel->init(list(), nullptr, nullptr);
-    mModel->rebuild();
-    EXPECT_EQ(listJson(), before);
-
-    CategoryPropertyItem& row = *mModel->container().back();
-    ASSERT_TRUE(bind(row, "layerParams.minimumTime"));
-    EXPECT_EQ(row.overrideUID(), static_cast<int>(stored.uid()));
-    EXPECT_EQ(companionsOf(ownerOf(row)).size(), 1u);
-}
-
-// A copy of the strategy copies its companions, which serve the copied override there.
-TEST_F(AreaRankCompanionsTest, ACopiedStrategyKeepsTheCompanionsWithTheirOverrides)
-{
-    CategoryPropertyItem& row = addLayerRangeOverride(5.0f, 10.0f);
-    ASSERT_TRUE(bind(row, "contourCreationRules.Loop.loopCount"));
-    list().duplicateStrategy("Default", "Copy");
-    int copies = 0;
-    for (const SlicerParamsOverride& each : list()) {
-        if (AreaRankCompanions::isCompanion(each) && slicer::SlicerOverrides::belongsToStrategy(each, "Copy"))
-            ++copies;
-    }
-    EXPECT_EQ(copies, 1);
-    mModel->clear();
-    mModel->init(list(), nullptr, nullptr);
-    const auto rowsOf = [&](const QString& strategy) {
-        return std::count_if(mModel->container().begin(), mModel->container().end(),
-                             [&](const CategoryPropertyItem* each) { return each->strategy() == strategy; });
+    struct Case {
+        const char* area; // null: a layer range alone
+        const char* path;
+        double printed;
     };
-    EXPECT_EQ(rowsOf(QStringLiteral("Copy")), rowsOf(QStringLiteral("Default"))) << "no row of a companion";
+    const Case cases[] = {
+        {nullptr, "areaGenerationParams.fill.density", 0.15},
+        {"Infill", "areaGenerationParams.fill.density", 0.15},
+        {"Shell", "areaGenerationParams.fill.density", 1.0},
+        {"Bridge", "areaGenerationParams.fill.density", 0.8},
+        {nullptr, "contourCreationRules.Loop.loopCount", 1.0},
+        {nullptr, "contourCreationRules.Shell.topThickness", 1.0},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(std::string(each.area != nullptr ? each.area : "no area") + ", " + each.path);
+        CategoryPropertyItem& row = addOverride(2.0f, 4.0f + static_cast<float>(&each - cases), each.area);
+        ASSERT_TRUE(mModel->addBinding(QVariant::fromValue(static_cast<QObject*>(row.comboTree())),
+                                       QString::fromLatin1(each.path)));
+        const int at = row.propertyItemListModel()->indexOf(QString::fromLatin1(each.path));
+        ASSERT_GE(at, 0);
+        EXPECT_NEAR(row.propertyItemListModel()->items()[static_cast<std::size_t>(at)]->value().toDouble(),
+                    each.printed, 1e-6);
+    }
+}
+
+// Below a value the strategy sets per area, the binding manager of a row without an area offers
+// each such area (the infill, which the value itself means, aside): ticked, the value starts at
+// what that area prints and is set in the override of the row's condition and that area, a row of
+// its own, which slices print there; unticked, it goes again.
+TEST_F(AreaRankCompanionsTest, AValueTheStrategySetsPerAreaIsOfferedUnderEachArea)
+{
+    const char* const density = "areaGenerationParams.fill.density";
+    CategoryPropertyItem& row = addOverride(5.0f, 10.0f);
+    const QVariant tree = QVariant::fromValue(static_cast<QObject*>(row.comboTree()));
+    std::set<std::string> offered;
+    row.comboTree()->comboTreeViewModel().rootTreeNode()->for_each([&](app::TreeDataObjectBase& node, int) {
+        const auto* binding = qobject_cast<app::BindingTreeDataObject*>(&node);
+        if (binding != nullptr && binding->path().rfind(std::string(density) + "@", 0) == 0)
+            offered.insert(binding->path().substr(std::string(density).size() + 1));
+    });
+    for (const char* area : {"Shell", "Perimeter", "Bridge"})
+        EXPECT_EQ(offered.count(area), 1u) << area;
+    EXPECT_EQ(offered.count("Infill"), 0u) << "the row's own fill density is the infill's";
+
+    const int rows = mModel->rowCount();
+    const std::string shell = std::string(density) + "@Shell";
+    ASSERT_TRUE(mModel->addBinding(tree, QString::fromStdString(shell)));
+    ASSERT_EQ(mModel->rowCount(), rows + 1) << "the area's override shows as a row of its own";
+    CategoryPropertyItem& areaRow = *mModel->container().back();
+    EXPECT_TRUE(areaRow.name().contains(QStringLiteral("Shell"))) << areaRow.name().toStdString();
+    const int at = areaRow.propertyItemListModel()->indexOf(QString::fromLatin1(density));
+    ASSERT_GE(at, 0);
+    app::PropertyItem* item = areaRow.propertyItemListModel()->items()[static_cast<std::size_t>(at)];
+    EXPECT_NEAR(item->value().toDouble(), 1.0, 1e-6) << "the skins' density";
+    item->setValue(QVariant(0.4));
+    EXPECT_NEAR(printed(density, "Shell", 7.0f).as<float>(), 0.4, 1e-4);
+    EXPECT_NEAR(printed(density, "Infill", 7.0f).as<float>(), 0.15, 1e-4);
+    EXPECT_NEAR(printed(density, "Shell", 12.0f).as<float>(), 1.0, 1e-4) << "other layers keep it";
+
+    // Another area reuses nothing of it; the same area again is the same override.
+    ASSERT_TRUE(mModel->removeBinding(tree, QString::fromStdString(shell)));
+    EXPECT_EQ(areaRow.propertyItemListModel()->indexOf(QString::fromLatin1(density)), -1);
+    EXPECT_NEAR(printed(density, "Shell", 7.0f).as<float>(), 1.0, 1e-4);
+    ASSERT_TRUE(mModel->addBinding(tree, QString::fromStdString(shell)));
+    EXPECT_EQ(mModel->rowCount(), rows + 1);
+
+    // A refused tick leaves no override behind.
+    const std::size_t stored = list().size();
+    EXPECT_FALSE(mModel->addBinding(tree, QStringLiteral("no.such.value@Bridge")));
+    EXPECT_EQ(list().size(), stored);
+    EXPECT_EQ(mModel->rowCount(), rows + 1);
+}
+
+// Which of two of the person's overrides prints where both set a value does not depend on the
+// order they were made in but on the order of the list (the panel's rows): the lower one prints.
+// Each pair is made in both orders, and the value read where both hold.
+TEST_F(AreaRankCompanionsTest, TheLowerOfTwoOverridesPrintsWhereBothSetAValue)
+{
+    struct Side {
+        const char* area; // null: none (both have a layer range of 5 to 10 mm)
+        double value;
+    };
+    struct Case {
+        const char* name;
+        const char* path;
+        Side first;
+        Side second;
+        const char* readIn;
+    };
+    const Case cases[] = {
+        {"the infill's density", "areaGenerationParams.fill.density", {"Infill", 0.3}, {nullptr, 0.6}, "Infill"},
+        {"a speed in the infill", "segmentParams.speed", {"Infill", 21.0}, {nullptr, 37.0}, "Infill"},
+        {"two layer ranges", "segmentParams.speed", {nullptr, 21.0}, {nullptr, 37.0}, ""},
+    };
+    const std::string factory = listJson();
+    for (const Case& each : cases) {
+        for (const bool swapped : {false, true}) {
+            SCOPED_TRACE(std::string(each.name) + (swapped ? ", made the other way round" : ""));
+            const Side& upper = swapped ? each.second : each.first;
+            const Side& lower = swapped ? each.first : each.second;
+            CategoryPropertyItem& top = addOverride(5.0f, 10.0f, upper.area);
+            set(top, each.path, QVariant(upper.value));
+            CategoryPropertyItem& bottom = addOverride(upper.area == nullptr && lower.area == nullptr ? 4.0f : 5.0f,
+                                                       10.0f, lower.area);
+            set(bottom, each.path, QVariant(lower.value));
+            EXPECT_NEAR(printed(each.path, each.readIn, 7.0f).as<float>(), lower.value, 1e-4);
+            EXPECT_TRUE(AreaRankCompanions::printsOver(ownerOf(bottom), ownerOf(top), each.path));
+            // The window says so beside the upper row's value, naming the lower row.
+            const app::OverridePriorityWarning* said = warningOf(top, each.path);
+            ASSERT_NE(said, nullptr);
+            EXPECT_EQ(said->printingRow(), bottom.name());
+            EXPECT_TRUE(said->toolTip().contains(QStringLiteral("the lower one prints"))) << said->toolTip().toStdString();
+            EXPECT_EQ(warningOf(bottom, each.path), nullptr);
+            // As the person leaves it for the next case: the factory strategy alone.
+            for (const unsigned uid : {static_cast<unsigned>(top.overrideUID()), static_cast<unsigned>(bottom.overrideUID())}) {
+                mModel->initializeConditionManager(QVariant(uid), QStringLiteral("Default"));
+                ASSERT_TRUE(mModel->removeOverride());
+            }
+            ASSERT_EQ(listJson(), factory);
+        }
+    }
+}
+
+// Where two of the person's overrides cannot print in the same place, neither prints over the
+// other: other layers, or another area than the one a value means.
+TEST_F(AreaRankCompanionsTest, OverridesThatDoNotMeetDoNotPrintOverEachOther)
+{
+    CategoryPropertyItem& layers = addOverride(5.0f, 10.0f);
+    set(layers, "areaGenerationParams.fill.density", QVariant(0.6));
+    CategoryPropertyItem& shell = addOverride(5.0f, 10.0f, "Shell");
+    set(shell, "areaGenerationParams.fill.density", QVariant(0.5));
+    CategoryPropertyItem& below = addOverride(11.0f, 12.0f);
+    set(below, "areaGenerationParams.fill.density", QVariant(0.7));
+    EXPECT_FALSE(AreaRankCompanions::printsOver(ownerOf(shell), ownerOf(layers), "areaGenerationParams.fill.density"));
+    EXPECT_FALSE(AreaRankCompanions::printsOver(ownerOf(below), ownerOf(layers), "areaGenerationParams.fill.density"));
+    // The Shell row acts on every layer, the lower range's fill value in the infill only.
+    EXPECT_FALSE(AreaRankCompanions::printsOver(ownerOf(below), ownerOf(shell), "areaGenerationParams.fill.density"));
+    EXPECT_NEAR(printed("areaGenerationParams.fill.density", "Shell", 7.0f).as<float>(), 0.5, 1e-4);
+    EXPECT_NEAR(printed("areaGenerationParams.fill.density", "Infill", 7.0f).as<float>(), 0.6, 1e-4);
+}
+
+// Companions that an earlier version stored beside their owner are left out of the panel's rows,
+// dropped when the strategy is saved or read and made anew by every job: the override slices as
+// one made now.
+TEST_F(AreaRankCompanionsTest, StoredCompanionsAreDroppedAndMadeForEachJob)
+{
+    CategoryPropertyItem& row = addOverride(5.0f, 10.0f);
+    set(row, "contourCreationRules.Loop.loopCount", QVariant(4));
+    const SlicerParamsOverride owner = ownerOf(row);
+    const std::size_t madeNowCount = list().size();
+    // The stored form: the owner's members, the area, the rank; the base value handed on.
+    slicer::CompositeEventCondition condition;
+    slicer::CompositeEventCondition::for_each<slicer::EventCondition>(owner.condition(), [&](const slicer::EventCondition* member) {
+        if (dynamic_cast<const slicer::CompositeEventCondition*>(member) == nullptr)
+            condition.add(*member);
+    });
+    condition.add(slicer::AreaEventCondition("Loop"));
+    condition.add(slicer::ScopedCondition(slicer::ConditionScope::Area));
+    DynamicArray<TarnBinding> handOn;
+    handOn.push_back(app::tarnValueHelpers::createTargeted(
+        "contourCreationRules.Loop.loopCount",
+        app::tarnValueHelpers::ParametersValue(nullptr, "contourCreationRules.Loop.loopCount", "BaseParameters")));
+    list().push_back(SlicerParamsOverride(condition, handOn));
+    ASSERT_TRUE(AreaRankCompanions::isStoredCompanion(list().back()));
+    const int rows = mModel->rowCount();
+    mModel->rebuild();
+    EXPECT_EQ(mModel->rowCount(), rows) << "no row of its own";
+
+    const heterogenous_value withStored = printed("contourCreationRules.Loop.loopCount", "Loop", 7.0f);
+    EXPECT_EQ(withStored.as<int>(), 4);
+
+    app::SlicerSettingParams saved = mStrategy;
+    app::SlicerConfigurator::eraseFactoryStrategy(saved.paramsHandler, std::nullopt);
+    EXPECT_EQ(std::count_if(saved.paramsHandler.overrides().begin(), saved.paramsHandler.overrides().end(),
+                            AreaRankCompanions::isStoredCompanion),
+              0);
+    app::SlicerConfigurator::regenerateFactoryStrategy(saved.paramsHandler, std::nullopt);
+    EXPECT_EQ(saved.paramsHandler.overrides().size(), madeNowCount) << "read back, the strategy is the one made now";
+    mStrategy = saved;
+    EXPECT_EQ(printed("contourCreationRules.Loop.loopCount", "Loop", 7.0f).as<int>(), 4);
 }
 
 } // namespace

@@ -20,8 +20,10 @@
 
 #include "OverridesEditorTestWorld.h"
 #include "mesh/PrimitiveFactory.h"
+#include "reflection/Reflection.h"
 #include "slicer/endtoend/EndToEndSlice.h"
 #include "slicer/endtoend/PrintedMoves.h"
+#include "slicer/endtoend/TestSolids.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
@@ -288,17 +290,23 @@ protected:
         return printer;
     }
 
-    static std::string slice(const app::SlicerSettingParams& setting)
+    // The G-code of the model standing on the bed, sliced with the setting.
+    static std::string sliceOf(slicer::endtoend::Graph& model, const app::SlicerSettingParams& setting)
     {
-        static std::unique_ptr<slicer::endtoend::Graph> box =
-            PrimitiveFactory<float>::createCuboid(BoxSide, BoxHeight, BoxSide);
         QTemporaryDir folder;
         slicer::endtoend::SliceJob job;
         job.setting = setting;
         job.printer = printer();
         job.folder = folder.path().toStdString();
-        std::ifstream file(slicer::endtoend::sliceToGCode(*box, slicer::endtoend::standOnBed(*box), job).path);
+        std::ifstream file(slicer::endtoend::sliceToGCode(model, slicer::endtoend::standOnBed(model), job).path);
         return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    static std::string slice(const app::SlicerSettingParams& setting)
+    {
+        static std::unique_ptr<slicer::endtoend::Graph> box =
+            PrimitiveFactory<float>::createCuboid(BoxSide, BoxHeight, BoxSide);
+        return sliceOf(*box, setting);
     }
 
     // The box sliced with the factory strategy, once.
@@ -321,6 +329,20 @@ app::PropertyItem* named(const QList<app::PropertyItem*>& items, const QString& 
     return nullptr;
 }
 
+// "Add override" on the strategy's tab, condition Layer range, Add: the new row (null when refused).
+app::CategoryPropertyItem* addLayerRangeRow(app::OverridesListModel& model, float bottom, float top)
+{
+    model.initializeConditionManager(QVariant(0), QStringLiteral("Default"));
+    auto* manager = model.conditionManager().value<app::ConditionManager*>();
+    if (manager == nullptr)
+        return nullptr;
+    named(manager->propertyItems(), QStringLiteral("layerRangeCheck"))->setValue(true);
+    named(manager->propertyItems(), QStringLiteral("layerRange"))->setValue(QVector2D(bottom, top));
+    if (!model.addOverrideToSelectedStrategy(QStringLiteral("Default")))
+        return nullptr;
+    return model.container().back();
+}
+
 app::PropertyItem* rowItem(app::CategoryPropertyItem& row, const QString& path)
 {
     for (app::PropertyItem* item : row.propertyItemListModel()->items())
@@ -339,14 +361,9 @@ TEST_P(OverrideValuesInSlice, ActOnTheLayersOfTheCondition)
     // The Prepare page's model on the live strategy, as the window has it.
     app::OverridesListModel model(nullptr, app::Overrides::Panel, editorContext());
     model.init(mStrategy.paramsHandler.overrides(), nullptr, nullptr);
-    // "Add override" on the strategy's tab, condition Layer range, Add.
-    model.initializeConditionManager(QVariant(0), QStringLiteral("Default"));
-    auto* manager = model.conditionManager().value<app::ConditionManager*>();
-    ASSERT_NE(manager, nullptr);
-    named(manager->propertyItems(), QStringLiteral("layerRangeCheck"))->setValue(true);
-    named(manager->propertyItems(), QStringLiteral("layerRange"))->setValue(QVector2D(each.bottom, each.top));
-    ASSERT_TRUE(model.addOverrideToSelectedStrategy(QStringLiteral("Default")));
-    app::CategoryPropertyItem& row = *model.container().back();
+    app::CategoryPropertyItem* added = addLayerRangeRow(model, each.bottom, each.top);
+    ASSERT_NE(added, nullptr);
+    app::CategoryPropertyItem& row = *added;
     // The binding manager of the row: each value ticked and typed.
     const QVariant tree = QVariant::fromValue(static_cast<QObject*>(row.comboTree()));
     for (const auto& [path, value] : each.values) {
@@ -398,6 +415,108 @@ INSTANTIATE_TEST_SUITE_P(EveryKindOfValue, OverrideValuesInSlice, ::testing::Ran
                              std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
                              return name;
                          });
+
+// A fill density set for some layers in an override without an area: the binding manager's value
+// starts at the infill's density the strategy prints there, and the typed value makes the sparse
+// infill of those layers denser while walls, loops, skins and bridges print as without it.
+class FillDensityForSomeLayers : public OverrideValuesInSlice {
+protected:
+    static std::string sliceArch(const app::SlicerSettingParams& setting)
+    {
+        static std::unique_ptr<slicer::endtoend::Graph> model =
+            slicer::endtoend::graphOf(slicer::endtoend::arch(16.0f, 5.0f, 5.0f, 10.0f, 12.0f));
+        return sliceOf(*model, setting);
+    }
+
+    // The layer's extrusions outside the area, in order.
+    static std::vector<PrintedExtrusion> without(const Layer& layer, const std::string& area)
+    {
+        std::vector<PrintedExtrusion> kept;
+        std::copy_if(layer.extrusions.begin(), layer.extrusions.end(), std::back_inserter(kept),
+                     [&](const PrintedExtrusion& move) { return move.area != area; });
+        return kept;
+    }
+
+    static bool sameLines(const std::vector<PrintedExtrusion>& a, const std::vector<PrintedExtrusion>& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PrintedExtrusion& x, const PrintedExtrusion& y) {
+            return x.area == y.area && x.from == y.from && x.to == y.to && std::fabs(x.extruded - y.extruded) < 1e-4f;
+        });
+    }
+
+    // Every move at the same multiple (at least 1) of its speed before, the feed's rounding aside.
+    static bool oneSpeedUp(const std::vector<PrintedExtrusion>& a, const std::vector<PrintedExtrusion>& b)
+    {
+        if (a.size() != b.size() || a.empty())
+            return a.size() == b.size();
+        const float factor = a.front().speed / b.front().speed;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::fabs(a[i].speed - b[i].speed * factor) > 0.02f * a[i].speed)
+                return false;
+        return factor > 0.999f;
+    }
+};
+
+TEST_F(FillDensityForSomeLayers, ThickensTheInfillOnlyAndStartsAtTheInfillsDensity)
+{
+    app::SlicerSettingParams factory;
+    app::SlicerDefaultSetup().apply(factory.paramsHandler);
+    const Layers before = layersOf(sliceArch(factory));
+
+    app::OverridesListModel model(nullptr, app::Overrides::Panel, editorContext());
+    model.init(mStrategy.paramsHandler.overrides(), nullptr, nullptr);
+    app::CategoryPropertyItem* added = addLayerRangeRow(model, 5.0f, 10.0f);
+    ASSERT_NE(added, nullptr);
+    app::CategoryPropertyItem& row = *added;
+    ASSERT_TRUE(model.addBinding(QVariant::fromValue(static_cast<QObject*>(row.comboTree())),
+                                 QStringLiteral("areaGenerationParams.fill.density")));
+    app::PropertyItem* density = rowItem(row, QStringLiteral("areaGenerationParams.fill.density"));
+    ASSERT_NE(density, nullptr);
+    EXPECT_NEAR(density->value().toDouble(), 0.15, 1e-6) << "the infill's density where the override acts";
+    density->setValue(QVariant(0.5));
+
+    const std::string made = sliceArch(mStrategy);
+    const Layers after = layersOf(made);
+
+    // The same override stored as a settings pack or a migrated file holds it, without the editor:
+    // the same print.
+    app::SlicerSettingParams stored;
+    app::SlicerDefaultSetup().apply(stored.paramsHandler);
+    slicer::SlicerParamsOverride read;
+    fillPropertiesFromJson(read, createPropertiesJson(*mStrategy.paramsHandler.overrides().find_id(
+                                     static_cast<unsigned>(row.overrideUID()))));
+    stored.paramsHandler.overrides().push_back(read);
+    EXPECT_EQ(sliceArch(stored), made) << "the stored override prints as the one made in the editor";
+
+    ASSERT_EQ(after.size(), before.size());
+    std::set<std::string> inRange;
+    int denser = 0;
+    for (const auto& [z, layer] : after) {
+        const auto same = before.find(z);
+        ASSERT_NE(same, before.end()) << "no layer at " << z;
+        const float height = static_cast<float>(z) / 100.0f;
+        // The same lines with the same filament; only where the layer takes longer (more infill)
+        // does its slowdown for the minimum layer time slow every move of it a little less.
+        const std::vector<PrintedExtrusion> walls = without(layer, "Infill");
+        const std::vector<PrintedExtrusion> were = without(same->second, "Infill");
+        EXPECT_TRUE(sameLines(walls, were)) << "walls, loops, skins and bridges as without the override at " << height;
+        EXPECT_TRUE(oneSpeedUp(walls, were)) << "moves of the layer at " << height << " sped up unevenly";
+        if (height < 5.0f || height > 10.0f) {
+            EXPECT_TRUE(sameLayer(layer, same->second)) << "outside the range, the layer at " << height;
+            continue;
+        }
+        for (const PrintedExtrusion& move : same->second.extrusions)
+            inRange.insert(move.area);
+        if (drawn(same->second, "Infill") > 0.0f) {
+            const float ratio = drawn(layer, "Infill") / drawn(same->second, "Infill");
+            EXPECT_GT(ratio, 2.0f) << "infill at " << height << " drawn " << ratio << " times as long";
+            ++denser;
+        }
+    }
+    for (const char* area : {"Loop", "Perimeter", "Shell", "Bridge", "Infill"})
+        EXPECT_EQ(inRange.count(area), 1u) << "the model has no " << area << " between 5 and 10 mm";
+    EXPECT_GT(denser, 5);
+}
 
 } // namespace
 } // namespace tarn::test

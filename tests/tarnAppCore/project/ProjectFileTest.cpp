@@ -269,6 +269,10 @@ TEST_F(ProjectFile, ABadFileChangesNothing)
          "\"Enabled\" is not a boolean"},
         {"missing registry", [](auto&, json& document) { document.erase("sequenceIdHandler"); }, nullptr,
          "\"sequenceIdHandler\" is missing"},
+        {"text for the printer", [](auto&, json& document) { document["Printer"] = "Kestrel Plus"; }, nullptr,
+         "\"Printer\" is not an object"},
+        {"number for the printer's name", [](auto&, json& document) { document["Printer"] = {{"Name", 3}}; },
+         nullptr, "\"Name\" is not a text"},
         {"missing mesh entry", [&](auto& entries, json&) {
              entries.erase(std::remove_if(entries.begin(), entries.end(),
                                           [&](const auto& entry) { return entry.first == meshEntry; }),
@@ -623,6 +627,44 @@ TEST_F(ProjectFile, TheDocumentReaderSkipsWhatIsNeverWrittenAndFindsADefaultTray
     EXPECT_EQ(loadedTall->head(), -1);
     EXPECT_EQ(loadedTall->mesh(), nullptr);
     EXPECT_FALSE(design.find("Left")->generatedPillar());
+}
+
+// The file names the printer it was saved for, and the load hands that on; a file of an earlier
+// version, which names none, hands on nothing.
+TEST_F(ProjectFile, TheFileNamesThePrinterItWasSavedFor)
+{
+    app::AppSettings settings;
+    app::AppSettings::Printer printer(1);
+    printer.setManufacturer("Westvale");
+    printer.setProductName("Kestrel Plus");
+    printer.generateId();
+    settings.printers.addSetting("Plus at work", printer, app::SettingImportOptions::Skip);
+    settings.printers.setActSetting("Plus at work");
+    services.setSettings(&settings);
+    buildProject();
+    const std::string path = pathOf("printer.mlp");
+    ASSERT_TRUE(loader.saveAs(path));
+    EXPECT_EQ(documentOf(path)["Printer"], (json{{"Name", "Plus at work"},
+                                                 {"Id", "Westvale Kestrel Plus"},
+                                                 {"Manufacturer", "Westvale"},
+                                                 {"ProductName", "Kestrel Plus"}}));
+    ASSERT_TRUE(load(path));
+    EXPECT_EQ(loader.projectPrinter(),
+              (app::ProjectPrinterRecord{"Plus at work", "Westvale Kestrel Plus", "Westvale", "Kestrel Plus"}));
+
+    auto entries = projectEntries(path);
+    for (auto& [name, content] : entries) {
+        if (name != "Project.mlp")
+            continue;
+        json document = json::parse(content);
+        document.erase("Printer");
+        content = document.dump(2);
+    }
+    const std::string older = pathOf("older.mlp");
+    ASSERT_TRUE(writeProjectEntries(older, entries));
+    ASSERT_TRUE(load(older));
+    EXPECT_TRUE(loader.projectPrinter().empty());
+    services.setSettings(nullptr);
 }
 
 TEST_F(ProjectFile, NoEntryHoldsAPassword)

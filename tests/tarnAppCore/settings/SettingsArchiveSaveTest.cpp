@@ -101,6 +101,28 @@ TEST_F(SettingsArchiveSave, PrintersAreStoredAsReferencesAndProjectStrategiesNev
     }
 }
 
+// While a project's strategy is active, the next start's active strategy is the person's own that
+// it took the place of, not the first in name order; once that one is gone, the first visible one.
+TEST_F(SettingsArchiveSave, TheStrategyAProjectsStrategyTookThePlaceOfIsStoredAsActive)
+{
+    settings.slicerSettings.addSetting("Zed", SlicerSettingParams(), SettingImportOptions::Replace);
+    settings.setActSetting(AppSettingType::Slicer, "Zed", false);
+    SlicerSettingParams embedded;
+    embedded.easyParamsMap["Project"] = app::EasySettingParams{};
+    settings.slicerSettings.addSetting(AppSettings::ProjectEmbeddedSettingName, embedded, SettingImportOptions::Replace);
+    settings.setActSetting(AppSettingType::Slicer, AppSettings::ProjectEmbeddedSettingName, false);
+    const auto storedActive = [this] {
+        return Json::parse(stored().at("TarnSettings.json"))["appSettings"]["slicerSettings"]["actSetting"];
+    };
+    ASSERT_TRUE(loader().saveSettings(version, folder(), false));
+    EXPECT_EQ(storedActive(), "Zed");
+    EXPECT_EQ(stored().count("slicer/[Project file embedded profile].json"), 0u);
+
+    settings.deleteSetting(AppSettingType::Slicer, "Zed");
+    ASSERT_TRUE(loader().saveSettings(version, folder(), false));
+    EXPECT_EQ(storedActive(), "Default");
+}
+
 TEST_F(SettingsArchiveSave, SavingOnlyTheApplicationSettingsLeavesTheEntries)
 {
     const std::string bedFile = stored().at("beds/Kestrel Rill Bed.json");

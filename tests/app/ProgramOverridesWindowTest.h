@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include <QQuickItem>
@@ -24,18 +23,6 @@ namespace tarn::test {
 // strategy whose overrides the panel shows, the panel's items by name, and the slices' G-code.
 class ProgramOverridesWindowTest : public ProgramWindowTest {
 protected:
-    // The strategy that new objects take goes back to the one the test found, and the strategy
-    // tabs with it (they follow it while nothing is selected): the tests after it import models
-    // that take it.
-    void TearDown() override
-    {
-        if (mFoundStrategy) {
-            app().onDeselectAll();
-            services().sequenceIdHandler().setCurrentStrategy(*mFoundStrategy);
-        }
-        ProgramWindowTest::TearDown();
-    }
-
     QQuickItem* shown(const QString& name) { return windowtest::visibleItem(view().contentItem(), name); }
     bool waitShown(const QString& name)
     {
@@ -116,8 +103,6 @@ protected:
         app::SequenceIdHandler& registry = services().sequenceIdHandler();
         if (registry.strategyByName(strategy) == nullptr)
             return false;
-        if (!mFoundStrategy)
-            mFoundStrategy = registry.currentStrategy();
         app::ProjectObjectSet objects;
         services().designProject().for_each_child([&objects](app::ProjectObject* object) { objects.insert(object); });
         services().prepareProject().for_each([&objects](app::ProjectObject* object) {
@@ -138,9 +123,6 @@ protected:
         EXPECT_TRUE(showPage(app::PageType::Prepare));
         return text;
     }
-
-private:
-    std::optional<std::string> mFoundStrategy;
 };
 
 } // namespace tarn::test

@@ -820,6 +820,22 @@ std::pair<double, double> answerOf(Session& s, const QString& button)
     return {ms, stalls.longestMs()};
 }
 
+// Gives the models the strategy, from the event loop as the program's own handlers run: what the
+// change lets go with deleteLater() goes at the loop's next turn, before what it queued after.
+void giveStrategy(Session& s, const tarn::app::ProjectObjectSet& objects, const std::string& strategy)
+{
+    bool given = false;
+    QMetaObject::invokeMethod(
+        &s.view(),
+        [&] {
+            s.application().services().sequenceIdHandler().setCurrentStrategyAndApply(strategy, objects);
+            given = true;
+        },
+        Qt::QueuedConnection);
+    require(waitFor([&] { return given; }, 10000), "the event loop did not give the models the strategy " + strategy);
+    s.quiet();
+}
+
 void overrideManager(benchmark::State& state)
 {
     Session& s = session();
@@ -828,12 +844,16 @@ void overrideManager(benchmark::State& state)
         if (object->objectType() == tarn::app::ProjectObjectType::Reference)
             objects.insert(object);
     });
-    tarn::app::SequenceIdHandler& strategies = s.application().services().sequenceIdHandler();
+    require(!objects.empty(), "the Prepare page has no model");
     // The models' strategy, the window's size and its page as they were, so that the benchmarks after
     // this one measure what they measure alone.
-    const OnExit putBack([&s, &strategies, &objects, previous = strategies.currentStrategy(), size = s.view().size(),
+    const OnExit putBack([&s, &objects, previous = (*objects.begin())->strategy(), size = s.view().size(),
                           page = tarn::app::PageType::Type(s.application().activePage())] {
-        strategies.setCurrentStrategyAndApply(previous, objects);
+        try {
+            giveStrategy(s, objects, previous);
+        } catch (const StepFailed&) {
+            s.application().services().sequenceIdHandler().setCurrentStrategyAndApply(previous, objects);
+        }
         s.view().resize(size);
         s.application().setActivePage(page);
         waitFor([&] { return s.application().activePage() == page; }, 20000);
@@ -842,8 +862,7 @@ void overrideManager(benchmark::State& state)
     // The window as the window tests have it, so that the manager and the panel's rows show.
     s.view().resize(1500, 1050);
     s.showPage(tarn::app::PageType::Prepare);
-    strategies.setCurrentStrategyAndApply("Default", objects);
-    s.quiet();
+    giveStrategy(s, objects, "Default");
     clickShown(s, QStringLiteral("overridesTab_Default"));
     s.quiet();
     std::vector<double> adds, updates, deletes, stalls;

@@ -66,14 +66,18 @@ Item {
         var bottom = statusLine.y - gap
         return Qt.rect(left, top, Math.max(0, right - left), Math.max(0, bottom - top))
     }
+    // On the G-code page a fit keeps room beside the print for the head's panel.
+    readonly property size keptViewRoom: page === 2 && extruderPanel.model !== null && extruderPanel.model.visible
+                                         ? extruderPanel.usualSize : Qt.size(0, 0)
     // A fit (the home view, "Fit selection", a page's first view) frames into the part of the 3D
     // view beside them.
     function sendFreeViewRect() {
         if (cameraHandler)
-            cameraHandler.setFreeViewRectBesidePanels(freeViewRect, coveredRects, leftColumnMargin)
+            cameraHandler.setFreeViewRectBesidePanels(freeViewRect, coveredRects, leftColumnMargin, keptViewRoom)
     }
     onFreeViewRectChanged: sendFreeViewRect()
     onCoveredRectsChanged: sendFreeViewRect()
+    onKeptViewRoomChanged: sendFreeViewRect()
     Component.onCompleted: {
         sendFreeViewRect()
         if (page === 2)
@@ -115,6 +119,23 @@ Item {
         anchors.margins: 24
     }
 
+    // The head's panel follows the head inside the 3D view, beside the G-code page's panels and
+    // under them, so that its line passes below them.
+    GCodeExtruderPanel {
+        id: extruderPanel
+        objectName: "gcodeExtruderPanel"
+        anchors.fill: parent
+        room: Qt.rect(0, ribbonBar.y + ribbonBar.height, splitView.viewAreaWidth,
+                      Math.max(0, statusLine.y - ribbonBar.y - ribbonBar.height))
+        model: gcodeHandler ? gcodeHandler.extruderModel : null
+        visible: root.page === 2 && model !== null && model.visible && !(root.gcodePage && root.gcodePage.exportListOpen)
+        uiScale: root.uiScale
+        placer: cameraHandler
+        panels: selectionInfo.visible && selectionInfo.width > 0
+                ? root.coveredRects.concat([Qt.rect(selectionInfo.x, selectionInfo.y, selectionInfo.width, selectionInfo.height)])
+                : root.coveredRects
+    }
+
     Loader {
         id: gcodePageLoader
         active: root.gcodePageMade
@@ -151,6 +172,7 @@ Item {
     }
 
     SelectionInfoPanel {
+        id: selectionInfo
         anchors.left: parent.left
         anchors.bottom: statusLine.top
         anchors.leftMargin: Math.round(8 * root.uiScale)
@@ -195,17 +217,6 @@ Item {
         maximumHeight: Math.max(0, statusLine.y - y - 8)
         // Never wider than the 3D view beside the Prepare panel.
         maximumWidth: Math.max(0, splitView.viewAreaWidth - 2 * anchors.margins)
-    }
-
-    // The head's panel follows the head over the G-code page's panels, inside the 3D view.
-    GCodeExtruderPanel {
-        objectName: "gcodeExtruderPanel"
-        anchors.fill: parent
-        room: Qt.rect(0, ribbonBar.y + ribbonBar.height, splitView.viewAreaWidth,
-                      Math.max(0, statusLine.y - ribbonBar.y - ribbonBar.height))
-        model: gcodeHandler ? gcodeHandler.extruderModel : null
-        visible: root.page === 2 && model !== null && model.visible && !(root.gcodePage && root.gcodePage.exportListOpen)
-        uiScale: root.uiScale
     }
 
     // The title bar's clicks and wheel turns stay off the 3D view behind it.

@@ -14,12 +14,23 @@ Popup {
     property real uiScale: 1
     property Theme theme: Theme {}
     readonly property int rowHeight: Math.round(theme.treeRowHeight * uiScale)
+    // The rows the filter and the folds leave (the tree's root has none), which the list's height
+    // follows: the list's own content height is an estimate from the rows it has made, which a
+    // filtered, scrolled list has none of.
+    readonly property int shownRows: treeModel ? Math.max(treeModel.itemCount - 1, 0) : 0
 
     objectName: "bindingManagerPopup"
     modal: true
     padding: Math.round(10 * uiScale)
     width: Math.round(420 * uiScale)
-    height: Math.min(Math.round(640 * uiScale), header.height + list.contentHeight + 3 * padding)
+    // The height the manager never exceeds; it is placed by it, so that its filter field stands
+    // still while the list grows and shrinks with what is typed.
+    readonly property int largestHeight: Math.round(640 * uiScale)
+    height: Math.min(largestHeight, header.height + list.height + 3 * padding)
+    // Over the window's middle, a third down.
+    parent: Overlay.overlay
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: parent ? Math.max(0, Math.round((parent.height - largestHeight) / 3)) : 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle {
         color: popup.theme.panel
@@ -34,8 +45,15 @@ Popup {
         treeModel.showActiveOnlyItems(false)
         treeModel.expandAll()
         filterField.text = ""
-        treeModel.filter("")
+        filter("")
         filterField.forceActiveFocus()
+    }
+
+    // Filters the tree and shows its first rows: a list scrolled far down would show none of the
+    // few rows a word leaves.
+    function filter(text) {
+        treeModel.filter(text)
+        list.positionViewAtBeginning()
     }
 
     function toggleBinding(node, row) {
@@ -82,6 +100,7 @@ Popup {
                         return
                     popup.treeModel.showActiveOnlyProp.value = checked
                     popup.treeModel.showActiveOnlyItems(checked)
+                    list.positionViewAtBeginning()
                 }
             }
             TextField {
@@ -90,14 +109,14 @@ Popup {
                 width: parent.width
                 placeholderText: qsTr("Filter")
                 validator: popup.treeModel ? popup.treeModel.validator : null
-                onTextEdited: if (popup.treeModel) popup.treeModel.filter(text)
+                onTextEdited: if (popup.treeModel) popup.filter(text)
             }
         }
         ListView {
             id: list
             objectName: "bindingManagerList"
             width: parent.width
-            height: Math.min(contentHeight, Math.round(460 * popup.uiScale))
+            height: Math.min(popup.shownRows * popup.rowHeight, Math.round(460 * popup.uiScale))
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: popup.treeModel

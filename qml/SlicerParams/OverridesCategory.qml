@@ -2,11 +2,12 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../components"
 
-// One row of the overrides editor: a title bar with the open/closed arrow, the enable box of a
-// contour rule's overrides, the condition's name, the cogwheel that opens the override manager on
-// the row's condition (rows with conditions that are not protected) and the binding button that
-// opens the binding manager; below it, while open, one binding control per binding (a processor
-// group as a nested category).
+// One row of the overrides editor: a title bar with the open/closed arrow, the condition's name with
+// the switch of the contour rule the override sets (before the name where the name is the rule's,
+// after it with the rule's name otherwise), the cogwheel that opens the override manager on the
+// row's condition (rows with conditions that are not protected) and the binding button that opens
+// the binding manager; below it, while open, one binding control per binding (a processor group as
+// a nested category).
 Column {
     id: category
     property var overridesModel: null
@@ -14,6 +15,9 @@ Column {
     property real uiScale: 1
     property Theme theme: Theme {}
     readonly property var rows: item ? item.propertyItemListModel : null
+    readonly property string title: item ? item.viewName : ""
+    // The switch of the contour rule the row's override sets, or null.
+    readonly property var enableItem: item && item.enabledCategory ? item.enabledCategory : null
 
     signal bindingManagerRequested(var category)
     // The override of that uid is to be edited in the override manager.
@@ -46,23 +50,32 @@ Column {
                 font.pixelSize: 13
                 color: category.theme.paramText
             }
-            CheckBox {
+            // A rule's own row: the switch before the rule's name.
+            RuleSwitch {
                 objectName: category.objectName + "_enabled"
                 anchors.verticalCenter: parent.verticalCenter
-                readonly property var enableItem: category.item ? category.item.enabledCategory : undefined
-                visible: enableItem !== undefined && enableItem !== null
-                checked: visible ? enableItem.value === true : false
-                padding: 0
-                onToggled: enableItem.value = checked
+                enableItem: category.enableItem
+                title: category.title
+                theme: category.theme
+                visible: present && !named
             }
             Text {
                 objectName: category.objectName + "_name"
                 textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
-                text: category.item ? category.item.viewName : ""
+                text: category.title
                 font.pixelSize: 13
                 font.bold: true
                 color: category.theme.paramText
+            }
+            // Another row's switch of a rule: after the title, named after the rule.
+            RuleSwitch {
+                objectName: category.objectName + "_enabled"
+                anchors.verticalCenter: parent.verticalCenter
+                enableItem: category.enableItem
+                title: category.title
+                theme: category.theme
+                visible: present && named
             }
         }
         ToolButton {

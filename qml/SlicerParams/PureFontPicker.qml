@@ -15,4 +15,20 @@ ComboBox {
     currentIndex: propertyItem ? model.indexOf(String(propertyItem.value)) : -1
     font.pixelSize: Math.round(theme.paramFontSize * uiScale)
     onActivated: if (propertyItem) propertyItem.value = currentText
+
+    // The families are the installed fonts' own names, outside text: each shows as written.
+    delegate: ItemDelegate {
+        objectName: picker.objectName + ".entry" + index
+        width: picker.width
+        highlighted: picker.highlightedIndex === index
+        contentItem: Text {
+            objectName: picker.objectName + ".entry" + index + ".text"
+            textFormat: Text.PlainText
+            text: modelData
+            font: picker.font
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            color: picker.theme.paramText
+        }
+    }
 }

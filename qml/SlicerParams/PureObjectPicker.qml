@@ -58,8 +58,12 @@ Item {
             hoverEnabled: true
             acceptedButtons: Qt.NoButton
         }
-        ToolTip.visible: fieldArea.containsMouse && picker.propertyItem !== null && picker.propertyItem.fullPath !== ""
-        ToolTip.text: picker.propertyItem ? picker.propertyItem.fullPath : ""
+        // The path is made of the objects' names: it shows as written.
+        PlainToolTip {
+            objectName: picker.objectName + ".tooltip"
+            visible: fieldArea.containsMouse && picker.propertyItem !== null && picker.propertyItem.fullPath !== ""
+            text: picker.propertyItem ? picker.propertyItem.fullPath : ""
+        }
     }
 
     Button {

@@ -17,6 +17,11 @@ Item {
     property real uiScale: 1
     property Theme theme: Theme {}
     readonly property int rowHeight: Math.round(theme.treeRowHeight * uiScale)
+    // The rows the filter and the folds leave (the tree's root has none); the opened list shows up
+    // to `listRows` of them and, where the window has the room, never fewer than `leastRows`.
+    readonly property int shownRows: treeModel ? Math.max(treeModel.itemCount - 1, 0) : 0
+    property int listRows: 12
+    property int leastRows: 8
     property bool initialised: false
     property bool edited: false
     readonly property alias popup: popup
@@ -46,6 +51,7 @@ Item {
                 return
             combo.edited = true
             combo.treeModel.filter(text)
+            list.positionViewAtBeginning()
             if (!popup.opened)
                 popup.open()
         }
@@ -66,19 +72,42 @@ Item {
         elide: Text.ElideMiddle
     }
 
+    // The opened tree below the field where the window has room for it, else above it, else on
+    // the side with more room, scrolled; the window's edge never cuts it.
     Popup {
         id: popup
         objectName: "filteringComboPopup"
-        y: combo.height
+        // The window's room below and above the field, taken as the popup opens.
+        property real roomBelow: 0
+        property real roomAbove: 0
+        property bool above: false
+        readonly property real wanted: Math.min(combo.shownRows, combo.listRows) * combo.rowHeight + 2 * padding
+        readonly property real least: Math.min(combo.shownRows, combo.leastRows) * combo.rowHeight + 2 * padding
+        y: above ? -height : combo.height
         width: combo.width
-        height: Math.min(Math.round(10 * combo.rowHeight), list.contentHeight + 2 * padding)
+        height: Math.min(wanted, Math.max(least, above ? roomAbove : roomBelow))
         padding: 1
+        // A list taller than the window's room is pushed inside the window.
+        margins: 0
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 
+        onAboutToShow: {
+            var window = Overlay.overlay
+            if (!window)
+                return
+            var top = combo.mapToItem(window, 0, 0).y
+            roomBelow = Math.max(window.height - top - combo.height, 0)
+            roomAbove = Math.max(top, 0)
+            var full = Math.min(combo.listRows, Math.max(combo.shownRows, combo.leastRows)) * combo.rowHeight
+                       + 2 * padding
+            above = roomBelow < full && roomAbove > roomBelow
+        }
         onOpened: {
             if (!combo.treeModel)
                 return
             combo.treeModel.expandAll()
+            // The rows of the list's new height at once, not a frame later.
+            list.forceLayout()
             if (combo.comboTree.currentIndex >= 0)
                 list.positionViewAtIndex(combo.comboTree.currentIndex, ListView.Center)
         }

@@ -1,13 +1,12 @@
 import QtQuick 2.15
 
 // The extruder panel beside the head at the preview position, with a line from the head's window
-// point to the panel's nearest corner at 45 degrees. The panel stands 20 pixels above and right of
-// the point, or left of it and below it where the room of the 3D view would cut it off there; of
-// these places it takes the first that leaves the print's outline free, and where none does at 20
-// pixels, the one that does so nearest along its line; where the head leaves room on no side (at
-// or beyond the room's edge) it is moved into the room. It is drawn above the G-code page's other
-// panels, opaque, and only inside its room (the part of the 3D view between the ribbon and the
-// status line), so that its labels stay readable wherever the head goes.
+// point to the panel's nearest corner. It stands inside its room (the part of the 3D view between
+// the ribbon and the status line), clear of every other panel that stands there and `nearest`
+// away from the head; of such places it takes the one that covers the least of the print's outline
+// and then the nearest one, first of all 20 pixels above and right of the head (left of it or below
+// it where the room cuts it off there). Where no place is clear of the other panels it does not
+// show. It lies under the other panels, so that its line passes below them.
 Item {
     id: panelArea
     property Theme theme: Theme {}
@@ -15,58 +14,31 @@ Item {
     property real uiScale: 1
     // Where the panel may show, in window coordinates.
     property rect room: Qt.rect(0, 0, width, height)
+    // The rectangles of the panels it keeps clear of, in window coordinates.
+    property var panels: []
+    // What finds its place: the camera handler (placePanelBeside).
+    property QtObject placer: null
     readonly property point anchorPoint: model ? model.position : Qt.point(0, 0)
     // The print's outline in the window, which the panel keeps free where it can.
     readonly property rect printRect: model && model.printRect ? model.printRect : Qt.rect(0, 0, 0, 0)
     readonly property real nearest: 20 * uiScale
-    // The side, the distance along both axes from the head and the shift into the room where the
-    // head leaves no side room: {left, below, offset, dx, dy}.
-    readonly property var place: placeBeside(anchorPoint, box.width, box.height)
-    readonly property bool onLeft: place.left
-    readonly property bool below: place.below
-    readonly property real offset: place.offset
+    readonly property real gap: 8 * uiScale
+    readonly property rect place: visible && placer && box.width > 0 && box.height > 0
+                                  ? placer.placePanelBeside(anchorPoint, Qt.size(box.width, box.height), room, panels,
+                                                            printRect, nearest, gap)
+                                  : Qt.rect(0, 0, 0, 0)
+    readonly property bool placed: place.width > 0 && place.height > 0
+    // The panel's size with a position and no move: the room a fit keeps for it beside the print.
+    readonly property size usualSize: Qt.size(rows.labelWidth + rows.spacing + usualValue.advanceWidth + 16, box.height)
+    // The corner of the panel nearest the head, where the line ends.
+    readonly property point corner: Qt.point(
+        Math.abs(place.x - anchorPoint.x) <= Math.abs(place.x + place.width - anchorPoint.x) ? place.x : place.x + place.width,
+        Math.abs(place.y - anchorPoint.y) <= Math.abs(place.y + place.height - anchorPoint.y) ? place.y : place.y + place.height)
 
-    function inRoom(x, y, w, h) {
-        return x >= room.x && y >= room.y && x + w <= room.x + room.width && y + h <= room.y + room.height
-    }
-    // How much farther than `nearest` the panel must stand on that side to leave the print free.
-    function clearance(p, w, h, left, below) {
-        var r = printRect
-        if (!(r.width > 0 && r.height > 0))
-            return 0
-        var d = nearest
-        var x = left ? p.x - d - w : p.x + d
-        var y = below ? p.y + d : p.y - d - h
-        if (x >= r.x + r.width || x + w <= r.x || y >= r.y + r.height || y + h <= r.y)
-            return 0
-        // Moving out along the line clears the outline across either axis.
-        var across = left ? x + w - r.x : r.x + r.width - x
-        var along = below ? r.y + r.height - y : y + h - r.y
-        return Math.max(0, Math.min(across, along))
-    }
-    function placeBeside(p, w, h) {
-        // The usual side first: right and above, unless the room cuts the panel off there.
-        var ruleLeft = p.x + nearest + w > room.x + room.width && p.x - nearest - w >= room.x
-        var ruleBelow = p.y - nearest - h < room.y && p.y + nearest + h <= room.y + room.height
-        var sides = [[ruleLeft, ruleBelow], [!ruleLeft, ruleBelow], [ruleLeft, !ruleBelow], [!ruleLeft, !ruleBelow]]
-        var best = null
-        for (var i = 0; i < sides.length; ++i) {
-            var left = sides[i][0], under = sides[i][1]
-            var d = nearest + clearance(p, w, h, left, under)
-            if (!inRoom(left ? p.x - d - w : p.x + d, under ? p.y + d : p.y - d - h, w, h))
-                continue
-            if (best === null || d < best.offset)
-                best = {left: left, below: under, offset: d, dx: 0, dy: 0}
-        }
-        if (best !== null)
-            return best
-        // No side has room (the head stands at or beyond the room's edge): the usual side, moved
-        // into the room as far as it goes.
-        var x = ruleLeft ? p.x - nearest - w : p.x + nearest
-        var y = ruleBelow ? p.y + nearest : p.y - nearest - h
-        var dx = Math.max(room.x - x, Math.min(0, room.x + room.width - w - x))
-        var dy = Math.max(room.y - y, Math.min(0, room.y + room.height - h - y))
-        return {left: ruleLeft, below: ruleBelow, offset: nearest, dx: dx, dy: dy}
+    TextMetrics {
+        id: usualValue
+        font.pixelSize: 11
+        text: "[000.000, 000.000]"
     }
 
     Item {
@@ -82,25 +54,27 @@ Item {
             x: -panelArea.room.x
             y: -panelArea.room.y
 
-            // The 2-pixel line from the head's point to the panel's corner, at 45 degrees.
+            // The 2-pixel line from the head's point to the panel's corner.
             Rectangle {
                 objectName: "gcodeExtruderLine"
+                visible: panelArea.placed
                 x: panelArea.anchorPoint.x
                 y: panelArea.anchorPoint.y - height / 2
-                width: panelArea.offset * Math.SQRT2
+                width: Math.sqrt(Math.pow(panelArea.corner.x - panelArea.anchorPoint.x, 2)
+                                 + Math.pow(panelArea.corner.y - panelArea.anchorPoint.y, 2))
                 height: 2
                 color: panelArea.theme.gcodeExtruderLine
                 transformOrigin: Item.Left
-                rotation: panelArea.onLeft ? (panelArea.below ? 135 : -135) : (panelArea.below ? 45 : -45)
+                rotation: Math.atan2(panelArea.corner.y - panelArea.anchorPoint.y,
+                                     panelArea.corner.x - panelArea.anchorPoint.x) * 180 / Math.PI
             }
 
             Rectangle {
                 id: box
                 objectName: "gcodeExtruderBox"
-                x: panelArea.place.dx + (panelArea.onLeft ? panelArea.anchorPoint.x - panelArea.offset - width
-                                                          : panelArea.anchorPoint.x + panelArea.offset)
-                y: panelArea.place.dy + (panelArea.below ? panelArea.anchorPoint.y + panelArea.offset
-                                                         : panelArea.anchorPoint.y - panelArea.offset - height)
+                visible: panelArea.placed
+                x: panelArea.place.x
+                y: panelArea.place.y
                 width: rows.implicitWidth + 16
                 height: title.height + rows.implicitHeight + 20
                 radius: 4
@@ -117,11 +91,13 @@ Item {
                 }
                 Row {
                     id: rows
+                    readonly property real labelWidth: label.implicitWidth
                     x: 8
                     anchors.top: title.bottom
                     anchors.topMargin: 4
                     spacing: 8
                     Text {
+                        id: label
                         objectName: "gcodeExtruderLabel"
                         text: panelArea.model ? panelArea.model.label : ""
                         color: panelArea.theme.gcodeLabel

@@ -133,9 +133,6 @@ Rectangle {
 
     BindingManagerPopup {
         id: bindingManager
-        parent: Overlay.overlay
-        x: parent ? Math.round((parent.width - width) / 2) : 0
-        y: parent ? Math.round((parent.height - height) / 3) : 0
         overridesModel: editor.overridesModel
         uiScale: editor.uiScale
         theme: editor.theme

@@ -8,10 +8,15 @@
 // maximum, small step, large step, decimal places, tool tip and "inverted" (the value is shown and
 // typed with its sign turned, as a depth below the layer is); an empty cell keeps the populated
 // value, lines starting with "#" are comments. A key with "[*]" in place of an area processor kind
-// names that field of every kind; a kind's own row comes after it. Limits of vectors and ranges
-// apply to every component, and a component that no row names takes its vector's texts, unit and
-// limits. Ends with 0 when the files were written, otherwise with 1 after a message on the
-// error output (a key of the table that the dictionary lacks, a cell that does not read).
+// names that field of every kind; a kind's own row comes after it. A line "@<prefix>" followed by
+// a replacement says that the keys below the prefix hold another object's values ("bed." of the
+// printer holds the bed's, "printer." of the slicer state the printer's): a key that no row names
+// takes the texts (and, between numbers, the unit and limits) of the key with its prefix replaced.
+// A line "areaType:<name>" gives the area type of that name its label, in the view name's cell:
+// every area type choice list shows it. Limits of vectors and ranges apply to every component, and
+// a component that no row names takes its vector's texts, unit and limits. Ends with 0 when the
+// files were written, otherwise with 1 after a message on the error output (a key of the table that
+// the dictionary lacks, an area type that no choice list holds, a cell that does not read).
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -34,6 +39,7 @@
 #include "tarnAppCore/bindings/AppValueTypes.h"
 #include "tarnAppCore/defaults/AreaType.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
+#include "tarnAppCore/dictionary/EnumBindingPresentationData.h"
 #include "tarnAppCore/dictionary/NumericBindingPresentationData.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "ValueOptions.h"
@@ -166,9 +172,106 @@ PresentationValue componentLimit(const PresentationValue& limit, const std::stri
     return nullptr;
 }
 
+// The numbers' own limits of another entry, where its values are of the same type.
+void takeLimits(NumericBindingPresentationData& entry, const NumericBindingPresentationData& from)
+{
+    const auto sameType = [](const PresentationValue& a, const PresentationValue& b) {
+        return a && b && a->value().type() == b->value().type();
+    };
+    if (!sameType(entry.defaultValue, from.minValue) || !sameType(entry.defaultValue, from.maxValue))
+        return;
+    entry.minValue = from.minValue;
+    entry.maxValue = from.maxValue;
+    entry.minWarningValue = from.minWarningValue;
+    entry.maxWarningValue = from.maxWarningValue;
+}
+
+// The texts of another entry: its view name, category, type and tool tip, and between numbers its
+// unit, steps and limits.
+void takeTexts(app::BindingPresentationData& entry, const app::BindingPresentationData& from)
+{
+    auto* numeric = dynamic_cast<NumericBindingPresentationData*>(&entry);
+    const auto* fromNumeric = dynamic_cast<const NumericBindingPresentationData*>(&from);
+    if (numeric != nullptr && fromNumeric != nullptr) {
+        numeric->takeShownFormOf(*fromNumeric);
+        takeLimits(*numeric, *fromNumeric);
+    } else {
+        entry.type = from.type;
+        entry.category = from.category;
+        entry.toolTip = from.toolTip;
+    }
+    entry.viewName = from.viewName;
+}
+
+// A prefix of keys that hold another object's values, and what takes its place in the keys of
+// that object's own entries.
+struct Alias {
+    std::string prefix;
+    std::string replacement;
+};
+
+// The named key whose texts the key takes through the aliases (the longest prefix first), or empty.
+std::string aliasSource(const std::string& key, const std::vector<Alias>& aliases, const std::set<std::string>& named)
+{
+    std::string current = key;
+    // Each step replaces a prefix; a table whose replacements lead back stops after as many steps
+    // as it has aliases.
+    for (std::size_t step = 0; step <= aliases.size(); ++step) {
+        const Alias* longest = nullptr;
+        for (const Alias& alias : aliases)
+            if (current.rfind(alias.prefix, 0) == 0 &&
+                (longest == nullptr || alias.prefix.size() > longest->prefix.size()))
+                longest = &alias;
+        if (longest == nullptr)
+            return {};
+        current = longest->replacement + current.substr(longest->prefix.size());
+        if (named.count(current) != 0)
+            return current;
+    }
+    return {};
+}
+
+// Every key that no row names takes the texts of its alias source (see the file's head); the keys
+// named so are added to the named ones.
+void applyAliases(app::SlicerParameterDictionary& dictionary, const std::vector<Alias>& aliases,
+                  std::set<std::string>& named)
+{
+    std::vector<std::pair<std::string, std::string>> taken;
+    for (const auto& [key, entry] : dictionary.container()) {
+        if (named.count(key) != 0)
+            continue;
+        const std::string source = aliasSource(key, aliases, named);
+        if (!source.empty())
+            taken.emplace_back(key, source);
+    }
+    for (const auto& [key, source] : taken) {
+        takeTexts(*dictionary.find(key), *dictionary.find(source));
+        named.insert(key);
+    }
+}
+
+// Gives every area type choice of the dictionary's area type entries the label; false when no
+// entry offers the area type.
+bool labelAreaType(app::SlicerParameterDictionary& dictionary, const std::string& name, const std::string& label)
+{
+    bool found = false;
+    for (const auto& [key, entry] : dictionary.container()) {
+        auto* choices = dynamic_cast<app::EnumBindingPresentationData*>(entry.get());
+        if (choices == nullptr || choices->type != slicer::SlicerParameterType::AreaType)
+            continue;
+        for (app::StringPair& pair : choices->stringPairs)
+            if (pair.key == name) {
+                pair.value = label;
+                found = true;
+            }
+    }
+    return found;
+}
+
 // A component of a vector or range ("offset.x", "temperatureRange.min") that no row names shows as
 // its vector does, named after it ("Fill offset X", "Temperature range: lowest"), within the
-// vector's limits.
+// vector's limits. A component of a value that is no number (the slicer state's) takes its
+// vector's name and tool tip.
 void deriveComponents(app::SlicerParameterDictionary& dictionary, const std::set<std::string>& named)
 {
     for (const auto& [key, entry] : dictionary.container()) {
@@ -183,9 +286,17 @@ void deriveComponents(app::SlicerParameterDictionary& dictionary, const std::set
                                  : component == "max" ? ": highest"
                                                       : "";
         const auto vectorEntry = dictionary.find(key.substr(0, dot));
+        if (word.empty() || !vectorEntry || named.count(key.substr(0, dot)) == 0)
+            continue;
         auto* numeric = dynamic_cast<NumericBindingPresentationData*>(entry.get());
         const auto* vector = dynamic_cast<const NumericBindingPresentationData*>(vectorEntry.get());
-        if (word.empty() || numeric == nullptr || vector == nullptr || named.count(key.substr(0, dot)) == 0)
+        if (numeric == nullptr && vector == nullptr) {
+            entry->viewName = vectorEntry->viewName + word;
+            entry->category = vectorEntry->category;
+            entry->toolTip = vectorEntry->toolTip;
+            continue;
+        }
+        if (numeric == nullptr || vector == nullptr)
             continue;
         numeric->takeShownFormOf(*vector);
         numeric->viewName = vector->viewName + word;
@@ -207,15 +318,25 @@ void applyTexts(app::SlicerParameterDictionary& dictionary, const std::string& p
         throw std::runtime_error("cannot read " + path);
     std::vector<TextRow> patterns;
     std::vector<TextRow> rows;
+    std::vector<TextRow> areaTypes;
+    std::vector<Alias> aliases;
     std::string line;
     int lineNumber = 0;
+    static const std::string AreaTypePrefix = "areaType:";
     while (std::getline(file, line)) {
         ++lineNumber;
         if (line.empty() || line.front() == '#')
             continue;
         TextRow row{splitTabs(line), path + ":" + std::to_string(lineNumber)};
+        if (line.front() == '@') {
+            aliases.push_back({row.cells[0].substr(1), row.cells.size() > 1 ? row.cells[1] : std::string()});
+            continue;
+        }
         row.cells.resize(12);
-        (row.cells[0].find("[*]") != std::string::npos ? patterns : rows).push_back(std::move(row));
+        if (row.cells[0].rfind(AreaTypePrefix, 0) == 0)
+            areaTypes.push_back(std::move(row));
+        else
+            (row.cells[0].find("[*]") != std::string::npos ? patterns : rows).push_back(std::move(row));
     }
     // The rows of every processor kind first, so that a kind's own row has the last word.
     std::set<std::string> named;
@@ -238,7 +359,13 @@ void applyTexts(app::SlicerParameterDictionary& dictionary, const std::string& p
         applyRow(*entry, row);
         named.insert(row.cells[0]);
     }
+    applyAliases(dictionary, aliases, named);
     deriveComponents(dictionary, named);
+    for (const TextRow& row : areaTypes) {
+        const std::string name = row.cells[0].substr(AreaTypePrefix.size());
+        if (row.cells[4].empty() || !labelAreaType(dictionary, name, row.cells[4]))
+            throw std::runtime_error(row.where + ": no area type choice list holds " + name);
+    }
 }
 
 int usage(const char* program)

@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include "tarnAppCore/application/AboutMenuModel.h"
 #include "app/AppTestSupport.h"
@@ -163,7 +164,10 @@ TEST_F(MenuFactory, TheRecentFilesFollowTheList)
     EXPECT_EQ(items[4]->icon(), QStringLiteral("qrc:/svg/treeIcons/Gcode.svg"));
     EXPECT_TRUE(items[5]->icon().isEmpty());
     EXPECT_EQ(items[5]->objectName(), other);
-    EXPECT_EQ(items[5]->tooltip(), other);
+    // The tooltip is markup that shows the path as written.
+    QTextDocument shown;
+    shown.setHtml(items[5]->tooltip());
+    EXPECT_EQ(shown.toPlainText(), other);
 }
 
 // Before any G-code the export entries that need it are disabled; every opening rebuilds them.

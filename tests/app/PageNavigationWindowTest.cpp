@@ -10,6 +10,7 @@
 #include "app/Program.h"
 #include "tarnAppCore/application/StartupRegistrations.h"
 #include "tarnAppCore/application/TarnApplication.h"
+#include "app/WindowCover.h"
 #include "app/WindowTestSupport.h"
 #include "core/log.h"
 #include "render/support/ScreenshotCheck.h"
@@ -86,9 +87,10 @@ TEST_F(PageNavigationWindow, TabClicksSwitchThePageAndTheActiveProject)
         EXPECT_EQ(tabs[index]->z(), 1) << "the active tab is drawn above its neighbours";
     }
     windowtest::settleWindow(view);
-    const QImage window = view.grabWindow();
-    // Above the caption, inside the tab.
+    // Above the caption, inside the tab, once nothing stands over it.
     const QPoint active = tabs[1]->mapToScene(QPointF(tabs[1]->width() / 2, 4)).toPoint();
+    ASSERT_EQ(windowtest::waitUntilUncovered(view, QStringLiteral("pageTab1"), {active}).toStdString(), "");
+    const QImage window = view.grabWindow();
     EXPECT_EQ(window.pixelColor(active), QColor("#2f8fb0")) << "the Prepare tab is drawn in the active colour";
     EXPECT_TRUE(test::screenshotShows(window.copy(0, 0, window.width(), 60), "shell", "page-tabs"));
 }

@@ -22,6 +22,7 @@
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "tarnAppCore/application/TarnApplication.h"
+#include "app/WindowCover.h"
 #include "app/WindowTestSupport.h"
 #include "slicer/gcode/GCodeBuilder.h"
 #include "slicer/printer/PrinterCommands.h"
@@ -140,14 +141,25 @@ void click(test::SceneWindow& scene, const QString& name)
     waitFrames(scene, 1);
 }
 
-// The pixels at the projected centres of the objects, in a picture of fresh frames.
-std::vector<QRgb> centrePixels(TarnApplication& app, test::SceneWindow& scene, const std::vector<ProjectObject*>& objects)
+// The pixels at the middles of the objects' top faces, in a picture of fresh frames, read once
+// nothing stands over them (the context menu opens below the point of its right click, the
+// objects' middles); none where something stays.
+std::vector<QRgb> topPixels(TarnApplication& app, test::SceneWindow& scene, const std::vector<ProjectObject*>& objects)
 {
+    std::vector<QPoint> tops;
+    for (ProjectObject* object : objects) {
+        const auto box = object->absoluteBoundingBox(_3d::Model<float>::UseMeshBox | _3d::Model<float>::IncludeChildren);
+        const glm::vec3 top((box.min.x + box.max.x) * 0.5f, box.max.y - 0.01f, (box.min.z + box.max.z) * 0.5f);
+        tops.push_back(test::windowPointOf(scene.view, app.sceneHandler().cameraHandler(), top));
+    }
+    const QString cover = windowtest::waitUntilUncovered(scene.view, QStringLiteral("graphicsLayer"), tops);
+    EXPECT_EQ(cover.toStdString(), "") << "over the objects' tops";
+    if (!cover.isEmpty())
+        return {};
     const QImage image = scene.grab();
     std::vector<QRgb> pixels;
-    for (ProjectObject* object : objects)
-        pixels.push_back(
-            image.pixel(test::windowPointOf(scene.view, app.sceneHandler().cameraHandler(), centreOfObject(*object))));
+    for (const QPoint& top : tops)
+        pixels.push_back(image.pixel(top));
     return pixels;
 }
 
@@ -216,7 +228,7 @@ TEST_F(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
         // A new colour through the dialog, then cancel: each cube is in its own colour again.
         seen.before[0] = a->colors().currentColor;
         seen.before[1] = b->colors().currentColor;
-        seen.pixelsBefore = centrePixels(app, window, {a, b});
+        seen.pixelsBefore = topPixels(app, window, {a, b});
         if (rightClick(app, window, *a)) {
             click(window, QStringLiteral("contextMenu.Color"));
             click(window, QStringLiteral("contextMenu.Color.list.Add color.."));
@@ -230,7 +242,7 @@ TEST_F(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
             waitFrames(window);
             seen.preview[0] = a->colors().currentColor;
             seen.preview[1] = b->colors().currentColor;
-            seen.pixelsPreview = centrePixels(app, window, {a, b});
+            seen.pixelsPreview = topPixels(app, window, {a, b});
             // The window with the dialog over it.
             QImage shot = view.grabWindow();
             for (QWidget* widget : QApplication::topLevelWidgets())
@@ -248,7 +260,7 @@ TEST_F(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
         seen.afterCancel[1] = b->colors().currentColor;
         seen.settingsAfterCancel[0] = a->colorSetting();
         seen.settingsAfterCancel[1] = b->colorSetting();
-        seen.pixelsAfter = centrePixels(app, window, {a, b});
+        seen.pixelsAfter = topPixels(app, window, {a, b});
 
         // Every command once: group, ungroup, copy and paste, cut, delete, fit, rename.
         const auto command = [&](ProjectObject& target, const char* text) {

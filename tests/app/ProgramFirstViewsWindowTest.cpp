@@ -149,8 +149,12 @@ TEST_F(ProgramFirstViews, TheFirstGCodeViewShowsThePrintBesideEveryPanel)
         EXPECT_TRUE(viewArea().contains(outline)) << "outline " << text(outline) << " in " << text(viewArea());
         EXPECT_TRUE(windowtest::itemVisible(view(), QStringLiteral("gcodeExtruderBox"))) << "the head's panel shows";
         EXPECT_EQ(panelsOver(outline, panels), "") << "outline " << text(outline);
-        // Not a speck: the print fills a good part of the room the panels leave.
-        EXPECT_GT(std::min(outline.width(), outline.height()), std::min(viewArea().width(), viewArea().height()) / 6)
+        // Not a speck: the print fills a good part of the room the panels leave (the head's panel
+        // among them, for which the fit keeps room beside the print), and of the 3D view.
+        const QRect free = camera().freeViewRect().toRect();
+        EXPECT_GT(std::min(outline.width(), outline.height()), std::min(free.width(), free.height()) / 2)
+            << text(outline) << " in " << text(free);
+        EXPECT_GT(std::min(outline.width(), outline.height()), std::min(viewArea().width(), viewArea().height()) / 8)
             << text(outline);
     }
 }

@@ -15,6 +15,7 @@
 #include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
+#include "app/WindowCover.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "render/scene/images/BitmapImage.h"
 #include "render/support/GLTestContext.h"
@@ -88,6 +89,8 @@ struct Colours {
     std::array<std::array<glm::vec4, segmentCount>, 8> expected;
     QColor travelShown;
     QColor travelBackground;
+    // What stood over the points read, empty when nothing did.
+    std::string cover;
 };
 
 // The colour the 256-entry table gives a mapped coordinate, sampled linearly between the centres.
@@ -167,13 +170,20 @@ TEST_F(ProgramGCodeColours, EachColouringShowsTheLegendColourOfTheSegmentsValue)
         auto& camera = w->camera.camera();
         camera.setPosition(centre + glm::vec3(0.0f, 35.0f, 0.0f));
         camera.look(glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.0f, 0.0f, -1.0f));
-        const auto pixelAt = [&w](const QImage& picture, const glm::vec3& p) {
+        const auto pointOf = [&w](const glm::vec3& p) {
             const glm::vec4 clip = w->camera.viewProjection() * glm::vec4(p, 1.0f);
             const glm::vec4 rect = w->camera.mainViewport().rect().vector();
             const float x = rect.x + (clip.x / clip.w + 1.0f) * 0.5f * rect.z;
             const float y = rect.y + (clip.y / clip.w + 1.0f) * 0.5f * rect.w;
-            return picture.pixelColor(static_cast<int>(x), picture.height() - 1 - static_cast<int>(y));
+            return QPoint(static_cast<int>(x), w->view.height() - 1 - static_cast<int>(y));
         };
+        const auto pixelAt = [&pointOf](const QImage& picture, const glm::vec3& p) { return picture.pixelColor(pointOf(p)); };
+        // The segments' middles and the travel's are read once nothing stands over them.
+        std::vector<QPoint> read{pointOf(world(x0 + length / 2.0f, y0 + 4.0f))};
+        for (int i = 0; i < segmentCount; ++i)
+            read.push_back(pointOf(world(x0 + length / 2.0f, y0 + 8.0f * static_cast<float>(i))));
+        w->settle();
+        seen.cover = windowtest::waitUntilUncovered(w->view, QStringLiteral("graphicsLayer"), read).toStdString();
         for (int type = 0; type < 8; ++type) {
             handler.setColoringType(static_cast<Type>(type));
             const QImage picture = w->grab();
@@ -225,6 +235,7 @@ TEST_F(ProgramGCodeColours, EachColouringShowsTheLegendColourOfTheSegmentsValue)
     });
 
     ASSERT_TRUE(seen.shown);
+    ASSERT_EQ(seen.cover, "") << "over the points read";
     for (int type = 0; type < 8; ++type)
         for (int i = 0; i < segmentCount; ++i) {
             const QColor& p = seen.pixels[type][i];

@@ -12,6 +12,7 @@
 #include "app/KeptSettings.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
+#include "app/WindowCover.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "render/support/GLTestContext.h"
 #include "render/scene/techniques/ModelTechnique.h"
@@ -91,7 +92,8 @@ struct HeadAtState {
     glm::vec4 techniqueColour{0.0f};
     QString header;
     QColor withHead, withoutHead;
-    bool pixelClearOfPanels = false;
+    // What stood over the pixel read, empty when nothing did.
+    std::string cover = "not read";
 };
 
 struct TwoHeadRun {
@@ -195,11 +197,11 @@ TEST_F(ProgramGCodeHeadColours, TheHeadTakesTheFilamentColourOfTheHeadThatPrints
             w->settle();
             const glm::vec4 clip = w->camera.viewProjection() * glm::vec4(block, 1.0f);
             const glm::vec4 rect = w->camera.mainViewport().rect().vector();
-            const QImage shown = w->grab();
             const QPoint pixel(static_cast<int>(rect.x + (clip.x / clip.w + 1.0f) * 0.5f * rect.z),
-                               shown.height() - 1 - static_cast<int>(rect.y + (clip.y / clip.w + 1.0f) * 0.5f * rect.w));
-            at.pixelClearOfPanels = !test::itemRect(view, "gcodeExtruderBox").contains(pixel)
-                                    && test::sceneRegion(view).contains(pixel);
+                               view.height() - 1 - static_cast<int>(rect.y + (clip.y / clip.w + 1.0f) * 0.5f * rect.w));
+            // Read once no panel (the head's own among them) stands over the point.
+            at.cover = windowtest::waitUntilUncovered(view, QStringLiteral("graphicsLayer"), {pixel}).toStdString();
+            const QImage shown = w->grab();
             at.withHead = shown.pixelColor(pixel);
             head.setShowExtruderModel(false);
             at.withoutHead = w->grab().pixelColor(pixel);
@@ -243,7 +245,7 @@ TEST_F(ProgramGCodeHeadColours, TheHeadTakesTheFilamentColourOfTheHeadThatPrints
         EXPECT_EQ(at.handlerHead, h);
         EXPECT_EQ(at.header, QStringLiteral("Head %1").arg(h + 1));
         EXPECT_EQ(at.techniqueColour, glm::vec4(c, headOpacity));
-        EXPECT_TRUE(at.pixelClearOfPanels);
+        EXPECT_EQ(at.cover, "") << "over the pixel read";
         // Over the block the ray passes its front and its back face: the background comes through
         // both, (1 - headOpacity)^2 of it, beside the head's shaded colour, which has the filament's
         // zero channels.

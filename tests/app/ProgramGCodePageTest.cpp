@@ -24,6 +24,7 @@
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "tarnAppCore/application/TarnApplication.h"
+#include "app/WindowCover.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "render/scene/ecs/ResourceSystem.h"
@@ -314,11 +315,8 @@ TEST_F(ProgramGCodePage, SliceShowsColouredLayersWithLegendStatisticsAndExport)
                 const std::int64_t layer = static_cast<std::int64_t>(check.reached);
                 const test::SilhouetteMask drawn =
                     test::silhouetteMask(vp, rect, footprints(segments, 0, layer), shown.width(), shown.height(), 2);
-                const std::vector<QRect> panels = {test::itemRect(view, "viewCubeArea"), test::itemRect(view, "gcodeStatsPanel"),
-                                                   test::itemRect(view, "gcodeLegendPanel"), test::itemRect(view, "gcodeLayerSlider"),
-                                                   test::itemRect(view, "gcodePositionSlider"), test::itemRect(view, "gcodeExportButton"),
-                                                   test::itemRect(view, "gcodeTextPanel"), test::itemRect(view, "gcodePausePanel"),
-                                                   test::itemRect(view, "gcodeExtruderBox"), test::itemRect(view, "gcodeLayerSliderLabel")};
+                // The pixels compared are those of the 3D view that nothing stands over.
+                const std::vector<QRect> panels = windowtest::coversOf(view, QStringLiteral("graphicsLayer"));
                 const QRect region = test::sceneRegion(view);
                 const test::SilhouetteComparison c = test::compareAroundSilhouette(drawn, shown, hidden, region, panels, 2);
                 check.insideDiffering = c.insideDifferingFraction();

@@ -21,6 +21,7 @@
 #include "app/RibbonTestTools.h"
 #include "app/SceneWindowSupport.h"
 #include "tarnAppCore/application/TarnApplication.h"
+#include "app/WindowCover.h"
 #include "app/WindowTestSupport.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/AssetManager.h"
@@ -145,6 +146,9 @@ struct Observed {
     bool gizmoShown = false;
     QRect nearRect;
     QRect farRect;
+    // What stood over the pictures' gizmo and band (and a few pixels round them), empty when nothing did.
+    std::string gizmoCover = "not looked at";
+    std::string bandCover = "not looked at";
     bool highlightedOnHover = false;
     bool unhighlightedOnLeave = false;
     float movedAlongX = 0.0f;
@@ -230,11 +234,19 @@ TEST_F(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelect
             gizmo->setVisible(true);
             return std::pair{differingRect(with, without), with};
         };
+        // Its pixels are read where nothing stands over the 3D view: the gizmo's picture and a few
+        // pixels round it show the scene (a panel over a part would cut the picture short).
+        const auto cover = [&](const QRect& drawn) {
+            return windowtest::coverIn(view, QStringLiteral("graphicsLayer"), drawn.adjusted(-4, -4, 4, 4)).toStdString();
+        };
         auto [nearRect, nearPicture] = measure();
         seen.nearRect = nearRect;
+        seen.gizmoCover = cover(nearRect);
         test::saveScreenshot(nearPicture, "gizmos/general-transform.png");
         camera.camera().setPosition(centre + (eye - centre) * 2.0f);
         seen.farRect = measure().first;
+        if (seen.gizmoCover.empty())
+            seen.gizmoCover = cover(seen.farRect);
         camera.camera().setPosition(eye);
         window->settle();
         waitFrames(*window);
@@ -417,6 +429,8 @@ TEST_F(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelect
             const QImage withBand = window->grab();
             // The selection's size label follows what the band selects; the band is drawn in the scene.
             seen.bandDrawn = differingRect(withBand, beforeBand, infoBeforeBand | test::itemRect(view, "selectionInfo"));
+            seen.bandCover = windowtest::coverIn(view, QStringLiteral("graphicsLayer"), seen.bandDrawn.adjusted(-4, -4, 4, 4))
+                                 .toStdString();
             test::saveScreenshot(withBand, "gizmos/rubber-band.png");
         });
         dragEnded();
@@ -426,6 +440,7 @@ TEST_F(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelect
 
     EXPECT_EQ(seen.assetFailures, 0);
     EXPECT_TRUE(seen.gizmoShown);
+    EXPECT_EQ(seen.gizmoCover, "") << "over the gizmo's picture";
     EXPECT_GT(seen.nearRect.width(), 100) << "the gizmo is in the picture";
     EXPECT_NEAR(seen.nearRect.width(), seen.farRect.width(), 2);
     EXPECT_NEAR(seen.nearRect.height(), seen.farRect.height(), 2);
@@ -445,6 +460,7 @@ TEST_F(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelect
     EXPECT_EQ(seen.afterNone, (std::vector<bool>{false, false, false}));
     EXPECT_TRUE(seen.bandShownDuringDrag);
     // The band's outline is in the picture where the drag went, its line a few pixels wide.
+    EXPECT_EQ(seen.bandCover, "") << "over the band's picture";
     EXPECT_NEAR(seen.bandDrawn.left(), seen.bandDragged.left(), 4);
     EXPECT_NEAR(seen.bandDrawn.top(), seen.bandDragged.top(), 4);
     EXPECT_NEAR(seen.bandDrawn.right(), seen.bandDragged.right(), 4);

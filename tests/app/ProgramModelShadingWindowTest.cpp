@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/ProgramWindowFixture.h"
+#include "app/WindowCover.h"
 #include "app/WindowTestSupport.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/meshes/GraphMesh.h"
@@ -62,10 +63,11 @@ TEST_F(ProgramModelShading, ACubeWithoutVertexNormalsIsDrawnWithoutAReport)
 
         // The faces are shaded by their normals: the top face and the side below it show apart
         // (without normals every face had the one flat colour).
-        const QImage picture = view().grabWindow();
         const QPoint top = windowPoint(centre + glm::vec3(0.0f, 10.0f, 0.0f));
         const QPoint side = windowPoint(centre - glm::vec3(0.0f, 5.0f, 0.0f));
-        ASSERT_TRUE(picture.rect().contains(top) && picture.rect().contains(side));
+        ASSERT_EQ(windowtest::waitUntilUncovered(view(), QStringLiteral("graphicsLayer"), std::vector<QPoint>{top, side}).toStdString(), "")
+            << "over the faces read";
+        const QImage picture = view().grabWindow();
         const QColor topColour = picture.pixelColor(top);
         const QColor sideColour = picture.pixelColor(side);
         EXPECT_GT(std::abs(topColour.lightness() - sideColour.lightness()), 10)

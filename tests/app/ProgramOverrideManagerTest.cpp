@@ -1,10 +1,12 @@
 // The override manager of the Prepare panel answers its Update and Delete at once: the manager
 // closes, the panel shows the result, and the row that was edited keeps its items, which go on
-// editing the override.
+// editing the override. A rule's switch in a row's title reads as the rule.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include <QQuickItem>
+#include <QRectF>
 #include <QTemporaryDir>
 
 #include "app/ProgramOverridesWindowTest.h"
@@ -82,6 +84,64 @@ TEST_F(ProgramOverrideManager, UpdateAndDeleteCloseTheManagerWithTheirResultShow
     EXPECT_EQ(overrides().find_id(uid), overrides().end());
     EXPECT_EQ(overrides().size(), count);
     test::windowtest::saveScreenshot(scene(), "overrides", "deleted-override");
+
+    model.restore(atStart);
+}
+
+// The switch of a contour rule that an override sets reads as the rule: after the title of a
+// layer-range row, with the rule's name; before the name of the rule's own row, where the title
+// says it. Its click switches the override's binding.
+TEST_F(ProgramOverrideManager, ARuleSwitchReadsAsItsRule)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    OverridesListModel& model = *app().overridesListModel();
+    const OverridesSnapshot atStart = model.snapshot();
+    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), "Default"));
+    ASSERT_TRUE(openNewLayerRangeOverride(QStringLiteral("0.3"), QStringLiteral("3")));
+    click(QStringLiteral("overrideManagerApply"));
+    ASSERT_TRUE(managerClosed());
+    const QString row = QStringLiteral("overridesCategory_Layer from 0.3 mm to 3.0 mm");
+    ASSERT_TRUE(waitShown(row + QStringLiteral("_title")));
+    const unsigned uid = overrides().back().uid();
+    const std::string bridge = "contourCreationRules.Bridge.enabled";
+    ASSERT_TRUE(tickInBindingManager(row, QStringLiteral("Bridge"), QString::fromStdString(bridge)));
+    // A press beside the modal manager closes it.
+    test::windowtest::clickAt(view(), QPoint(40, view().height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("bindingManagerFilter")) == nullptr; }));
+
+    QQuickItem* title = shown(row + QStringLiteral("_title"));
+    ASSERT_NE(title, nullptr);
+    QQuickItem* ruleSwitch = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        ruleSwitch = test::windowtest::visibleItem(title, row + QStringLiteral("_enabled"));
+        return ruleSwitch != nullptr;
+    })) << "the row's title shows no switch";
+    EXPECT_EQ(ruleSwitch->property("text").toString(), QStringLiteral("Bridge"));
+    QQuickItem* name = test::windowtest::visibleItem(title, row + QStringLiteral("_name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("Layer from 0.3 mm to 3.0 mm"));
+    // After the title, within the title bar.
+    const QRectF at = ruleSwitch->mapRectToItem(title, QRectF(0, 0, ruleSwitch->width(), ruleSwitch->height()));
+    EXPECT_GE(at.left(), name->mapRectToItem(title, QRectF(0, 0, name->width(), name->height())).right());
+    EXPECT_TRUE(QRectF(0, 0, title->width(), title->height()).contains(at));
+    test::windowtest::saveScreenshot(scene(), "overrides", "rule-switch-in-a-layer-row");
+
+    // A click switches the binding.
+    const auto own = overrides().find_id(uid);
+    ASSERT_NE(own, overrides().end());
+    const bool before = own->bindings()[bridge].sourceValue<bool>();
+    ASSERT_TRUE(test::windowtest::clickVisible(scene(), ruleSwitch, row + QStringLiteral("_enabled")));
+    EXPECT_TRUE(waitUntil([&] { return own->bindings()[bridge].sourceValue<bool>() != before; }, 5000));
+    EXPECT_EQ(ruleSwitch->property("checked").toBool(), !before);
+
+    // The rule's own row says the rule in its title: its switch adds no name.
+    const QString ruleRow = QStringLiteral("overridesCategory_Bridge");
+    ASSERT_TRUE(waitShown(ruleRow + QStringLiteral("_title")));
+    QQuickItem* ownSwitch = test::windowtest::visibleItem(shown(ruleRow + QStringLiteral("_title")),
+                                                           ruleRow + QStringLiteral("_enabled"));
+    ASSERT_NE(ownSwitch, nullptr);
+    EXPECT_EQ(ownSwitch->property("text").toString(), QString());
 
     model.restore(atStart);
 }

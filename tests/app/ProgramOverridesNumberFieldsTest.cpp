@@ -3,6 +3,7 @@
 // outside the field's range is refused with a note beside the field, the stored number staying.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -161,6 +162,66 @@ TEST_F(ProgramOverridesNumberFields, TheWheelOverAFieldScrollsTheListAndChangesN
     EXPECT_EQ(field->property("text").toString(), QString::number(shownBefore.toInt() + 1));
     EXPECT_TRUE(overridesJson() != storedBefore);
     QTest::keyClick(&view(), Qt::Key_Escape);
+}
+
+// After typing, a click beside the field (the panel's heading, its edge) ends the field's editing as
+// Enter does: the typed number is taken, or refused with the stored one shown again, and the wheel
+// over the field goes on to scroll the rows.
+TEST_F(ProgramOverridesNumberFields, AClickBesideTheFieldEndsItsEditingAndTheWheelScrollsOn)
+{
+    ASSERT_TRUE(mFolder.isValid());
+    const QString row = loopsOverride();
+    ASSERT_FALSE(row.isEmpty()) << "no override with the loops";
+    QQuickItem* field = loopsField(row);
+    ASSERT_NE(field, nullptr);
+    // Where a person clicks after typing: a point of the window, found when the case runs.
+    const auto heading = [&] {
+        QQuickItem* title = shown(QStringLiteral("strategyPanelTitle"));
+        return title != nullptr ? title->mapToScene(QPointF(title->width() / 2, title->height() / 2)).toPoint()
+                                : QPoint();
+    };
+    const auto edge = [&] {
+        QQuickItem* editor = shown(QStringLiteral("overridesEditor"));
+        return editor != nullptr ? editor->mapToScene(QPointF(2, editor->height() / 2)).toPoint() : QPoint();
+    };
+    const struct {
+        const char* typed;
+        bool enter;
+        std::function<QPoint()> where;
+        const char* shown;
+    } cases[] = {
+        {"4", true, heading, "4"},
+        {"6", false, edge, "6"},
+        {"-9", false, heading, "6"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.typed);
+        test::windowtest::reveal(*field);
+        ASSERT_TRUE(test::windowtest::clickVisible(scene(), field, LoopsField));
+        ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }, 5000));
+        QTest::keyClick(&view(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar character : QString::fromLatin1(each.typed))
+            QTest::keyClick(&view(), character.toLatin1());
+        if (each.enter)
+            QTest::keyClick(&view(), Qt::Key_Return);
+        waitFrames(scene());
+        const QPoint at = each.where();
+        ASSERT_FALSE(at.isNull());
+        test::windowtest::clickAt(view(), at);
+        waitFrames(scene());
+        EXPECT_FALSE(field->hasActiveFocus()) << "the field keeps the keyboard";
+        EXPECT_EQ(field->property("text").toString(), QString::fromLatin1(each.shown));
+        screenshot(std::string("click-beside-field-") + each.typed);
+
+        // The wheel over the field scrolls the rows and changes no number.
+        const std::string stored = overridesJson();
+        test::windowtest::reveal(*field);
+        waitFrames(scene());
+        turnWheel(field, -2);
+        EXPECT_TRUE(overridesJson() == stored) << "the wheel changed the override";
+        EXPECT_EQ(field->property("text").toString(), QString::fromLatin1(each.shown));
+    }
+    EXPECT_NE(overridesJson().find("\"value\":6"), std::string::npos) << overridesJson();
 }
 
 TEST_F(ProgramOverridesNumberFields, ATypedNumberOutsideTheRangeIsRefusedWithANote)

@@ -28,6 +28,7 @@
 #include "tarnAppCore/application/RecentFilesModel.h"
 #include "app/Program.h"
 #include "tarnAppCore/application/TarnApplication.h"
+#include "app/WindowCover.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "mesh/PrimitiveFactory.h"
@@ -56,6 +57,7 @@ struct Observed {
     QImage question;
     int colours = 0;
     QColor titleBarColour;
+    std::string titleBarCover = "not looked at";
     int pageAfterClick = -1;
     std::string activeStrategy;
     bool strategyHasRules = false;
@@ -67,6 +69,7 @@ struct Observed {
     int pageAfterSlice = -1;
     std::size_t slicedLayers = 0;
     QColor gcodeTabColour;
+    std::string gcodeTabCover = "not looked at";
 };
 
 QPoint centreOf(ApplicationView& view, const char* name)
@@ -94,7 +97,9 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
             seen.started = view.grabWindow();
             test::saveScreenshot(seen.started, "app/app-started.png");
             seen.colours = test::distinctColours(seen.started);
-            seen.titleBarColour = seen.started.pixelColor(seen.started.width() / 2 + 200, 4);
+            const QPoint onTitleBar(seen.started.width() / 2 + 200, 4);
+            seen.titleBarCover = windowtest::coverAt(view, QStringLiteral("titleBar"), onTitleBar).toStdString();
+            seen.titleBarColour = seen.started.pixelColor(onTitleBar);
 
             const QPoint tab = centreOf(view, "pageTab1");
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, tab);
@@ -128,10 +133,13 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
             // Above the tab's caption: the tab's own colour. A loaded machine may need a few frames
             // to draw the page switch, so the window is grabbed until the tab shows it or 5 s pass.
             const QColor activeTab("#2f8fb0");
+            const QPoint onTab = centreOf(view, "pageTab2") - QPoint(0, 14);
+            seen.gcodeTabCover =
+                windowtest::waitUntilUncovered(view, QStringLiteral("pageTab2"), {onTab}).toStdString();
             test::waitFor(
-                [&seen, &view, &activeTab] {
+                [&seen, &view, &activeTab, onTab] {
                     seen.sliced = view.grabWindow();
-                    seen.gcodeTabColour = seen.sliced.pixelColor(centreOf(view, "pageTab2") - QPoint(0, 14));
+                    seen.gcodeTabColour = seen.sliced.pixelColor(onTab);
                     return seen.gcodeTabColour == activeTab;
                 },
                 5000);
@@ -160,11 +168,13 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
     EXPECT_EQ(seen.title, QStringLiteral("Marlow Pro"));
     ASSERT_FALSE(seen.started.isNull());
     EXPECT_GT(seen.colours, 4) << "the window is not blank";
+    EXPECT_EQ(seen.titleBarCover, "") << "over the title bar's pixel";
     EXPECT_EQ(seen.titleBarColour, QColor("#20262c")) << "the title bar is drawn";
     EXPECT_EQ(seen.pageAfterClick, 1) << "the prepare tab switches the page";
     EXPECT_EQ(seen.pageAfterSlice, 2) << "the slice shows the G-code page";
     EXPECT_GT(seen.slicedLayers, 50u) << "the 20 mm cube's G-code reached the page";
     EXPECT_FALSE(seen.sliced.isNull());
+    EXPECT_EQ(seen.gcodeTabCover, "") << "over the tab's pixel";
     EXPECT_EQ(seen.gcodeTabColour, QColor("#2f8fb0")) << "the G-code tab is drawn active";
     EXPECT_EQ(seen.questionTitle, QStringLiteral("CLOSE"));
     EXPECT_EQ(seen.questionButtons, (QStringList{"Yes", "No", "Cancel"})) << "the sliced tray is work to save";

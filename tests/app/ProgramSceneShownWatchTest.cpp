@@ -96,6 +96,7 @@ TEST_F(ProgramSceneShownWatch, ALaterWaitReplacesAStepItsFrameHadNotRunYet)
         // A frame that shows the scene: its call is queued.
         emit window.afterSynchronizing();
         emit window.frameSwapped();
+        // The clock starts before the wait, whose limit starts inside it.
         QElapsedTimer clock;
         clock.start();
         watch.wait(nullptr, nullptr, [&] {
@@ -106,7 +107,9 @@ TEST_F(ProgramSceneShownWatch, ALaterWaitReplacesAStepItsFrameHadNotRunYet)
     });
     EXPECT_EQ(firstRuns, 0);
     EXPECT_EQ(laterRuns, 1);
-    EXPECT_GE(laterMs, 285) << "the later wait ended at its limit, not by the call the frame before it queued";
+    // The queued call would have run the step at once (0 ms); a coarse timer may end its 300 ms a
+    // twentieth early, and rounds to whole milliseconds.
+    EXPECT_GE(laterMs, 270) << "the later wait ended at its limit, not by the call the frame before it queued";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
+#include "app/WindowCover.h"
 #include "app/WindowTestSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/TarnApplication.h"
@@ -104,6 +105,8 @@ TEST_F(ProgramSelectionOutline, ACubesOutlineRunsRoundItsSilhouette)
     // A band round the span holds the outline; the middle of the cube (inside every face) none;
     // nothing beyond the band.
     const QRect band = span.adjusted(-6, -6, 6, 6);
+    ASSERT_EQ(windowtest::coverIn(view(), QStringLiteral("graphicsLayer"), band).toStdString(), "")
+        << "over the cube's picture";
     EXPECT_GT(outlinePixels(picture, band), span.width() + span.height());
     EXPECT_EQ(outlinePixels(picture, span.adjusted(span.width() / 4, span.height() / 4, -span.width() / 4,
                                                    -span.height() / 4)),
@@ -124,6 +127,8 @@ TEST_F(ProgramSelectionOutline, TheBenchysOutlineShowsAfterTheClick)
     const QImage picture = clickAndGrab(*benchy, 0.2f);
     test::windowtest::saveScreenshot(scene(), "outline2", "selected-benchy");
     const QPoint centre = windowPoint(centreOf(*benchy));
+    ASSERT_EQ(windowtest::coverAt(view(), QStringLiteral("graphicsLayer"), centre).toStdString(), "")
+        << "over the model's middle";
     EXPECT_GT(outlinePixels(picture, QRect(centre - QPoint(300, 300), centre + QPoint(300, 300))), 200);
 }
 

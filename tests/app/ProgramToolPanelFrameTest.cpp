@@ -9,6 +9,7 @@
 
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
+#include "app/WindowCover.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "render/view/GraphicsLayer.h"
@@ -50,6 +51,8 @@ struct PanelFrames {
     bool released = false;
     int sceneChangedAfter = -1;
     bool panelStillShown = false;
+    // What stood over the part compared, empty when nothing did.
+    std::string cover;
 };
 
 // The Move and then the Rotation tool on a selected Benchy, each by a click on its ribbon button:
@@ -58,6 +61,7 @@ struct PanelFrames {
 TEST_F(ProgramToolPanelFrame, AToolPanelShowsBeforeTheSceneFrameWithItsGizmo)
 {
     std::vector<PanelFrames> seen;
+    std::string coverBefore = "not looked at";
     runSteps([&](TarnApplication& app) {
         if (!importBenchy() || !showPage(PageType::Design))
             return;
@@ -72,6 +76,10 @@ TEST_F(ProgramToolPanelFrame, AToolPanelShowsBeforeTheSceneFrameWithItsGizmo)
         RibbonModel& ribbon = *app.qmlModels().pageNavModel().ribbon(PageType::Design);
         const QPoint centre = windowPoint(benchy->absoluteBoundingBox(0).center());
         const QRect aroundModel(centre - QPoint(80, 80), QSize(160, 160));
+        // The pictures compared there show the 3D view, no panel over it.
+        coverBefore = windowtest::waitUntilAreaUncovered(view, QStringLiteral("graphicsLayer"), aroundModel).toStdString();
+        if (!coverBefore.empty())
+            return;
         for (const QString& tool : {QStringLiteral("Design.MoveTool"), QStringLiteral("Design.RotationTool")}) {
             // The pointer rests on the button first, as a person's does, so that only the click
             // changes what the view shows.
@@ -88,6 +96,7 @@ TEST_F(ProgramToolPanelFrame, AToolPanelShowsBeforeTheSceneFrameWithItsGizmo)
             // A picture made now is a frame of the window's items over the scene's last picture.
             const QImage panelFrame = view.grabWindow().convertToFormat(QImage::Format_RGB32);
             frames.sceneChangedWhileHeld = differingPixels(before, panelFrame, aroundModel);
+            frames.cover = windowtest::coverIn(view, QStringLiteral("graphicsLayer"), aroundModel).toStdString();
             frames.released = waitUntil([&] { return !window.layer.sceneHeld(); }, 10000);
             const QImage after = window.grab();
             frames.sceneChangedAfter = differingPixels(before, after, aroundModel);
@@ -97,8 +106,10 @@ TEST_F(ProgramToolPanelFrame, AToolPanelShowsBeforeTheSceneFrameWithItsGizmo)
         }
         ribbon.stopActiveTool(ToolApplyMode::Cancel);
     });
+    ASSERT_EQ(coverBefore, "") << "over the part compared";
     ASSERT_EQ(seen.size(), 2u);
     for (const PanelFrames& frames : seen) {
+        EXPECT_EQ(frames.cover, "") << "over the part compared, with the tool's panel";
         EXPECT_TRUE(frames.panelShownAtOnce);
         EXPECT_TRUE(frames.heldAtOnce);
         EXPECT_EQ(frames.sceneChangedWhileHeld, 0);

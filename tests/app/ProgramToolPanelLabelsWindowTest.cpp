@@ -22,6 +22,7 @@
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
 #include "tarnAppCore/tools/TarnTool.h"
+#include "tarnAppCore/tools/ToolApplyMode.h"
 
 namespace tarn::app::toolpanellabels {
 namespace {

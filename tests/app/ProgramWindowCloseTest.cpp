@@ -7,6 +7,7 @@
 #include "app/AppTestSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/TarnApplication.h"
+#include "app/WindowCover.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
@@ -125,11 +126,17 @@ TEST(ProgramWindow, TheCloseQuestionAnswersEscapeReturnAndEnter)
                         return;
                     }
                     if (seen.questions == 2) {
-                        const QColor yes = view.grabWindow().pixelColor(centreOf(view, QStringLiteral("messagePopupButton0")) -
-                                                                        QPoint(40, 0));
-                        seen.highlighted = yes.name();
-                        QTest::keyClick(&view, keypad ? Qt::Key_Enter : Qt::Key_Return,
-                                        keypad ? Qt::KeypadModifier : Qt::NoModifier);
+                        // Read once nothing stands over the button, from the popup's own event loop.
+                        const QPoint onYes = centreOf(view, QStringLiteral("messagePopupButton0")) - QPoint(40, 0);
+                        const auto uncovered = [&view, onYes] {
+                            return windowtest::coverAt(view, QStringLiteral("messagePopupButton0"), onYes).isEmpty();
+                        };
+                        windowtest::whenReady(app, uncovered, [&, keypad, onYes, uncovered] {
+                            seen.highlighted = uncovered() ? view.grabWindow().pixelColor(onYes).name()
+                                                           : windowtest::coverAt(view, QStringLiteral("messagePopupButton0"), onYes);
+                            QTest::keyClick(&view, keypad ? Qt::Key_Enter : Qt::Key_Return,
+                                            keypad ? Qt::KeypadModifier : Qt::NoModifier);
+                        }, 5000);
                         return;
                     }
                     app.messagePopup().setReturnCode(-1);

@@ -1,11 +1,13 @@
 // The window's panels keep apart at any size from the smallest up: the project tree beside the
 // Prepare panel, below a tool's panel and clear of the view cube, and on the G-code page the layer
-// slider's value tag below the view cube, the text, statistics, legend and pause panels apart
-// from each other and the head's panel drawn over them; the tree's rows and the colouring combo's
-// text read whole.
+// slider's value tag below the view cube, the text, statistics, legend and pause panels, the
+// sliders, the export button and the head's panel apart from each other, also while the sliders
+// move; the tree's rows and the colouring combo's text read whole.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,11 @@
 #include "app/ProgramWindowFixture.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
+#include "tarnAppCore/gcodePreview/GCodeExtruderModel.h"
+#include "tarnAppCore/gcodePreview/GCodeHandler.h"
+#include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 
 namespace tarn::app::panelroom {
@@ -46,31 +52,6 @@ protected:
     }
 
     QQuickItem* shownItem(const QString& name) { return test::windowtest::visibleItem(view().contentItem(), name); }
-
-    // Whether `above` is drawn over `below`: of their branches under the nearest item that holds
-    // both, the one of the greater z, or the later child where the z are equal; an item is drawn over
-    // the items that hold it.
-    static bool drawnAbove(QQuickItem* above, QQuickItem* below)
-    {
-        const auto branch = [](QQuickItem* item) {
-            std::vector<QQuickItem*> items;
-            for (; item != nullptr; item = item->parentItem())
-                items.insert(items.begin(), item);
-            return items;
-        };
-        const std::vector<QQuickItem*> a = branch(above), b = branch(below);
-        std::size_t i = 0;
-        while (i < a.size() && i < b.size() && a[i] == b[i])
-            ++i;
-        if (i == 0)
-            return false;
-        if (i == a.size() || i == b.size())
-            return i == b.size();
-        if (a[i]->z() != b[i]->z())
-            return a[i]->z() > b[i]->z();
-        const QList<QQuickItem*> siblings = a[i - 1]->childItems();
-        return siblings.indexOf(a[i]) > siblings.indexOf(b[i]);
-    }
 
     // The rows of the project tree whose names do not show whole inside the tree, as "name (right
     // edge / tree's right edge)".
@@ -110,17 +91,28 @@ protected:
 
 };
 
+// The panels of the G-code page, the head's among them, and the items beside them, as a person sees
+// them.
+const QStringList gcodePagePanels = {
+    QStringLiteral("gcodeExtruderBox"),    QStringLiteral("gcodeTextPanel"),        QStringLiteral("gcodeStatsPanel"),
+    QStringLiteral("gcodeLegendPanel"),    QStringLiteral("gcodePausePanel"),       QStringLiteral("gcodeLayerSlider"),
+    QStringLiteral("gcodeLayerSliderLabel"), QStringLiteral("gcodePositionSlider"), QStringLiteral("gcodeExportButton"),
+    QStringLiteral("projectTreeView"),     QStringLiteral("viewCubeArea"),          QStringLiteral("selectionInfo")};
+
 // Both pages from the smallest size up.
 TEST_F(ProgramWindowPanelRoom, PanelsKeepApartFromTheSmallestSizeUp)
 {
     app().importGCodeAsync(TARN_TEST_DATA_DIR "/gcode/cura.gcode", false);
     ASSERT_TRUE(waitUntil(
         [&] { return app().activePage() == PageType::GCode && app().asyncTaskManager().taskCount() == 0; }, 60000));
+    // At the smallest size the head's panel finds no room beside the other panels; it does not show.
     const struct {
         int width;
         int height;
         const char* name;
-    } sizes[] = {{634, 480, "smallest"}, {800, 600, "small"}, {960, 768, "first"}, {1600, 1000, "large"}};
+        bool headPanelShows;
+    } sizes[] = {{634, 480, "smallest", false}, {800, 600, "small", true}, {960, 768, "first", true},
+                 {1600, 1000, "large", true}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.name);
         resizeWindow(size.width, size.height);
@@ -129,27 +121,22 @@ TEST_F(ProgramWindowPanelRoom, PanelsKeepApartFromTheSmallestSizeUp)
         test::windowtest::waitFrames(scene());
         ASSERT_TRUE(windowtest::itemVisible(view(), QStringLiteral("gcodeLayerSliderLabel")));
         ASSERT_TRUE(windowtest::itemVisible(view(), QStringLiteral("gcodePausePanel")));
-        EXPECT_EQ(overlaps({QStringLiteral("viewCubeArea"), QStringLiteral("gcodeLayerSliderLabel"),
-                            QStringLiteral("gcodeStatsPanel"), QStringLiteral("gcodeTextPanel"),
-                            QStringLiteral("gcodeLegendPanel"), QStringLiteral("projectTreeView"),
-                            QStringLiteral("gcodePausePanel")}),
-                  std::vector<std::string>{});
         // The layer slider keeps a length a hand can move along.
         EXPECT_GE(windowtest::itemRect(view(), QStringLiteral("gcodeLayerSlider")).height(), 80);
-        // The head's panel reads over the other panels and inside the 3D view below the ribbon.
-        ASSERT_TRUE(waitUntil([&] { return windowtest::itemVisible(view(), QStringLiteral("gcodeExtruderBox")); }, 10000));
-        QQuickItem* head = shownItem(QStringLiteral("gcodeExtruderBox"));
-        ASSERT_NE(head, nullptr);
-        for (const QString& name : {QStringLiteral("gcodeStatsPanel"), QStringLiteral("gcodeTextPanel"),
-                                    QStringLiteral("gcodeLegendPanel"), QStringLiteral("gcodePausePanel"),
-                                    QStringLiteral("projectTreeView")})
-            if (QQuickItem* panel = shownItem(name))
-                EXPECT_TRUE(drawnAbove(head, panel)) << name.toStdString();
-        const QRect headBox = windowtest::itemRect(view(), QStringLiteral("gcodeExtruderBox"));
-        const QRect room(QPoint(0, windowtest::itemRect(view(), QStringLiteral("ribbonBar")).bottom() + 1),
-                         QPoint(windowtest::itemRect(view(), QStringLiteral("ribbonBar")).right(),
-                                windowtest::itemRect(view(), QStringLiteral("statusLine")).top() - 1));
-        EXPECT_TRUE(room.contains(headBox)) << describe({QStringLiteral("gcodeExtruderBox"), headBox}).toStdString();
+        // The head's panel stands beside the other panels, inside the 3D view below the ribbon.
+        const GCodeExtruderModel& head = services().gcodeProject().handler().extruderModel();
+        ASSERT_TRUE(waitUntil([&] { return head.visible(); }, 10000)) << "the head's panel is wanted";
+        test::windowtest::waitFrames(scene());
+        const bool headShown = windowtest::itemVisible(view(), QStringLiteral("gcodeExtruderBox"));
+        EXPECT_EQ(headShown, size.headPanelShows);
+        EXPECT_EQ(overlaps(gcodePagePanels), std::vector<std::string>{});
+        if (headShown) {
+            const QRect headBox = windowtest::itemRect(view(), QStringLiteral("gcodeExtruderBox"));
+            const QRect room(QPoint(0, windowtest::itemRect(view(), QStringLiteral("ribbonBar")).bottom() + 1),
+                             QPoint(windowtest::itemRect(view(), QStringLiteral("ribbonBar")).right(),
+                                    windowtest::itemRect(view(), QStringLiteral("statusLine")).top() - 1));
+            EXPECT_TRUE(room.contains(headBox)) << describe({QStringLiteral("gcodeExtruderBox"), headBox}).toStdString();
+        }
         test::windowtest::saveScreenshot(scene(), "window4", std::string("panels-gcode-") + size.name);
 
         ASSERT_TRUE(showPage(PageType::Prepare));
@@ -169,6 +156,73 @@ TEST_F(ProgramWindowPanelRoom, PanelsKeepApartFromTheSmallestSizeUp)
             EXPECT_FALSE(comboText->property("truncated").toBool());
         }
         test::windowtest::saveScreenshot(scene(), "window4", std::string("panels-prepare-") + size.name);
+    }
+}
+
+// Benchy sliced at three window sizes: at the first view and at every step of the layer and the
+// segment slider, clicked along their tracks as a hand moves them, no panel of the G-code page
+// meets another, and the head's panel stands inside the 3D view (and beside the print at the
+// first view).
+TEST_F(ProgramWindowPanelRoom, TheGCodePagePanelsKeepApartWhileTheSlidersMove)
+{
+    ASSERT_TRUE(importBenchy());
+    const struct {
+        int width;
+        int height;
+        const char* name;
+    } sizes[] = {{1200, 675, "first size on a 1600 x 900 screen"}, {960, 768, "960 x 768"}, {800, 600, "800 x 600"}};
+    GCodeExtruderModel& head = services().gcodeProject().handler().extruderModel();
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.name);
+        resizeWindow(size.width, size.height);
+        ASSERT_TRUE(windowtest::sliceFromPreparePage(app(), view()));
+        ASSERT_TRUE(waitUntil([&] { return !app().firstViewFramingPending(); }, 20000));
+        scene().settle();
+        test::windowtest::waitFrames(scene(), 3);
+        test::windowtest::saveScreenshot(scene(), "gcode-panels", std::string("first-view-") + std::to_string(size.width));
+        ASSERT_TRUE(windowtest::itemVisible(view(), QStringLiteral("gcodeExtruderBox")))
+            << "the head's panel shows; the head at " << head.position().x() << ", " << head.position().y() << "; free "
+            << camera().freeViewRect().x() << ", " << camera().freeViewRect().y() << ", " << camera().freeViewRect().width()
+            << " x " << camera().freeViewRect().height();
+        EXPECT_EQ(overlaps(gcodePagePanels), std::vector<std::string>{}) << "at the first view";
+        const QRect print = head.printRect().toAlignedRect();
+        const QRect box = windowtest::itemRect(view(), QStringLiteral("gcodeExtruderBox"));
+        EXPECT_FALSE(box.intersects(print)) << describe({QStringLiteral("gcodeExtruderBox"), box}).toStdString()
+                                            << " over the print " << describe({QStringLiteral("print"), print}).toStdString();
+
+        const QRect room(QPoint(0, windowtest::itemRect(view(), QStringLiteral("ribbonBar")).bottom() + 1),
+                         QPoint(windowtest::itemRect(view(), QStringLiteral("ribbonBar")).right(),
+                                windowtest::itemRect(view(), QStringLiteral("statusLine")).top() - 1));
+        int steps = 0;
+        int shownSteps = 0;
+        int overPrint = 0;
+        std::set<std::pair<int, int>> places;
+        for (int layerStep = 0; layerStep <= 4; ++layerStep) {
+            const QRect layers = windowtest::itemRect(view(), QStringLiteral("gcodeLayerSlider"));
+            test::windowtest::clickAt(view(), QPoint(layers.center().x(), layers.bottom() - (layers.height() - 1) * layerStep / 4));
+            for (int positionStep = 0; positionStep <= 3; ++positionStep) {
+                const QRect positions = windowtest::itemRect(view(), QStringLiteral("gcodePositionSlider"));
+                test::windowtest::clickAt(view(), QPoint(positions.left() + (positions.width() - 1) * positionStep / 3,
+                                                         positions.center().y()));
+                test::windowtest::waitFrames(scene(), 1);
+                const std::string step = "layer step " + std::to_string(layerStep) + ", position step "
+                                         + std::to_string(positionStep);
+                ++steps;
+                EXPECT_EQ(overlaps(gcodePagePanels), std::vector<std::string>{}) << step;
+                if (!windowtest::itemVisible(view(), QStringLiteral("gcodeExtruderBox")))
+                    continue;
+                ++shownSteps;
+                const QRect moved = windowtest::itemRect(view(), QStringLiteral("gcodeExtruderBox"));
+                places.insert({moved.x(), moved.y()});
+                overPrint += moved.intersects(print) ? 1 : 0;
+                EXPECT_TRUE(room.contains(moved)) << step << ": " << describe({QStringLiteral("gcodeExtruderBox"), moved}).toStdString();
+            }
+            if (layerStep == 2)
+                test::windowtest::saveScreenshot(scene(), "gcode-panels", std::string("middle-") + std::to_string(size.width));
+        }
+        std::cout << "[ measure  ] " << size.name << ": the head's panel showed at " << shownSteps << " of " << steps
+                  << " steps, at " << places.size() << " places, over the print's outline at " << overPrint << "\n";
+        EXPECT_GT(places.size(), 3u) << "the head's panel follows the head";
     }
 }
 

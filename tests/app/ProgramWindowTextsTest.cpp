@@ -19,6 +19,7 @@
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "tarnAppCore/application/TarnApplication.h"
+#include "app/WindowCover.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
@@ -130,11 +131,18 @@ TEST_F(ProgramWindowTexts, TheCurrentGCodeLineReadsOnItsBar)
     EXPECT_EQ(barColour.alpha(), 255) << "the bar is opaque";
     EXPECT_GE(contrast(lineColour, barColour), 4.5) << lineColour.name().toStdString() << " on "
                                                      << barColour.name().toStdString();
-    // As drawn: the bar's pixels at its right end (where no text reaches) are its colour.
+    // As drawn: the bar's pixels at its right end (where no text reaches) are its colour, read once
+    // nothing else stands over them.
+    const QRect drawn = test::itemRect(view(), "gcodeTextHighlight");
+    const QPoint end(drawn.right() - 2, drawn.center().y());
+    ASSERT_EQ(windowtest::waitUntilUncovered(view(), QStringLiteral("gcodeTextHighlight"), {end},
+                                             QStringLiteral("gcodeTextPanel"))
+                  .toStdString(),
+              "")
+        << "over the bar's end";
     const QImage picture = scene().grab();
     test::saveScreenshot(picture.copy(test::itemRect(view(), "gcodeTextPanel")), "window2/gcode-text-current-line.png");
-    const QRect drawn = test::itemRect(view(), "gcodeTextHighlight");
-    const QColor seen = picture.pixelColor(drawn.right() - 2, drawn.center().y());
+    const QColor seen = picture.pixelColor(end);
     EXPECT_LE(std::abs(seen.red() - barColour.red()) + std::abs(seen.green() - barColour.green())
                   + std::abs(seen.blue() - barColour.blue()),
               6)

@@ -15,6 +15,7 @@
 #include "tarnAppCore/application/ApplicationView.h"
 #include "app/Program.h"
 #include "tarnAppCore/application/TarnApplication.h"
+#include "app/WindowCover.h"
 #include "app/WindowTestSupport.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/cameras/Camera.h"
@@ -175,17 +176,19 @@ SilhouetteComparison compareWithObjectsHidden(SceneWindow& window, const std::ve
 {
     const QImage shown = window.grab();
     saveScreenshot(shown, screenshot);
+    // The pixels compared are those of the 3D view that nothing stands over in either picture.
+    std::vector<QRect> covered = app::windowtest::coversOf(window.view, QStringLiteral("graphicsLayer"));
     for (app::ProjectObject* object : objects)
         object->setVisible(false);
     const QImage hidden = window.grab();
+    const std::vector<QRect> coveredHidden = app::windowtest::coversOf(window.view, QStringLiteral("graphicsLayer"));
+    covered.insert(covered.end(), coveredHidden.begin(), coveredHidden.end());
     for (app::ProjectObject* object : objects)
         object->setVisible(true);
     const SilhouetteMask mask = silhouetteMask(window.camera.viewProjection(),
                                                window.camera.mainViewport().rect().vector(), worldTriangles(objects),
                                                shown.width(), shown.height());
-    const SilhouetteComparison comparison = compareAroundSilhouette(
-        mask, shown, hidden, sceneRegion(window.view),
-        {itemRect(window.view, "viewCubeArea"), itemRect(window.view, "sliceButton")}, 2);
+    const SilhouetteComparison comparison = compareAroundSilhouette(mask, shown, hidden, sceneRegion(window.view), covered, 2);
     // The objects drawn again, without a picture of them.
     window.nextFrame();
     window.nextFrame();

@@ -89,8 +89,9 @@ std::vector<glm::vec3> worldTriangles(const std::vector<app::ProjectObject*>& ob
 QRect sceneRegion(app::ApplicationView& view);
 
 // The window's picture of the objects against one with them hidden, around their silhouette in the
-// scene camera's main viewport, within the scene region and without the view cube's corner and
-// the slice button. Saves the picture with the objects as `screenshot` (area/name.png).
+// scene camera's main viewport, within the scene region and without the parts of it that items
+// stand over in either picture (the panels, the view cube, the slice button). Saves the picture
+// with the objects as `screenshot` (area/name.png).
 SilhouetteComparison compareWithObjectsHidden(SceneWindow& window, const std::vector<app::ProjectObject*>& objects,
                                               const std::string& screenshot);
 

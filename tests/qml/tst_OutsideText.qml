@@ -27,6 +27,7 @@ Item {
     Component { id: statistics; GCodeStatsPanel { height: 200 } }
     Component { id: headTab; PrinterHeadTab {} }
     Component { id: overridesEditor; OverridesEditor { width: 900; height: 400 } }
+    Component { id: fontPicker; PureFontPicker { width: 300 } }
     Component {
         id: statisticsModel
         QtObject { property var items: [] }
@@ -121,6 +122,13 @@ Item {
                      return {overridesModel: list}
                  },
                  item: function(name) { return "overridesTabText_" + name }},
+                {place: "font family in the font list", component: fontPicker,
+                 properties: function(name) { return {propertyItem: {name: "font", enabled: true, value: ""}, model: [name]} },
+                 root: function(made) {
+                     made.popup.open()
+                     return made.popup.contentItem
+                 },
+                 item: function() { return "fontPicker_font.entry0.text" }},
             ]
         }
 

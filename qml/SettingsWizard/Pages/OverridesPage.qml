@@ -119,9 +119,6 @@ Item {
     }
     BindingManagerPopup {
         id: bindingManager
-        parent: Overlay.overlay
-        x: parent ? Math.round((parent.width - width) / 2) : 0
-        y: parent ? Math.round((parent.height - height) / 3) : 0
         overridesModel: page.overridesModel
         uiScale: page.uiScale
         theme: page.theme

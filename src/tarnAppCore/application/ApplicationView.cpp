@@ -8,6 +8,7 @@
 #include <QGLFormat>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QQuickItem>
@@ -15,6 +16,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "tarnAppCore/application/FieldEditingEnd.h"
 #include "tarnAppCore/application/ProgramStatistics.h"
 #include "tarnAppCore/application/QuickDrawingWarmUp.h"
 #include "tarnAppCore/application/StartupProgress.h"
@@ -733,6 +735,12 @@ void ApplicationView::keyPressEvent(QKeyEvent* event)
     Q_EMIT onKeyPressEvent(event);
     if (!controlFirst && !event->isAccepted())
         QQuickView::keyPressEvent(event);
+}
+
+void ApplicationView::mousePressEvent(QMouseEvent* event)
+{
+    endFieldEditingOutside(*this, event->localPos());
+    QQuickView::mousePressEvent(event);
 }
 
 void ApplicationView::keyReleaseEvent(QKeyEvent* event)

@@ -152,6 +152,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // A press outside the text field being edited ends its editing first.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void onStatusChanged(QQuickView::Status status);

@@ -17,6 +17,7 @@
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/ProjectSelectionHandler.h"
 #include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/qmlModels/MarkupText.h"
 #include "tarnAppCore/qmlModels/MenuItem.h"
 #include "tarnAppCore/qmlModels/MenuModel.h"
 #include "tarnAppCore/qmlModels/PopupMenuItem.h"
@@ -321,7 +322,8 @@ DynamicArray<MenuItem*> MenuItemFactory::createRecentDocumentsPopupMenuItems(QOb
         const QString full = QString::fromStdString(path);
         auto* item = add(items, new MenuItem(parent, MenuItemType::MenuItem_HorizontalButton));
         item->setViewName(QFileInfo(full).fileName());
-        item->setTooltip(full);
+        // The path is outside text and the tooltip markup: it shows as written.
+        item->setTooltip(plainTextAsMarkup(full));
         item->setObjectName(full);
         item->setIcon(recentFileIcon(path));
         onClick(item, &app().fileOperations(), &AppFileOperations::onOpenRecentFile);

@@ -5,6 +5,7 @@
 
 #include "core/log.h"
 #include "reflection/PathText.h"
+#include "tarnAppCore/dictionary/EnumBindingPresentationData.h"
 
 namespace tarn::app {
 
@@ -28,6 +29,19 @@ SlicerParameterDictionary::Entry SlicerParameterDictionary::find(const std::stri
 {
     const auto found = mDictionary.find(key);
     return found == mDictionary.end() ? nullptr : found->second;
+}
+
+std::string SlicerParameterDictionary::areaTypeLabel(const std::string& areaType) const
+{
+    for (const auto& [key, entry] : mDictionary) {
+        const auto* choices = dynamic_cast<const EnumBindingPresentationData*>(entry.get());
+        if (choices == nullptr || choices->type != slicer::SlicerParameterType::AreaType)
+            continue;
+        for (const StringPair& pair : choices->stringPairs)
+            if (pair.key == areaType && !pair.value.empty())
+                return pair.value;
+    }
+    return areaType;
 }
 
 SlicerParameterDictionary::Entry SlicerParameterDictionary::findBpd(const std::string& path) const

@@ -67,6 +67,10 @@ public:
     bool erase(const std::string& key);
     // Removes every entry; the stale keys stay.
     void clear() { mDictionary.clear(); }
+    // The label of the area type (a polygon type name, "SupportPerimeter") that the area type
+    // choice lists of the entries give it, the first in key order that has one; the name itself
+    // when none does.
+    std::string areaTypeLabel(const std::string& areaType) const;
 
     // The packed dictionary file of the asset archive.
     static constexpr const char* AssetPath = "assets/BindingPresentationData/dictionary.json";

@@ -8,6 +8,7 @@
 #include "slicer/overrides/SlicerParamsOverride.h"
 #include "tarnAppCore/defaults/AreaType.h"
 #include "tarnAppCore/dictionary/ConditionEditing.h"
+#include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
 #include "tarnAppCore/propertyItems/ConditionItemListModel.h"
 #include "tarnAppCore/propertyItems/EditableTextPropertyItem.h"
@@ -51,11 +52,19 @@ bool flagOf(const QVariant& value)
 
 } // namespace
 
-ConditionManager::ConditionManager(slicer::SlicerParamsOverride& override, bool printingModeRow, QObject* parent)
+ConditionManager::ConditionManager(slicer::SlicerParamsOverride& override, bool printingModeRow, QObject* parent,
+                                   const SlicerParameterDictionary* dictionary)
     : QObject(parent), mOverride(override)
 {
+    // The area types by their labels; the condition stores their names.
     auto* areaType = new TextChoicesPropertyItem(nullptr, UIComboBoxType::ComboBoxType_TextOnly);
-    areaType->setEnumDataFromEnum<AreaType>();
+    DynamicArray<std::pair<std::string, QString>> areaTypes;
+    for (const auto& entry : enumNameTable<AreaType>()) {
+        const std::string name(entry.name);
+        const std::string label = dictionary != nullptr ? dictionary->areaTypeLabel(name) : name;
+        areaTypes.push_back({name, QString::fromStdString(label)});
+    }
+    areaType->setLabelledTexts(areaTypes);
     addRow(editing::AreaType, "Area type", areaType, "areaTypes[0]");
     // Thicknesses, layers and heights start at 0; their upper ends stay open ("above 2 mm").
     const QVector2D fromZero(0.0f, 0.0f);

@@ -15,6 +15,7 @@ namespace tarn::app {
 
 class BoolPropertyItem;
 class ConditionItemListModel;
+class SlicerParameterDictionary;
 
 // The editor of one override's condition: one row per kind of condition (area type, area
 // thickness, layer index, layer range and, when asked for, printing mode), each a check box that
@@ -32,7 +33,9 @@ class ConditionManager : public QObject {
     Q_PROPERTY(QObject* rowsModel READ rowsModel CONSTANT)
 
 public:
-    ConditionManager(slicer::SlicerParamsOverride& override, bool printingModeRow, QObject* parent);
+    // The area types show the dictionary's labels (their names without a dictionary).
+    ConditionManager(slicer::SlicerParamsOverride& override, bool printingModeRow, QObject* parent,
+                     const SlicerParameterDictionary* dictionary = nullptr);
     ~ConditionManager() override;
 
     // The items, row by row the check box and then its value editor.

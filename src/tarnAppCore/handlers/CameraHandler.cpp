@@ -18,6 +18,7 @@
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/handlers/FreeViewRect.h"
 #include "tarnAppCore/handlers/KeyboardHandler.h"
+#include "tarnAppCore/handlers/PanelBesidePoint.h"
 #include "tarnAppCore/handlers/SceneView.h"
 #include "tarnAppCore/project/ProjectBase.h"
 
@@ -59,6 +60,16 @@ bool usableWheelHit(const _3d::Model<float>* model)
 float wheelSign(int delta)
 {
     return delta > 0 ? 1.0f : (delta < 0 ? -1.0f : 0.0f);
+}
+
+// The rectangles of a list from QML; anything else is left out.
+std::vector<QRectF> rectsOf(const QVariantList& list)
+{
+    std::vector<QRectF> rects;
+    for (const QVariant& rect : list)
+        if (rect.canConvert<QRectF>())
+            rects.push_back(rect.toRectF());
+    return rects;
 }
 
 } // namespace
@@ -306,13 +317,15 @@ void CameraHandler::setFreeViewRectBeside(QRectF area, QRectF covered, qreal gap
     setFreeViewRect(finite ? freeRectBeside(area, covered, std::max<qreal>(0, gap)) : area);
 }
 
-void CameraHandler::setFreeViewRectBesidePanels(QRectF area, const QVariantList& covered, qreal gap)
+void CameraHandler::setFreeViewRectBesidePanels(QRectF area, const QVariantList& covered, qreal gap, QSizeF keep)
 {
-    std::vector<QRectF> panels;
-    for (const QVariant& rect : covered)
-        if (rect.canConvert<QRectF>())
-            panels.push_back(rect.toRectF());
-    setFreeViewRect(freeRectBeside(area, panels, gap));
+    setFreeViewRect(freeRectKeeping(area, rectsOf(covered), gap, keep));
+}
+
+QRectF CameraHandler::placePanelBeside(QPointF point, QSizeF size, QRectF room, const QVariantList& panels,
+                                       QRectF keepClear, qreal nearest, qreal gap) const
+{
+    return placePanelBesidePoint(point, size, room, rectsOf(panels), keepClear, nearest, gap);
 }
 
 void CameraHandler::resizeMainViewport(float width, float height)

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QRectF>
+#include <QSizeF>
 #include <QVariant>
 #include <QVariantList>
 
@@ -120,8 +121,16 @@ public:
     // The free rectangle is the part of the area beside the covered rectangle (a panel in the
     // view), `gap` away from it (see freeRectBeside).
     Q_INVOKABLE void setFreeViewRectBeside(QRectF area, QRectF covered, qreal gap);
-    // The same beside every panel of the list (rectangles; anything else is left out).
-    Q_INVOKABLE void setFreeViewRectBesidePanels(QRectF area, const QVariantList& covered, qreal gap);
+    // The same beside every panel of the list (rectangles; anything else is left out), keeping room
+    // beside the framed part for a box of the size `keep` (the head's panel beside the print; see
+    // freeRectKeeping) where it is not empty.
+    Q_INVOKABLE void setFreeViewRectBesidePanels(QRectF area, const QVariantList& covered, qreal gap,
+                                                 QSizeF keep = QSizeF());
+    // Where a panel of that size that belongs to the window point stands in the room beside the
+    // panels of the list and the outline kept clear (see placePanelBesidePoint); an empty rectangle
+    // where it has no room.
+    Q_INVOKABLE QRectF placePanelBeside(QPointF point, QSizeF size, QRectF room, const QVariantList& panels,
+                                        QRectF keepClear, qreal nearest, qreal gap) const;
     // The view cube's item rectangle in the layer, clamped into the layer.
     Q_INVOKABLE void setViewcubeViewport(QRect rect);
     // Moves the view cube so that its far corner lies at the point.

@@ -52,27 +52,6 @@ void reduceRuns(DynamicArray<QString>& texts)
     texts = std::move(reduced);
 }
 
-// The name a top-level strategy condition takes from the override's first binding.
-QString strategyConditionName(const BindingList& bindings)
-{
-    using namespace slicer;
-    if (bindings.items.empty())
-        return QStringLiteral("Base Parameters");
-    const TarnBinding& first = bindings.items.front();
-    if (dynamic_cast<const TarnConstValue<DynamicArray<DrawingGroup>>*>(first.source()) != nullptr)
-        return QStringLiteral("Drawing Order Manager");
-    const auto* target = dynamic_cast<const TarnValue<SlicerParameters<float>>*>(first.target());
-    if (target != nullptr && dynamic_cast<const TarnConstValue<bool>*>(first.source()) != nullptr) {
-        const std::string path = target->path();
-        static const std::string prefix = "contourCreationRules";
-        if (path.rfind(prefix, 0) == 0) {
-            const std::string rest = path.size() > 21 ? path.substr(21) : std::string();
-            return QString::fromStdString(rest.substr(0, rest.find('.')));
-        }
-    }
-    return QStringLiteral("Base Parameters");
-}
-
 // The role an object condition of the condition names exactly (other than the objects' own
 // contours), or empty.
 std::string roleOf(const slicer::EventCondition* condition)
@@ -87,6 +66,35 @@ std::string roleOf(const slicer::EventCondition* condition)
 }
 
 } // namespace
+
+QString OverrideConditionNames::areaTypeText(const std::string& areaType) const
+{
+    return QString::fromStdString(mDictionary != nullptr ? mDictionary->areaTypeLabel(areaType) : areaType);
+}
+
+QString OverrideConditionNames::strategyConditionName(const BindingList& bindings) const
+{
+    using namespace slicer;
+    if (bindings.items.empty())
+        return QStringLiteral("Base Parameters");
+    const TarnBinding& first = bindings.items.front();
+    if (dynamic_cast<const TarnConstValue<DynamicArray<DrawingGroup>>*>(first.source()) != nullptr)
+        return QStringLiteral("Drawing Order Manager");
+    const auto* target = dynamic_cast<const TarnValue<SlicerParameters<float>>*>(first.target());
+    if (target != nullptr && dynamic_cast<const TarnConstValue<bool>*>(first.source()) != nullptr) {
+        const std::string path = target->path();
+        static const std::string prefix = "contourCreationRules";
+        if (path.rfind(prefix, 0) == 0) {
+            const std::string rest = path.size() > 21 ? path.substr(21) : std::string();
+            const std::string rule = rest.substr(0, rest.find('.'));
+            // The rule's label ("Pillars" for "Pillar"), where the dictionary has one.
+            const SlicerParameterDictionary::Entry entry =
+                mDictionary != nullptr ? mDictionary->find(prefix + "." + rule) : nullptr;
+            return QString::fromStdString(entry && !entry->viewName.empty() ? entry->viewName : rule);
+        }
+    }
+    return QStringLiteral("Base Parameters");
+}
 
 DynamicArray<QString> OverrideConditionNames::extractConditionNames(const slicer::EventCondition* condition,
                                                                     const BindingList& bindings, int depth) const
@@ -112,14 +120,14 @@ DynamicArray<QString> OverrideConditionNames::conditionTexts(const slicer::Event
         // An area condition without area types has no name of its own; the areas of the role's
         // own kind go without saying.
         if (!area->areaTypes.empty() && area->areaTypes.front() != role)
-            texts.push_back(QString::fromStdString(area->areaTypes.front()));
+            texts.push_back(areaTypeText(area->areaTypes.front()));
     } else if (const auto* object = dynamic_cast<const ObjectEventCondition*>(condition)) {
         if (object->id.roleOp == AddresserId::Exactly && object->id.id.objectRoleString() != "Contour") {
             // The rule the override sets, else the role itself.
             const bool named = !bindings.items.empty() && bindings.items.front().target() != nullptr &&
                                updateCategoryNameFromBinding(bindings.items.front().target()->path(), texts);
             if (!named)
-                texts.push_back(QString::fromStdString(object->id.id.objectRoleString()));
+                texts.push_back(areaTypeText(object->id.id.objectRoleString()));
         } else if (object->id.strategyOp == AddresserId::Exactly && depth == 0) {
             texts.push_back(strategyConditionName(bindings));
         }
@@ -155,7 +163,10 @@ DynamicArray<QString> OverrideConditionNames::conditionTexts(const slicer::Event
         else
             texts.push_back(QStringLiteral("Layer at ") + f1(height->layerHeight) + QStringLiteral(" mm"));
     } else if (const auto* binding = dynamic_cast<const BindingCondition*>(condition)) {
-        texts.push_back(QString::fromStdString(binding->path));
+        // The parameter's view name where the dictionary has one.
+        const SlicerParameterDictionary::Entry entry =
+            mDictionary != nullptr ? mDictionary->find(binding->path) : nullptr;
+        texts.push_back(QString::fromStdString(entry && !entry->viewName.empty() ? entry->viewName : binding->path));
     } else if (const auto* mode = dynamic_cast<const PrintingModeEventCondition*>(condition)) {
         texts.push_back(QStringLiteral("Printing Mode: \"") + QString::fromStdString(mode->printingMode)
                         + QStringLiteral("\""));

@@ -18,7 +18,9 @@ class SlicerParameterDictionary;
 
 // The readable texts of override conditions: the title of an overrides editor row, the strategy an
 // override is filed under and the area type that narrows the parameters offered for adding. They
-// read the dictionary (may be null: no contour-rule categories) and change nothing.
+// read the dictionary (may be null: no contour-rule categories, and area types, roles, rules and
+// parameters go by their names) and change nothing. Area types and roles read as the dictionary's
+// area type labels, a rule as its label, a parameter as its view name.
 class OverrideConditionNames {
 public:
     explicit OverrideConditionNames(const SlicerParameterDictionary* dictionary) : mDictionary(dictionary) {}
@@ -41,6 +43,10 @@ public:
     static void updateStrategyName(const slicer::EventCondition* condition, std::string& strategy);
 
 private:
+    // The dictionary's label of the area type or role; the name without a dictionary.
+    QString areaTypeText(const std::string& areaType) const;
+    // The name of a top-level strategy condition, from the override's first binding.
+    QString strategyConditionName(const BindingList& bindings) const;
     // The texts of the condition inside an override whose objects have that role (empty: none).
     DynamicArray<QString> conditionTexts(const slicer::EventCondition* condition, const BindingList& bindings,
                                          int depth, const std::string& role) const;

@@ -257,14 +257,15 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
             PropertyItem* item = createPropertyItem(binding);
             if (item == nullptr)
                 continue;
-            item->setCategory(name);
             if (ruleEnable) {
+                // The switch keeps its dictionary category, the rule it reads as.
                 delete record->enableItem;
                 record->enableItem = qobject_cast<BoolPropertyItem*>(item);
                 if (record->enableItem == nullptr)
                     delete item;
                 continue;
             }
+            item->setCategory(name);
             BindingTypes type = BindingTypes::None;
             if (dynamic_cast<const TarnConstValue<float>*>(binding.source()) != nullptr)
                 type = BindingTypes::ConstValue;
@@ -752,11 +753,12 @@ void OverridesListModel::addAreaEntries(BindingTreeDataObject& root, unsigned ui
     for (BindingTreeDataObject* node : nodes) {
         for (const std::string& area : areas.at(node->path())) {
             const SlicerParamsOverride* own = areaOverrideOf(*owner, area);
+            const std::string label = mContext.dictionary != nullptr ? mContext.dictionary->areaTypeLabel(area) : area;
             auto* entry = new BindingTreeDataObject(
-                area, node->path() + AreaEntryMark + area, node->valueTypeName(),
+                label, node->path() + AreaEntryMark + area, node->valueTypeName(),
                 QStringLiteral("The value printed in the area %1 on these layers, set in an override of this "
                                "condition and that area")
-                    .arg(QString::fromStdString(area)),
+                    .arg(QString::fromStdString(label)),
                 node->dictionary());
             entry->setCheckable(true);
             entry->setActive(own != nullptr && own->bindings().find(node->path()) != own->bindings().items.end());

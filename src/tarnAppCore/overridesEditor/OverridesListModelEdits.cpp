@@ -499,8 +499,8 @@ bool OverridesListModel::switchBinding(CategoryPropertyItem& row, PropertyItem& 
 void OverridesListModel::setConditionManager()
 {
     delete mConditionManager;
-    mConditionManager =
-        new ConditionManager(*mEditedOverride, checkConfigFlag(Overrides::PrintingModeConditions), this);
+    mConditionManager = new ConditionManager(*mEditedOverride, checkConfigFlag(Overrides::PrintingModeConditions), this,
+                                             mContext.dictionary);
     Q_EMIT conditionManagerChanged();
 }
 

@@ -199,8 +199,10 @@ void PropertyItem::setId(const QString& id)
 
 void PropertyItem::setCategory(const QString& category)
 {
-    if (mCategory != category)
-        mCategory = category;
+    if (mCategory == category)
+        return;
+    mCategory = category;
+    Q_EMIT categoryChanged(mCategory);
 }
 
 void PropertyItem::setName(const QString& name)

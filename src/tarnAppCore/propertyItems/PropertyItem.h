@@ -29,7 +29,7 @@ class PropertyItem : public QObject, public GeneralSettingsPageItem {
     Q_OBJECT
     Q_PROPERTY(tarn::app::PropertyItemTypes::PropertyItemType type READ type CONSTANT)
     Q_PROPERTY(QString id READ id WRITE setId)
-    Q_PROPERTY(QString category READ category WRITE setCategory)
+    Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY categoryChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(QString viewName READ viewName WRITE setViewName NOTIFY viewNameChanged)
     Q_PROPERTY(QString postfix READ postfix WRITE setPostfix NOTIFY postfixChanged)
@@ -126,6 +126,7 @@ public:
 
 Q_SIGNALS:
     void nameChanged(QString value);
+    void categoryChanged(QString value);
     void viewNameChanged(QString value);
     void postfixChanged(QString value);
     void toolTipChanged(QString value);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+
 namespace tarn::app {
 
 namespace {
@@ -72,6 +75,11 @@ void ComboTreeViewModel::renumber()
     if (mRoot) {
         mRoot->setIndex(-1);
         mRoot->updateIndicesAndLevels();
+        // A fold changes the rows shown, which the views size their lists by.
+        mRoot->for_each([this](TreeDataObjectBase& node, int) {
+            connect(&node, &TreeDataObjectBase::expandedChanged, this, &ComboTreeViewModel::onFoldChanged,
+                    Qt::UniqueConnection);
+        });
     }
     mRowCount = mRoot ? mRoot->count([](const TreeDataObjectBase& node) { return node.index() >= 0; }) : 0;
 }
@@ -92,10 +100,18 @@ void ComboTreeViewModel::updateFilterTextByIndex(int idx)
     Q_EMIT filterTextChanged();
 }
 
+void ComboTreeViewModel::onFoldChanged()
+{
+    if (!mExpandingAll)
+        Q_EMIT itemCountChanged();
+}
+
 void ComboTreeViewModel::expandAll()
 {
     if (!mRoot)
         return;
+    // One count signal for all the folds opened.
+    const QScopedValueRollback<bool> expanding(mExpandingAll, true);
     mRoot->setExpanded(true);
     mRoot->setHidden(false);
     mRoot->for_each([](TreeDataObjectBase& node, int) {
@@ -105,10 +121,17 @@ void ComboTreeViewModel::expandAll()
     Q_EMIT itemCountChanged();
 }
 
-bool ComboTreeViewModel::matches(const TreeDataObjectBase& node, const QString& text) const
+bool ComboTreeViewModel::matches(const TreeDataObjectBase& node, const QStringList& words) const
 {
-    if (!node.displayName().contains(text, Qt::CaseInsensitive))
-        return false;
+    // Every word in the node's label or in the label of a group it is in (the root's is none).
+    for (const QString& word : words) {
+        bool found = false;
+        for (const TreeDataObjectBase* each = &node; each != nullptr && each != mRoot.get() && !found;
+             each = each->parentNode())
+            found = each->displayName().contains(word, Qt::CaseInsensitive);
+        if (!found)
+            return false;
+    }
     if (!mShowActiveOnly.value())
         return true;
     const auto* binding = qobject_cast<const BindingTreeDataObject*>(&node);
@@ -125,12 +148,19 @@ void ComboTreeViewModel::filter(const QString& text)
     mFilterText = text;
     if (!mRoot)
         return;
-    if (text.isEmpty()) {
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (words.isEmpty())
         setAllVisible();
-        return;
-    }
-    mRoot->for_each([this, &text](TreeDataObjectBase& node, int) {
-        if (!matches(node, text)) {
+    else
+        showMatches(words);
+    // The views size their lists by the rows shown.
+    Q_EMIT itemCountChanged();
+}
+
+void ComboTreeViewModel::showMatches(const QStringList& words)
+{
+    mRoot->for_each([this, &words](TreeDataObjectBase& node, int) {
+        if (!matches(node, words)) {
             node.setHidden(true);
             return;
         }

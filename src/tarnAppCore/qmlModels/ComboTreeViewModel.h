@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
@@ -59,7 +60,9 @@ public:
     Q_INVOKABLE void updateFilterTextByIndex(int idx);
     // Expands and shows every node.
     Q_INVOKABLE void expandAll();
-    // Stores the text as the filter text and shows the matching nodes (all by folding when empty).
+    // Stores the text as the filter text and shows the nodes that hold each of its words, in their
+    // own label or in a group's they are in, with their groups (all by folding when it has no
+    // word); itemCountChanged follows, as it follows a node's fold.
     Q_INVOKABLE void filter(const QString& text, bool handleExactMatch);
     Q_INVOKABLE void filter(const QString& text);
     // Filters again with the current text; the switch is read from showActiveOnly.
@@ -87,13 +90,18 @@ Q_SIGNALS:
 private:
     void renumber();
     void prune(std::vector<TreeDataObjectBase*> nodes);
-    bool matches(const TreeDataObjectBase& node, const QString& text) const;
+    bool matches(const TreeDataObjectBase& node, const QStringList& words) const;
+    // The match rule over every node but the root.
+    void showMatches(const QStringList& words);
+    // A node was folded or unfolded: the rows shown changed.
+    void onFoldChanged();
 
     ComboTreeFilterValidator* mValidator = nullptr; // a QObject child
     std::unique_ptr<BindingTreeDataObject> mRoot;
     ComboTreeSwitch mShowActiveOnly;
     QString mFilterText;
     int mRowCount = 0;
+    bool mExpandingAll = false;
 };
 
 } // namespace tarn::app

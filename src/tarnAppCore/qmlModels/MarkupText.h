@@ -12,4 +12,8 @@ namespace tarn::app {
 QString markupEscaped(const QString& text);
 std::string markupEscaped(const std::string& text);
 
+// Outside text as a whole markup text of its own (a tooltip that shows a path): escaped, with its
+// runs of spaces and its line breaks kept, so that the view shows every character as written.
+QString plainTextAsMarkup(const QString& text);
+
 } // namespace tarn::app

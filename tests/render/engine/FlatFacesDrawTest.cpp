@@ -1,8 +1,6 @@
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -60,10 +58,7 @@ protected:
         Entity* camera = addCamera(eye, glm::vec3(0.0f), wholeView, false, 1.0471976f, 0, 0.05f, 100.0f);
         Entity* entity = addModel(mesh, look);
         entity->component<TransformComponent>()->scale = scale;
-        while (resources().meshBuildPending(&mesh)) {
-            resources().finishMeshBuilds();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        EXPECT_TRUE(finishMeshBuild(mesh)) << "the mesh's arrays were not built within a minute";
         const Picture picture = frame();
         engine.destroyEntity(entity);
         engine.destroyEntity(camera);

@@ -1,7 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -110,10 +108,7 @@ protected:
     {
         Entity* entity = addModel(mesh, look);
         // A large mesh's arrays are built aside first.
-        while (resources().meshBuildPending(&mesh)) {
-            resources().finishMeshBuilds();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        EXPECT_TRUE(finishMeshBuild(mesh)) << "the mesh's arrays were not built within a minute";
         EXPECT_TRUE(resources().prepareOutlineEdges(&mesh));
         return entity;
     }

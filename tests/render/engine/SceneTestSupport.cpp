@@ -1,6 +1,7 @@
 #include "render/engine/SceneTestSupport.h"
 
 #include <cstdlib>
+#include <thread>
 
 #include "render/device/GLRenderResources.h"
 
@@ -84,6 +85,20 @@ void SceneTest::useTexture(Entity* entity, const Image& image)
     textureLists.push_back(std::make_unique<std::vector<RenderCachedImage>>());
     textureLists.back()->push_back(resources().createImage(&image));
     entity->add(resources().createImageShaderResourceSet(textureLists.back().get()));
+}
+
+bool SceneTest::finishMeshBuild(const Mesh<float>& mesh, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        resources().finishMeshBuilds();
+        if (!resources().meshBuildPending(&mesh))
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        // The build runs on a thread of its own: a short rest between looks at it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 Picture SceneTest::frame()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -140,6 +141,9 @@ protected:
 
     // Camera and render systems, then the view's pixels.
     Picture frame();
+    // Uploads the mesh's arrays once their build aside is done, as the renderer does between
+    // frames, waiting for it for at most `limit`; whether it was done (or there was none).
+    bool finishMeshBuild(const Mesh<float>& mesh, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
     CameraSystem cameras;
     std::optional<RenderSystem> renderer;

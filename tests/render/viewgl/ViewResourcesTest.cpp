@@ -326,12 +326,22 @@ TEST_F(MovingModelsView, APickAfterANewLookReadsThePickImagesAndOneAfterAMoveDra
     const glm::vec3 hull = sphere.center + glm::vec3(0.0f, -0.3f * sphere.radius, 0.0f);
     const glm::vec3 window = camera.project(hull, glm::vec4(0, 0, kMovingWidth, kMovingHeight));
     const QPointF at(window.x, kMovingHeight - 1 - window.y);
+    // The click's answers come back from the view's picking in its frames: the release is the last.
+    int answered = 0;
+    layer->pickHandler().mouseRelease.connect([&answered](PickEvent<float>&) { ++answered; });
     const auto clickOnTheHull = [&] {
         pressed.clear();
+        const int before = answered;
         click(at);
-        nextFrame();
-        nextFrame();
-        QTest::qWait(50);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (answered > before)
+                    return true;
+                layer->forceRenderFrame();
+                return false;
+            },
+            30000))
+            << "the click's pick was not answered within 30 s";
     };
     clickOnTheHull();
     ASSERT_EQ(pressed, std::vector<const ModelF*>{copies.front().get()});

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -15,7 +14,9 @@
 #include "reflection/TarnValue.h"
 #include "reflection/TypeName.h"
 #include "slicer/parameters/SlicerParameters.h"
+#include "support/MemberNames.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
+#include "tarnAppCore/dictionary/EnumBindingPresentationData.h"
 #include "tarnAppCore/dictionary/NumericBindingPresentationData.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/qmlModels/BindingDataCache.h"
@@ -191,26 +192,6 @@ TEST_F(BindingDataCache, TheSourceTreeOfATypeIsTheMasterCopyWithoutTheOtherTypes
 }
 
 
-// Whether a row's name is a member name rather than a person's label: empty, with brackets or an
-// underscore, starting with a small letter ("speed", "x"), with a hump inside a word
-// ("chamberTemperature", "baseOffset Y") or a path component followed by a component letter
-// ("Offset Y").
-bool readsAsMemberName(const std::string& name, const std::string& path)
-{
-    if (name.empty() || name.find_first_of("[]_") != std::string::npos || std::islower(static_cast<unsigned char>(name[0])))
-        return true;
-    for (std::size_t i = 1; i < name.size(); ++i)
-        if (std::islower(static_cast<unsigned char>(name[i - 1])) && std::isupper(static_cast<unsigned char>(name[i])))
-            return true;
-    for (const char* letter : {" X", " Y", " Z"}) {
-        const std::size_t at = name.size() - 2;
-        if (name.size() > 2 && name.compare(at, 2, letter) == 0 &&
-            ("." + path + ".").find("." + name.substr(0, at) + ".") != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 TEST(BindingRowNames, TheTestTellsMemberNamesFromLabels)
 {
     const struct {
@@ -234,6 +215,30 @@ TEST(BindingRowNames, TheTestTellsMemberNamesFromLabels)
         EXPECT_EQ(readsAsMemberName(each.name, each.path), each.member) << each.name;
 }
 
+// The rows of the tree whose names read as member names, one line each, and the count of its rows.
+int unlabelledRows(const BindingTreeDataObject& tree, std::vector<std::string>& unnamed)
+{
+    int rows = 0;
+    const_cast<BindingTreeDataObject&>(tree).for_each([&](app::TreeDataObjectBase& node, int) {
+        const auto* binding = qobject_cast<const BindingTreeDataObject*>(&node);
+        ++rows;
+        if (readsAsMemberName(node.name(), binding->path()))
+            unnamed.push_back(binding->path() + " shows \"" + node.name() + "\"");
+    });
+    return rows;
+}
+
+// The lines without repeats, each on a line of its own.
+std::string listedOnce(std::vector<std::string> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    std::string listed;
+    for (const std::string& line : lines)
+        listed += "\n  " + line;
+    return listed;
+}
+
 // Every row the binding manager can show, and every parameter of the strategy that an override
 // row can show (the area processors' fields among them), reads with a label of the dictionary.
 TEST_F(BindingDataCache, EveryRowOfTheBindingManagerShowsALabel)
@@ -243,26 +248,43 @@ TEST_F(BindingDataCache, EveryRowOfTheBindingManagerShowsALabel)
     std::vector<std::string> unnamed;
     const BindingTreeDataObject* targets = cache.targetMasterPlan();
     ASSERT_NE(targets, nullptr);
-    int rows = 0;
-    const_cast<BindingTreeDataObject*>(targets)->for_each([&](app::TreeDataObjectBase& node, int) {
-        const auto* binding = qobject_cast<const BindingTreeDataObject*>(&node);
-        ++rows;
-        if (readsAsMemberName(node.name(), binding->path()))
-            unnamed.push_back(binding->path() + " shows \"" + node.name() + "\"");
-    });
-    EXPECT_GT(rows, 100);
+    EXPECT_GT(unlabelledRows(*targets, unnamed), 100);
     for (const auto& [key, entry] : mDictionary.container()) {
         const bool strategyParameter =
             dynamic_cast<const TarnValue<slicer::SlicerParameters<float>>*>(entry->object.get()) != nullptr;
         if (entry->visible && strategyParameter && readsAsMemberName(entry->viewName, key))
             unnamed.push_back(key + " is labelled \"" + entry->viewName + "\"");
     }
-    std::sort(unnamed.begin(), unnamed.end());
-    unnamed.erase(std::unique(unnamed.begin(), unnamed.end()), unnamed.end());
-    std::string listed;
-    for (const std::string& line : unnamed)
-        listed += "\n  " + line;
-    EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " rows without a label:" << listed;
+    EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " rows without a label:" << listedOnce(unnamed);
+}
+
+// Every row of the linked values' source tree (the slicer state, the printer with its bed, heads,
+// extruder and filament, the computed values) and every area type choice of the dictionary reads
+// with a label.
+TEST_F(BindingDataCache, EveryLinkedValueSourceAndAreaTypeShowsALabel)
+{
+    app::BindingDataCache cache(mDictionary, mSettings, mStrategy);
+    cache.init();
+    std::vector<std::string> unnamed;
+    const BindingTreeDataObject* sources = cache.sourceMasterPlan();
+    ASSERT_NE(sources, nullptr);
+    EXPECT_GT(unlabelledRows(*sources, unnamed), 500) << "the sources hold the state, the printer and its parts";
+    int areaTypeLists = 0;
+    for (const auto& [key, entry] : mDictionary.container()) {
+        const auto* choices = dynamic_cast<const app::EnumBindingPresentationData*>(entry.get());
+        if (choices == nullptr || choices->type != slicer::SlicerParameterType::AreaType)
+            continue;
+        ++areaTypeLists;
+        for (const app::StringPair& pair : choices->stringPairs)
+            if (readsAsMemberName(pair.value, pair.key))
+                unnamed.push_back(key + " offers \"" + pair.value + "\"");
+    }
+    EXPECT_GT(areaTypeLists, 0);
+    EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " without a label:" << listedOnce(unnamed);
+    // The area types read as the dictionary's labels wherever the window names one.
+    EXPECT_EQ(mDictionary.areaTypeLabel("SupportPerimeter"), "Support perimeter");
+    EXPECT_EQ(mDictionary.areaTypeLabel("Loop"), "Loops");
+    EXPECT_EQ(mDictionary.areaTypeLabel("NoSuchArea"), "NoSuchArea") << "an unknown type keeps its name";
 }
 
 // A length, width, distance, height, thickness or diameter the window edits shows its unit, a

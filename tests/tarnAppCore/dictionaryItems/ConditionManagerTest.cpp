@@ -1,13 +1,17 @@
 // The condition manager's rows over an override's condition.
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <QVector2D>
 #include <nlohmann/json.hpp>
 
 #include "reflection/PropertyJson.h"
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/overrides/SlicerParamsOverride.h"
+#include "tarnAppCore/dictionary/EnumBindingPresentationData.h"
+#include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
+#include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
 #include "tarnAppCore/propertyItems/ConditionItemListModel.h"
 #include "tarnAppCore/propertyItems/NumericPropertyItem.h"
 #include "tarnAppCore/propertyItems/PropertyItem.h"
@@ -76,6 +80,37 @@ TEST(ConditionManager, TickingAreaTypeOverAStrategyConditionAndUntickingIt)
     EXPECT_EQ(override.condition(), strategy);
     EXPECT_EQ(conditionText(override), before);
     EXPECT_FALSE(editor(manager, 0)->enabled());
+}
+
+// The area types show the dictionary's labels and the condition keeps their names: a loaded name
+// selects its label, a chosen label writes its name.
+TEST(ConditionManager, TheAreaTypesShowTheirLabelsAndStoreTheirNames)
+{
+    using namespace slicer;
+    app::SlicerParameterDictionary dictionary;
+    const auto areaTypes = app::EnumBindingPresentationData::createAreaType(app::AreaType::Perimeter);
+    for (app::StringPair& pair : areaTypes->stringPairs)
+        if (pair.key == "SupportPerimeter" || pair.key == "SupportInterface")
+            pair.value = pair.key == "SupportPerimeter" ? "Support perimeter" : "Support interface";
+    dictionary.set("contourCreationRules.Support.guardArea", areaTypes);
+    SlicerParamsOverride override;
+    override.setCondition(new AreaEventCondition(std::string("SupportInterface")));
+    ConditionManager manager(override, false, nullptr, &dictionary);
+    auto* areaType = qobject_cast<app::ChoicesPropertyItem*>(editor(manager, 0));
+    ASSERT_NE(areaType, nullptr);
+    EXPECT_EQ(areaType->currentText(), QStringLiteral("Support interface"));
+    QStringList shown;
+    for (int row = 0; row < areaType->enumListModel()->rowCount(); ++row)
+        shown.push_back(areaType->enumListModel()->itemByIndex(row)->viewName);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Support perimeter"))) << shown.join(", ").toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("SupportPerimeter")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Perimeter"))) << "a type without a label shows its name";
+
+    areaType->setCurrentText(QStringLiteral("Support perimeter"));
+    const auto* area = dynamic_cast<AreaEventCondition*>(override.condition());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->areaTypes[0], "SupportPerimeter");
+    EXPECT_EQ(areaType->value().toString(), QStringLiteral("SupportPerimeter"));
 }
 
 // Two conditions of one class: opening and closing changes nothing, and the row edits the later.

@@ -11,6 +11,7 @@
 #include "slicer/parameters/DrawingGroup.h"
 #include "slicer/parameters/SlicerParameters.h"
 #include "tarnAppCore/dictionary/BindingPresentationData.h"
+#include "tarnAppCore/dictionary/EnumBindingPresentationData.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
@@ -135,6 +136,14 @@ TEST(OverrideConditionNames, RoleRowsReadAsTheirRuleAndLayer)
         entry->category = category;
         dictionary.set(path, entry);
     }
+    // The area types and roles read as the dictionary's labels.
+    const auto areaTypes = app::EnumBindingPresentationData::createAreaType(app::AreaType::Perimeter);
+    for (app::StringPair& pair : areaTypes->stringPairs)
+        if (pair.key == "SupportInterface")
+            pair.value = "Support interface";
+        else if (pair.key == "Pillar")
+            pair.value = "Pillars";
+    dictionary.set("contourCreationRules.Support.guardArea", areaTypes);
     const auto role = [](const char* name) { return ObjectEventCondition::roleStrategyEventCondition(name, "Default"); };
     const LayerEventCondition<float> first(0.0f, HeightRange<float>::BottomIncluded);
     const struct {
@@ -152,7 +161,9 @@ TEST(OverrideConditionNames, RoleRowsReadAsTheirRuleAndLayer)
          "contourCreationRules.Brim.enabled", "Brim & First layer"},
         // A binding of no rule: the row is the role's.
         {{new ObjectEventCondition(role("Support")), new AreaEventCondition("SupportInterface")},
-         "areaGenerationParams.fill.density", "Support & SupportInterface"},
+         "areaGenerationParams.fill.density", "Support & Support interface"},
+        {{new ObjectEventCondition(role("Pillar")), new AreaEventCondition("SupportInterface")},
+         "areaGenerationParams.fill.density", "Pillars & Support interface"},
         {{new ObjectEventCondition(role("Support")), new AreaEventCondition("Support")}, "areaGenerationParams.fill.density",
          "Support"},
     };
@@ -165,6 +176,15 @@ TEST(OverrideConditionNames, RoleRowsReadAsTheirRuleAndLayer)
         override.bindings().items.push_back(floatBinding(each.binding));
         EXPECT_EQ(OverrideConditionNames(&dictionary).extractConditionName(override).toStdString(), each.title);
     }
+    // A strategy's own rule row reads as the rule's label.
+    auto rule = std::make_shared<app::BindingPresentationData>();
+    rule->viewName = "Pillars";
+    dictionary.set("contourCreationRules.Pillar", rule);
+    SlicerParamsOverride strategyRow;
+    strategyRow.setCondition(ObjectEventCondition::strategyEventCondition("Default"));
+    strategyRow.bindings().items.push_back(
+        TarnBinding::createValued<SlicerParameters<float>>(true, "contourCreationRules.Pillar.enabled"));
+    EXPECT_EQ(OverrideConditionNames(&dictionary).extractConditionName(strategyRow).toStdString(), "Pillars");
 }
 
 TEST(OverrideConditionNames, AreaTypeNames)

@@ -223,15 +223,21 @@ TEST(ComboTree, FilterTextFollowsTheChosenRow)
 TEST(ComboTree, FilterIgnoresCaseAndShowsAncestors)
 {
     ComboFixture f;
+    // The views size their lists by the count of the rows a filter leaves, the root's with them.
+    QSignalSpy counted(&f.model, &ComboTreeViewModel::itemCountChanged);
     f.model.filter(QStringLiteral("SPEED"));
     EXPECT_EQ(f.shown(), (std::vector<std::string>{"segmentParams", "segmentParams.speed", "travelParams",
                                                    "travelParams.speed"}));
+    EXPECT_EQ(counted.count(), 1);
+    EXPECT_EQ(f.model.itemCount(), 5);
     EXPECT_EQ(f.model.rowCount(), 18); // hidden rows keep their rows
     f.checkNumbering();
 
-    // A match in a collapsed branch shows the branch's head instead.
+    // A match in a collapsed branch shows the branch's head instead. The fold changes the count.
     f.model.expandAll();
+    counted.clear();
     f.node("travelParams")->setExpanded(false);
+    EXPECT_EQ(counted.count(), 1);
     f.model.filter(QStringLiteral("speed"));
     EXPECT_EQ(f.shown(), (std::vector<std::string>{"segmentParams", "segmentParams.speed", "travelParams"}));
 
@@ -245,6 +251,31 @@ TEST(ComboTree, FilterIgnoresCaseAndShowsAncestors)
     f.model.expandAll();
     EXPECT_EQ(count.count(), 1);
     EXPECT_EQ(f.model.itemCount(), 19);
+}
+
+// Each typed word is looked for in a row's label and in its groups' labels: a group's word lists the
+// group's rows, several words list the rows that hold them all.
+TEST(ComboTree, FilterFindsEveryWordInARowsLabelOrItsGroups)
+{
+    ComboFixture f;
+    const struct {
+        const char* text;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"travel", {"travelParams", "travelParams.retract", "travelParams.speed"}},
+        {"travel speed", {"travelParams", "travelParams.speed"}},
+        {"Speed  TRAVEL", {"travelParams", "travelParams.speed"}},
+        {"loop enabled", {"contourCreationRules", "contourCreationRules.Loop", "contourCreationRules.Loop.enabled"}},
+        {"rules count", {"contourCreationRules", "contourCreationRules.Loop", "contourCreationRules.Loop.loopCount"}},
+        {"travel density", {}},
+    };
+    for (const auto& each : cases) {
+        f.model.filter(QString::fromLatin1(each.text));
+        EXPECT_EQ(f.shown(), each.shown) << each.text;
+    }
+    // Blanks alone are no word: the whole tree shows.
+    f.model.filter(QStringLiteral("   "));
+    EXPECT_EQ(f.shown(), paths(f.root()));
 }
 
 TEST(ComboTree, ShowActiveOnlyKeepsActiveNodesAndTheirAncestors)

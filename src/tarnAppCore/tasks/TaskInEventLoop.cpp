@@ -1,6 +1,7 @@
 #include "tarnAppCore/tasks/TaskInEventLoop.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include <QEventLoop>
 
@@ -12,11 +13,16 @@ void runTurningEventLoop(AsyncTask<void>& task, const std::function<void()>& wor
 {
     QEventLoop loop;
     std::exception_ptr failure;
-    task.start([&work, &loop, &failure](AsyncTask<void>&) {
+    task.start([&work, &loop, &failure](AsyncTask<void>& running) {
         try {
             work();
+            running.finish();
+        } catch (const std::exception& error) {
+            failure = std::current_exception();
+            running.fail(error.what());
         } catch (...) {
             failure = std::current_exception();
+            running.fail("Unknown exception");
         }
         // The last use of this call's locals on the worker: the loop ends once it has run.
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);

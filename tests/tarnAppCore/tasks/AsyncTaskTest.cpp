@@ -263,6 +263,8 @@ TEST(AsyncTask, WorkRunTurningTheEventLoopRunsAsideWhileEventsAreHandled)
                                           [] { throw std::runtime_error("broken"); }),
                  std::runtime_error);
     ASSERT_TRUE(runEventsUntil([&ends] { return ends.count() == 2; }));
+    ASSERT_EQ(ends.errors.size(), 1u);
+    EXPECT_EQ(ends.errors.front(), std::make_pair(QString("Aside failing"), QString("broken")));
 }
 
 } // namespace

@@ -805,6 +805,8 @@ void TarnApplication::clear()
     // A first view wished for the project that goes is not framed in the next one.
     if (mFirstViews != nullptr)
         mFirstViews->cancel();
+    if (mQmlModels != nullptr)
+        mQmlModels->onProjectClearStarted();
     mServices->clipBoard().clear();
     mServices->undoEngine().clear();
     mServices->sequenceIdHandler().clear();

@@ -12,18 +12,24 @@
 //   Window/Selection: 20 clicks, on the model and on the empty bed by turns; the time from the click
 //     to the end of the first frame that shows the new selection, and the frames drawn until then
 //     (median and worst). Target: at most PrusaSlicer's 0.28-0.43 s and at most 2 frames.
-//   Window/ToolPanels: every tool of the design and prepare ribbons that has a panel, opened by a click on its button;
-//     the time from the click to the end of the first frame that shows its panel (median, worst and
-//     each tool's time), the time until the window's items show it and the frames drawn until the
-//     end of that frame (median and worst). Target: at most 200 ms.
+//   Window/ToolPanels: every tool of the design and prepare ribbons that has a panel, opened by a
+//     click on its button (the ribbon scrolled to it first) and closed by a click on the panel's close
+//     button; the time from the click to the end of the first frame that shows its panel (median,
+//     worst and each tool's time), the time until the window's items show it and the frames drawn
+//     until the end of that frame (median and worst). Target: at most 200 ms. All of it twice, and
+//     the resident size each round added once the window was idle. Target: at most 60 MiB the
+//     first round, nothing the second.
 //   Window/OverrideManager: on the Prepare page's overrides of the strategy "Default", an override
 //     made with a layer range ("Add override", the range, Add), given another range (its cogwheel,
 //     the range, Update) and deleted (its cogwheel, Delete), five times; for each button the time
 //     from the click to the end of the first frame without the manager (median and worst), and
 //     the longest time the GUI thread did not turn its event loop from the click until a second
-//     after. Target: at most 200 ms.
+//     after. Target: at most 200 ms. The models' strategy, the window's size and page are put back
+//     afterwards.
 //   Window/Memory: the resident size with the model loaded, after selecting it, after moving it with
 //     the Move tool and after slicing it (MiB).
+// A step a benchmark cannot take (an item that does not show, a click that changes nothing) ends it
+// with the reason as its error; the run then lists every such reason and fails.
 // Every time is wall time on the GUI thread's clock; the frames are the window's frameSwapped.
 
 #include <benchmark/benchmark.h>
@@ -38,8 +44,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,7 +186,44 @@ private:
     std::vector<Swap> mSwaps;
 };
 
+// A step a benchmark could not take (a button that does not show, a click that changes nothing): the
+// benchmark ends with the reason as its error, and the run fails with every such reason.
+class StepFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+void require(bool done, const std::string& reason)
+{
+    if (!done)
+        throw StepFailed(reason);
+}
+
+std::string text(const QString& string)
+{
+    return string.toStdString();
+}
+
+// Runs its function when it goes, also where a step failed: what a benchmark changed is put back for
+// the ones after it. The function throws nothing.
+class OnExit {
+public:
+    explicit OnExit(std::function<void()> function) : mFunction(std::move(function)) {}
+    OnExit(const OnExit&) = delete;
+    OnExit& operator=(const OnExit&) = delete;
+    ~OnExit() { mFunction(); }
+
+private:
+    std::function<void()> mFunction;
+};
+
+// The benchmarks that failed, with their reasons, in the order they ran.
+std::vector<std::string> gFailures;
+
 // Processes the program's events until the condition holds or the time is up; whether it holds.
+// The objects the program let go with deleteLater() go as its event loop lets them go: processEvents()
+// outside a running loop deletes only those let go inside an event's handling, never those the
+// benchmark's own calls let go (a page's panel the strategy's change unloaded, say).
 template <typename Condition>
 bool waitFor(Condition condition, int milliseconds = 120000)
 {
@@ -188,6 +233,7 @@ bool waitFor(Condition condition, int milliseconds = 120000)
         if (timer.elapsed() > milliseconds)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(1);
     }
     return true;
@@ -269,6 +315,8 @@ struct Session {
     std::unique_ptr<FrameWatch> frames;
     std::vector<double> clickDelays;
     double firstModelFrameMs = 0.0;
+    // Why the start did not bring the model into the window; empty when it did.
+    std::string startFailure;
 
     tarn::app::TarnApplication& application() { return program->application(); }
     tarn::app::ApplicationView& view() { return *application().view(); }
@@ -301,7 +349,14 @@ struct Session {
         Clock::time_point end;
         view().update();
         layer().update();
-        waitFor([&] { return frames->endOfFrameAfter(mark, end); }, 10000);
+        require(waitFor([&] { return frames->endOfFrameAfter(mark, end); }, 10000), "the window drew no frame in 10 s");
+    }
+    void showPage(tarn::app::PageType::Type page)
+    {
+        if (application().activePage() != page)
+            application().setActivePage(page);
+        require(waitFor([&] { return application().activePage() == page; }, 20000),
+                "the window did not show the page " + std::to_string(int(page)));
     }
     // Waits until no frame was drawn for the given time.
     void quiet(int milliseconds = 500)
@@ -318,7 +373,33 @@ struct Session {
     }
 };
 
-// The session the benchmarks share, started by the first one that asks for it.
+// Starts the program with the model on its command line as a person does, and takes the clicks
+// during its import: from the window's first frame on screen until a second after the model's first
+// frame.
+void start(Session& s)
+{
+    const QString model = QStringLiteral(TARN_SHARED_MODELS_DIR "/3DBenchy.3mf");
+    s.program = std::make_unique<tarn::app::StartedProgram>(QStringList{model});
+    s.frames = std::make_unique<FrameWatch>(s.view());
+    const auto started = Clock::now();
+    require(waitFor([&] { return s.frames->lastFrame() != Clock::time_point(); }, 10000),
+            "the window drew no frame in 10 s after the start");
+    PostedClicks clicks(s.view(), s.statusLinePoint());
+    require(waitFor([&] { return s.imported(); }), "the model of the command line was not in the window 120 s after the start");
+    s.nextFrame();
+    s.firstModelFrameMs = msSince(started);
+    const auto shown = Clock::now();
+    waitFor([&] { return msSince(shown) > 1000; });
+    clicks.stop();
+    waitFor([&] { return clicks.delays().size() >= 1; }, 5000);
+    QCoreApplication::processEvents();
+    s.clickDelays = clicks.delays();
+    require(!s.clickDelays.empty(), "the window handled none of the clicks posted during the import");
+    s.quiet();
+}
+
+// The session the benchmarks share, started once by the first one that asks for it; every benchmark
+// fails with the reason where the start failed.
 Session* gSession = nullptr;
 
 Session& session()
@@ -326,26 +407,14 @@ Session& session()
     static Session* started = [] {
         auto* made = new Session();
         gSession = made;
-        const QString model = QStringLiteral(TARN_SHARED_MODELS_DIR "/3DBenchy.3mf");
-        made->program = std::make_unique<tarn::app::StartedProgram>(QStringList{model});
-        made->frames = std::make_unique<FrameWatch>(made->view());
-        const auto start = Clock::now();
-        // Clicks go on from the window's first frame on screen until a second after the model's
-        // first frame.
-        waitFor([made] { return made->frames->lastFrame() != Clock::time_point(); }, 10000);
-        PostedClicks clicks(made->view(), made->statusLinePoint());
-        waitFor([made] { return made->imported(); });
-        made->nextFrame();
-        made->firstModelFrameMs = msSince(start);
-        const auto shown = Clock::now();
-        waitFor([&] { return msSince(shown) > 1000; });
-        clicks.stop();
-        waitFor([&] { return clicks.delays().size() >= 1; }, 5000);
-        QCoreApplication::processEvents();
-        made->clickDelays = clicks.delays();
-        made->quiet();
+        try {
+            start(*made);
+        } catch (const StepFailed& failure) {
+            made->startFailure = failure.what();
+        }
         return made;
     }();
+    require(started->startFailure.empty(), "the start failed: " + started->startFailure);
     return *started;
 }
 
@@ -363,10 +432,7 @@ void clickDuringImport(benchmark::State& state)
 
 void showDesignPage(Session& s)
 {
-    if (s.application().activePage() != tarn::app::PageType::Design) {
-        s.application().setActivePage(tarn::app::PageType::Design);
-        waitFor([&] { return s.application().activePage() == tarn::app::PageType::Design; });
-    }
+    s.showPage(tarn::app::PageType::Design);
     s.nextFrame();
     s.quiet();
 }
@@ -467,17 +533,18 @@ void selection(benchmark::State& state)
                                                         .pageNavModel()
                                                         .ribbon(tarn::app::PageType::Design)
                                                         ->findCurrentActiveToolItem();
-                std::fprintf(stderr, "click %d (%s, %d %d) did not %s the model (selection paused %d, tool %s)\n", click,
-                             select ? "on the model" : "on the bed", at.x(), at.y(), select ? "select" : "deselect",
-                             int(s.application().selectionHandler().paused()),
-                             tool != nullptr ? tool->objectName().toUtf8().constData() : "none");
-                if (click == 0)
-                    s.view().grabWindow().save(QStringLiteral("/tmp/winspeed-selection.png"));
-                continue;
+                s.view().grabWindow().save(QStringLiteral("/tmp/winspeed-selection.png"));
+                throw StepFailed("click " + std::to_string(click) + " (" + (select ? "on the model" : "on the bed") + ", "
+                                 + std::to_string(at.x()) + " " + std::to_string(at.y()) + ") did not "
+                                 + (select ? "select" : "deselect") + " the model (selection paused "
+                                 + std::to_string(int(s.application().selectionHandler().paused())) + ", tool "
+                                 + (tool != nullptr ? text(tool->objectName()) : std::string("none"))
+                                 + "; the window in /tmp/winspeed-selection.png)");
             }
             const long mark = s.frames->mark();
             Clock::time_point end;
-            waitFor([&] { return s.frames->endOfFrameAfter(mark, end); }, 20000);
+            require(waitFor([&] { return s.frames->endOfFrameAfter(mark, end); }, 20000),
+                    "the window drew no frame with the new selection");
             latencies.push_back(msSince(start, end));
             frameCounts.push_back(double(s.frames->framesBetween(start, end)));
         }
@@ -492,9 +559,9 @@ void selection(benchmark::State& state)
     state.counters["meshUploads"] = double(s.layer().uploadCounts().meshes.load() - uploadsBefore);
 }
 
-// The tool buttons the page's ribbon shows whose tools have a panel (not the one-shot commands, which
-// may open a dialog),
-// by object name, in the window's order.
+// The tool buttons the page's ribbon holds whose tools have a panel (not the one-shot commands, which
+// may open a dialog), by object name, in the window's order; the ribbon may have scrolled some of
+// them out of sight.
 void collectToolButtons(QQuickItem& item, tarn::app::RibbonModel& ribbon, std::vector<QString>& names)
 {
     const QVariant entry = item.property("item");
@@ -518,85 +585,173 @@ std::vector<QString> toolButtonNames(Session& s, tarn::app::PageType::Type page)
     return names;
 }
 
+// Scrolls every list the item lies in (the ribbon, a panel's rows) until the item's middle shows in
+// it, as a person scrolls to it. Whether a list moved; fails where the item stays out of sight.
+bool scrollIntoView(QQuickItem& item, const QString& name)
+{
+    bool moved = false;
+    for (QQuickItem* list = item.parentItem(); list != nullptr; list = list->parentItem()) {
+        if (!list->inherits("QQuickFlickable"))
+            continue;
+        const auto middle = [&] { return list->mapFromItem(&item, QPointF(item.width() / 2, item.height() / 2)); };
+        const auto scroll = [&](qreal at, qreal size, const char* position, const char* origin, const char* extent) {
+            if (at >= 0.0 && at < size)
+                return;
+            const qreal room = std::max(0.0, list->property(extent).toReal() - size);
+            const qreal first = list->property(origin).toReal();
+            const qreal wanted = list->property(position).toReal() + at - size / 2;
+            list->setProperty(position, std::clamp(wanted, first, first + room));
+            moved = true;
+        };
+        scroll(middle().x(), list->width(), "contentX", "originX", "contentWidth");
+        scroll(middle().y(), list->height(), "contentY", "originY", "contentHeight");
+        const QPointF after = middle();
+        require(after.x() >= 0.0 && after.x() < list->width() && after.y() >= 0.0 && after.y() < list->height(),
+                "its list does not scroll " + text(name) + " into sight");
+    }
+    return moved;
+}
+
+// The window point of the item's middle, once the lists it lies in show it and the window drew it
+// there; fails where it is outside the window.
+QPoint pointToClick(Session& s, QQuickItem& item, const QString& name)
+{
+    if (scrollIntoView(item, name)) {
+        s.nextFrame();
+        s.quiet(300);
+    }
+    const QPoint at = item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint();
+    require(QRect(QPoint(0, 0), s.view().size()).contains(at), text(name) + " lies outside the window");
+    return at;
+}
+
+// What opening the tools' panels took.
+struct PanelTimes {
+    // From the click on a tool's button to the end of the first frame that shows its panel.
+    std::vector<double> times;
+    // From the click until the window's items show the panel (the GUI thread's share).
+    std::vector<double> shownTimes;
+    // The frames drawn from the click to the end of the frame that shows the panel.
+    std::vector<double> frameCounts;
+    std::vector<std::pair<QString, double>> byTool;
+};
+
+// Opens the panel of every tool of the page's ribbon with a click on its button (the ribbon scrolled
+// to it first) and closes it with a click on the panel's close button, as a person does, in the
+// window's order.
+void openAndCloseEveryPanel(Session& s, tarn::app::PageType::Type page, PanelTimes& times)
+{
+    s.showPage(page);
+    // The model selected, as a person selects it before a tool.
+    s.model()->setSelected(true);
+    s.nextFrame();
+    s.quiet();
+    tarn::app::RibbonModel* ribbon = s.application().qmlModels().pageNavModel().ribbon(page);
+    // One panel serves every tool: found once, since a search of the window's items on every turn of
+    // the wait below took the GUI thread from the program it measures.
+    QQuickItem* panel = s.view().findQmlItem(QStringLiteral("toolPanel"), nullptr);
+    QQuickItem* close = s.view().findQmlItem(QStringLiteral("toolPanelClose"), nullptr);
+    require(ribbon != nullptr && panel != nullptr && close != nullptr, "the window has no tool panel");
+    long shownMark = -1;
+    Clock::time_point shownAt;
+    QObject watch;
+    QObject::connect(panel, &QQuickItem::visibleChanged, &watch, [&] {
+        if (panel->isVisible() && shownMark < 0) {
+            shownMark = s.frames->mark();
+            shownAt = Clock::now();
+        }
+    });
+    const std::vector<QString> names = toolButtonNames(s, page);
+    require(!names.empty(), "the ribbon of page " + std::to_string(int(page)) + " shows no tool with a panel");
+    for (const QString& name : names) {
+        QQuickItem* button = s.view().findQmlItem(name, nullptr);
+        require(button != nullptr && button->isVisible(), "the ribbon shows no " + text(name));
+        const QPoint at = pointToClick(s, *button, name);
+        const auto start = Clock::now();
+        shownMark = -1;
+        QTest::mouseClick(&s.view(), Qt::LeftButton, Qt::NoModifier, at);
+        const auto shown = [&] {
+            const tarn::app::RibbonToolButton* active = ribbon->findCurrentActiveToolItem();
+            return active != nullptr && active->objectName() == name && panel->isVisible();
+        };
+        require(waitFor(shown, 10000), "a click on " + text(name) + " showed no panel of its tool in 10 s");
+        // The frames that show the panel: those whose synchronisation began after it turned visible
+        // (which may have been inside the wait's event processing).
+        const bool signalled = shownMark >= 0;
+        const long mark = signalled ? shownMark : s.frames->mark();
+        const double shownMs = msSince(start, signalled ? shownAt : Clock::now());
+        Clock::time_point end;
+        require(waitFor([&] { return s.frames->endOfFrameAfter(mark, end); }, 10000),
+                "the window drew no frame with the panel of " + text(name));
+        const double ms = msSince(start, end);
+        times.times.push_back(ms);
+        times.shownTimes.push_back(shownMs);
+        times.frameCounts.push_back(double(s.frames->framesBetween(start, end)));
+        times.byTool.emplace_back(name, ms);
+        s.quiet(300);
+        QTest::mouseClick(&s.view(), Qt::LeftButton, Qt::NoModifier, pointToClick(s, *close, QStringLiteral("toolPanelClose")));
+        require(waitFor([&] { return !panel->isVisible() && ribbon->findCurrentActiveToolItem() == nullptr; }, 10000),
+                "the close button left the panel of " + text(name) + " open");
+        s.quiet(300);
+    }
+}
+
+// The resident size once the window is idle and the heap gave back what was freed (it returns pages
+// left unused for a second).
+double settledResidentMiB(Session& s)
+{
+    s.quiet(300);
+    const auto from = Clock::now();
+    waitFor([&] { return msSince(from) > 2500.0; });
+    return residentMiB();
+}
+
+// Every panel of the design and prepare ribbons opened and closed, twice: the times of the first
+// round, and the resident size the first and the second round added.
 void toolPanels(benchmark::State& state)
 {
     Session& s = session();
-    std::vector<double> times;
-    // The time until the window's items show the panel (the GUI thread's share) and the frames
-    // drawn from the click to the end of the frame that shows it.
-    std::vector<double> shownTimes;
-    std::vector<double> frameCounts;
-    long shownMark = -1;
-    Clock::time_point shownAt;
+    PanelTimes times;
+    PanelTimes again;
+    double before = 0.0;
+    double afterFirst = 0.0;
+    double afterSecond = 0.0;
     const std::size_t uploadsBefore = s.layer().uploadCounts().meshes.load();
-    for (auto _ : state) {
-        for (const tarn::app::PageType::Type page : {tarn::app::PageType::Design, tarn::app::PageType::Prepare}) {
-            s.application().setActivePage(page);
-            waitFor([&] { return s.application().activePage() == page; });
-            // The model selected, as a person selects it before a tool.
-            s.model()->setSelected(true);
-            s.nextFrame();
-            s.quiet();
-            tarn::app::RibbonModel* ribbon = s.application().qmlModels().pageNavModel().ribbon(page);
-            // One panel serves every tool: found once, since a search of the window's items on every
-            // turn of the wait below took the GUI thread from the program it measures.
-            QQuickItem* panel = s.view().findQmlItem(QStringLiteral("toolPanel"), nullptr);
-            QObject watch;
-            if (panel != nullptr)
-                QObject::connect(panel, &QQuickItem::visibleChanged, &watch, [&] {
-                    if (panel->isVisible() && shownMark < 0) {
-                        shownMark = s.frames->mark();
-                        shownAt = Clock::now();
-                    }
-                });
-            for (const QString& name : toolButtonNames(s, page)) {
-                QQuickItem* button = s.view().findQmlItem(name, nullptr);
-                if (button == nullptr || !button->isVisible())
-                    continue;
-                const QPoint at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
-                // A button the ribbon scrolled out of the window waits for a person to scroll to it.
-                if (!QRect(QPoint(0, 0), s.view().size()).contains(at))
-                    continue;
-                const auto start = Clock::now();
-                shownMark = -1;
-                QTest::mouseClick(&s.view(), Qt::LeftButton, Qt::NoModifier, at);
-                tarn::app::RibbonToolButton* active = nullptr;
-                const auto shown = [&] {
-                    active = ribbon->findCurrentActiveToolItem();
-                    return active != nullptr && active->objectName() == name && panel != nullptr && panel->isVisible();
-                };
-                if (!waitFor(shown, 10000)) {
-                    s.quiet();
-                    continue;
-                }
-                // The frames that show the panel: those whose synchronisation began after it
-                // turned visible (which may have been inside the wait's event processing).
-                const bool signalled = shownMark >= 0;
-                const long mark = signalled ? shownMark : s.frames->mark();
-                const double shownMs = msSince(start, signalled ? shownAt : Clock::now());
-                Clock::time_point end;
-                waitFor([&] { return s.frames->endOfFrameAfter(mark, end); }, 10000);
-                const double ms = msSince(start, end);
-                times.push_back(ms);
-                shownTimes.push_back(shownMs);
-                frameCounts.push_back(double(s.frames->framesBetween(start, end)));
-                state.counters[(name + "Ms").toStdString()] = ms;
-                s.quiet(300);
+    // No panel left open where a step failed.
+    const OnExit closePanels([&] {
+        for (const tarn::app::PageType::Type page : {tarn::app::PageType::Design, tarn::app::PageType::Prepare})
+            if (tarn::app::RibbonModel* ribbon = s.application().qmlModels().pageNavModel().ribbon(page))
                 ribbon->stopActiveTool(tarn::app::ToolApplyMode::Cancel);
-                s.quiet(300);
-            }
-        }
-        state.SetIterationTime(median(times) / 1000.0);
+        s.quiet();
+    });
+    for (auto _ : state) {
+        s.showPage(tarn::app::PageType::Design);
+        before = settledResidentMiB(s);
+        for (const tarn::app::PageType::Type page : {tarn::app::PageType::Design, tarn::app::PageType::Prepare})
+            openAndCloseEveryPanel(s, page, times);
+        afterFirst = settledResidentMiB(s);
+        for (const tarn::app::PageType::Type page : {tarn::app::PageType::Design, tarn::app::PageType::Prepare})
+            openAndCloseEveryPanel(s, page, again);
+        afterSecond = settledResidentMiB(s);
+        state.SetIterationTime(median(times.times) / 1000.0);
     }
+    for (const auto& [name, ms] : times.byTool)
+        state.counters[text(name) + "Ms"] = ms;
     state.counters["meshUploads"] = double(s.layer().uploadCounts().meshes.load() - uploadsBefore);
-    state.counters["tools"] = double(times.size());
-    state.counters["medianMs"] = median(times);
-    state.counters["worstMs"] = worst(times);
-    state.counters["medianShownMs"] = median(shownTimes);
-    state.counters["worstShownMs"] = worst(shownTimes);
-    state.counters["medianFrames"] = median(frameCounts);
-    state.counters["worstFrames"] = worst(frameCounts);
+    state.counters["tools"] = double(times.times.size());
+    state.counters["medianMs"] = median(times.times);
+    state.counters["worstMs"] = worst(times.times);
+    state.counters["medianShownMs"] = median(times.shownTimes);
+    state.counters["worstShownMs"] = worst(times.shownTimes);
+    state.counters["medianFrames"] = median(times.frameCounts);
+    state.counters["worstFrames"] = worst(times.frameCounts);
     state.counters["targetMs"] = 200.0;
+    // The resident size before, and what each round of opening and closing every panel added.
+    state.counters["residentBeforeMiB"] = before;
+    state.counters["firstRoundAddedMiB"] = afterFirst - before;
+    state.counters["secondRoundAddedMiB"] = afterSecond - afterFirst;
+    state.counters["firstRoundTargetMiB"] = 60.0;
+    state.counters["secondRoundTargetMiB"] = 0.0;
 }
 
 // The item of that name in the window or its popups while it shows; null otherwise.
@@ -606,27 +761,18 @@ QQuickItem* shown(Session& s, const QString& name)
     return item != nullptr && item->isVisible() ? item : nullptr;
 }
 
-bool clickShown(Session& s, const QString& name)
+// Waits until the item shows and clicks its middle, its lists scrolled to it first and the window
+// drawn; when it clicked. Fails where the item does not show.
+Clock::time_point clickShown(Session& s, const QString& name)
 {
     QQuickItem* item = nullptr;
-    if (!waitFor([&] { return (item = shown(s, name)) != nullptr && item->width() > 0; }, 10000)) {
-        std::fprintf(stderr, "the window shows no %s\n", name.toUtf8().constData());
-        return false;
-    }
-    // A row below the panel's fold: its list scrolls to it first, as a person scrolls.
-    for (QQuickItem* list = item->parentItem(); list != nullptr; list = list->parentItem()) {
-        const qreal middle = list->mapFromItem(item, QPointF(0.0, item->height() / 2)).y();
-        if (list->inherits("QQuickFlickable") && (middle < 0.0 || middle >= list->height())) {
-            const qreal room = std::max(0.0, list->property("contentHeight").toReal() - list->height());
-            const qreal origin = list->property("originY").toReal();
-            const qreal wanted = list->property("contentY").toReal() + middle - list->height() / 2;
-            list->setProperty("contentY", std::clamp(wanted, origin, origin + room));
-        }
-    }
+    require(waitFor([&] { return (item = shown(s, name)) != nullptr && item->width() > 0; }, 10000),
+            "the window shows no " + text(name));
+    const QPoint at = pointToClick(s, *item, name);
     s.nextFrame();
-    QTest::mouseClick(&s.view(), Qt::LeftButton, Qt::NoModifier,
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    return true;
+    const auto clicked = Clock::now();
+    QTest::mouseClick(&s.view(), Qt::LeftButton, Qt::NoModifier, at);
+    return clicked;
 }
 
 // The override manager's layer range row ticked (for a new override) and given the range, as its
@@ -634,73 +780,105 @@ bool clickShown(Session& s, const QString& name)
 void giveLayerRange(Session& s, float bottom, float top, bool tick)
 {
     auto* manager = s.application().overridesListModel()->conditionManager().value<tarn::app::ConditionManager*>();
-    if (manager == nullptr)
-        return;
+    require(manager != nullptr, "the override manager has no conditions");
+    bool given = false;
     for (tarn::app::PropertyItem* item : manager->propertyItems()) {
         if (tick && item->name() == QStringLiteral("layerRangeCheck"))
             item->setValue(true);
-        if (item->name() == QStringLiteral("layerRange"))
+        if (item->name() == QStringLiteral("layerRange")) {
             item->setValue(QVariant::fromValue(QVector2D(bottom, top)));
+            given = true;
+        }
     }
+    require(given, "the override manager has no layer range");
 }
 
-// Clicks the manager's button; the time until the first frame without the manager ended, and the
-// GUI thread's longest stall from the click until a second after it. Negative when the manager
-// stays.
+// Clicks the manager's button; the time from the click until the end of the first frame without the
+// manager, and the GUI thread's longest stall from the click until a second after it. Fails where
+// the manager stays.
 std::pair<double, double> answerOf(Session& s, const QString& button)
 {
+    QQuickItem* title = shown(s, QStringLiteral("overrideManagerTitle"));
+    require(title != nullptr, "the window shows no override manager");
+    // The frames without the manager: those whose synchronisation began after its items were hidden
+    // (which may be inside the wait's event processing).
+    long hiddenMark = -1;
+    QObject watch;
+    QObject::connect(title, &QQuickItem::visibleChanged, &watch, [&] {
+        if (!title->isVisible() && hiddenMark < 0)
+            hiddenMark = s.frames->mark();
+    });
     GuiStallWatch stalls(5);
-    const auto start = Clock::now();
-    if (!clickShown(s, button))
-        return {-1.0, 0.0};
-    if (!waitFor([&] { return shown(s, QStringLiteral("overrideManagerTitle")) == nullptr; }, 20000))
-        return {-1.0, 0.0};
-    const long mark = s.frames->mark();
+    const auto start = clickShown(s, button);
+    require(waitFor([&] { return hiddenMark >= 0; }, 20000),
+            "the override manager stayed open 20 s after a click on " + text(button));
     Clock::time_point end;
-    waitFor([&] { return s.frames->endOfFrameAfter(mark, end); }, 20000);
+    require(waitFor([&] { return s.frames->endOfFrameAfter(hiddenMark, end); }, 20000),
+            "the window drew no frame without the override manager");
     const double ms = msSince(start, end);
     waitFor([&] { return msSince(start) > ms + 1000.0; });
     return {ms, stalls.longestMs()};
 }
 
+// Gives the models the strategy, from the event loop as the program's own handlers run: what the
+// change lets go with deleteLater() goes at the loop's next turn, before what it queued after.
+void giveStrategy(Session& s, const tarn::app::ProjectObjectSet& objects, const std::string& strategy)
+{
+    bool given = false;
+    QMetaObject::invokeMethod(
+        &s.view(),
+        [&] {
+            s.application().services().sequenceIdHandler().setCurrentStrategyAndApply(strategy, objects);
+            given = true;
+        },
+        Qt::QueuedConnection);
+    require(waitFor([&] { return given; }, 10000), "the event loop did not give the models the strategy " + strategy);
+    s.quiet();
+}
+
 void overrideManager(benchmark::State& state)
 {
     Session& s = session();
-    // The window as the window tests have it, so that the manager and the panel's rows show.
-    const QSize size = s.view().size();
-    s.view().resize(1500, 1050);
-    s.application().setActivePage(tarn::app::PageType::Prepare);
-    waitFor([&] { return s.application().activePage() == tarn::app::PageType::Prepare; });
     tarn::app::ProjectObjectSet objects;
     s.application().services().prepareProject().for_each([&objects](tarn::app::ProjectObject* object) {
         if (object->objectType() == tarn::app::ProjectObjectType::Reference)
             objects.insert(object);
     });
-    s.application().services().sequenceIdHandler().setCurrentStrategyAndApply("Default", objects);
-    s.quiet();
+    require(!objects.empty(), "the Prepare page has no model");
+    // The models' strategy, the window's size and its page as they were, so that the benchmarks after
+    // this one measure what they measure alone.
+    const OnExit putBack([&s, &objects, previous = (*objects.begin())->strategy(), size = s.view().size(),
+                          page = tarn::app::PageType::Type(s.application().activePage())] {
+        try {
+            giveStrategy(s, objects, previous);
+        } catch (const StepFailed&) {
+            s.application().services().sequenceIdHandler().setCurrentStrategyAndApply(previous, objects);
+        }
+        s.view().resize(size);
+        s.application().setActivePage(page);
+        waitFor([&] { return s.application().activePage() == page; }, 20000);
+        s.quiet();
+    });
+    // The window as the window tests have it, so that the manager and the panel's rows show.
+    s.view().resize(1500, 1050);
+    s.showPage(tarn::app::PageType::Prepare);
+    giveStrategy(s, objects, "Default");
     clickShown(s, QStringLiteral("overridesTab_Default"));
     s.quiet();
     std::vector<double> adds, updates, deletes, stalls;
     for (auto _ : state) {
         for (int turn = 0; turn < 5; ++turn) {
-            if (!clickShown(s, QStringLiteral("overridesAddOverride")))
-                break;
+            clickShown(s, QStringLiteral("overridesAddOverride"));
             giveLayerRange(s, 5.0f, 10.0f, true);
             const auto added = answerOf(s, QStringLiteral("overrideManagerApply"));
             s.quiet(300);
-            const QString row = QStringLiteral("overridesCategory_Layer from 5.0 mm to 10.0 mm");
-            if (added.first < 0.0 || !clickShown(s, row + QStringLiteral("_conditions")))
-                break;
+            clickShown(s, QStringLiteral("overridesCategory_Layer from 5.0 mm to 10.0 mm_conditions"));
             giveLayerRange(s, 2.0f, 4.0f, false);
             const auto updated = answerOf(s, QStringLiteral("overrideManagerApply"));
             s.quiet(300);
-            if (updated.first < 0.0
-                || !clickShown(s, QStringLiteral("overridesCategory_Layer from 2.0 mm to 4.0 mm_conditions")))
-                break;
+            clickShown(s, QStringLiteral("overridesCategory_Layer from 2.0 mm to 4.0 mm_conditions"));
             const auto deleted = answerOf(s, QStringLiteral("overrideManagerDelete"));
             s.quiet(300);
-            if (deleted.first < 0.0)
-                break;
             adds.push_back(added.first);
             updates.push_back(updated.first);
             deletes.push_back(deleted.first);
@@ -715,8 +893,6 @@ void overrideManager(benchmark::State& state)
     }
     state.counters["worstStallMs"] = worst(stalls);
     state.counters["targetMs"] = 200.0;
-    s.view().resize(size);
-    s.quiet();
 }
 
 void memory(benchmark::State& state)
@@ -728,7 +904,7 @@ void memory(benchmark::State& state)
         s.quiet();
         state.counters["loadedMiB"] = residentMiB();
         QTest::mouseClick(&s.view(), Qt::LeftButton, Qt::NoModifier, s.windowPoint(hullPoint(s)));
-        waitFor([&] { return s.model()->selected(); }, 20000);
+        require(waitFor([&] { return s.model()->selected(); }, 20000), "a click on the model did not select it");
         s.quiet();
         state.counters["selectedMiB"] = residentMiB();
         // The Move tool moves the model 10 mm along X, as its field does.
@@ -740,24 +916,32 @@ void memory(benchmark::State& state)
         ribbon->stopActiveTool(tarn::app::ToolApplyMode::Apply);
         s.quiet();
         state.counters["movedMiB"] = residentMiB();
-        s.application().setActivePage(tarn::app::PageType::Prepare);
-        waitFor([&] { return s.application().activePage() == tarn::app::PageType::Prepare; });
+        s.showPage(tarn::app::PageType::Prepare);
         s.quiet();
         s.application().slice(false);
         tarn::app::AsyncTaskManager& tasks = s.application().asyncTaskManager();
-        waitFor([&] { return tasks.findTask(tarn::app::TarnApplication::SliceTaskName) == nullptr; }, 600000);
-        waitFor([&] { return s.application().activePage() == tarn::app::PageType::GCode; }, 20000);
+        require(waitFor([&] { return tasks.findTask(tarn::app::TarnApplication::SliceTaskName) == nullptr; }, 600000),
+                "the slice did not end in 10 minutes");
+        require(waitFor([&] { return s.application().activePage() == tarn::app::PageType::GCode; }, 20000),
+                "the window did not show the G-code page after the slice");
         s.quiet(1000);
         state.counters["slicedMiB"] = residentMiB();
     }
 }
 
-BENCHMARK(clickDuringImport)->Name("Window/ClickDuringImport")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(hover)->Name("Window/Hover")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(selection)->Name("Window/Selection")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(toolPanels)->Name("Window/ToolPanels")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(overrideManager)->Name("Window/OverrideManager")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(memory)->Name("Window/Memory")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Registers a benchmark of the window: one turn, its time given by the benchmark. A step it could not
+// take ends it with the reason as its error, and the run fails.
+void addWindowBenchmark(const char* name, void (*run)(benchmark::State&))
+{
+    benchmark::RegisterBenchmark(name, [name, run](benchmark::State& state) {
+        try {
+            run(state);
+        } catch (const StepFailed& failure) {
+            gFailures.push_back(std::string(name) + ": " + failure.what());
+            state.SkipWithError(failure.what());
+        }
+    })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
 
 } // namespace
 
@@ -766,6 +950,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    addWindowBenchmark("Window/ClickDuringImport", clickDuringImport);
+    addWindowBenchmark("Window/Hover", hover);
+    addWindowBenchmark("Window/Selection", selection);
+    addWindowBenchmark("Window/ToolPanels", toolPanels);
+    addWindowBenchmark("Window/OverrideManager", overrideManager);
+    addWindowBenchmark("Window/Memory", memory);
     benchmark::RunSpecifiedBenchmarks();
     // The program ends as a person closes it, with its window and GL context, before the statics go.
     if (gSession != nullptr) {
@@ -774,5 +964,7 @@ int main(int argc, char** argv)
         delete gSession;
         gSession = nullptr;
     }
-    return 0;
+    for (const std::string& failure : gFailures)
+        std::fprintf(stderr, "failed: %s\n", failure.c_str());
+    return gFailures.empty() ? 0 : 1;
 }

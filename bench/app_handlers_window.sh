@@ -4,9 +4,11 @@
 # memory), in the application test session (a private X server with Mesa's software OpenGL, two
 # rasteriser threads), pinned to the processors of TARN_BENCH_CPUS (taskset, 0,1 unless it says
 # otherwise), from a home where the program's first start was done (bench/app_window_peers.py
-# --seed-home makes it). Prints the load before and after and the benchmark's counters.
+# --seed-home makes it). Prints the load before and after and the benchmark's counters; fails where a
+# benchmark could not take one of its steps (the benchmark's last lines say which and why).
 #   bench/app_handlers_window.sh [build folder] [benchmark options] (default: build/release)
-# TARN_HEAPTRACK=FILE runs it under heaptrack and writes the profile there (heaptrack_print reads it).
+# TARN_HEAPTRACK=FILE runs it under heaptrack and writes the profile there (heaptrack_print reads it);
+# heaptrack sees the C library's heap only: give it a build configured with -DTARN_PROGRAM_HEAP=OFF.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${TARN_BENCH_SESSION:-}" ]; then
@@ -27,9 +29,11 @@ python3 "$root/bench/app_window_peers.py" --seed-home "$home" --build "$build" -
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache"
 export LP_NUM_THREADS=2
 echo "load before: $(cat /proc/loadavg)"
+status=0
 if [ -n "${TARN_HEAPTRACK:-}" ]; then
-  taskset -c "$cpus" heaptrack -o "$TARN_HEAPTRACK" "$bench" --benchmark_filter=Memory "$@"
+  taskset -c "$cpus" heaptrack -o "$TARN_HEAPTRACK" "$bench" --benchmark_filter=Memory "$@" || status=$?
 else
-  taskset -c "$cpus" "$bench" "$@"
+  taskset -c "$cpus" "$bench" "$@" || status=$?
 fi
 echo "load after: $(cat /proc/loadavg)"
+exit $status

@@ -19,21 +19,15 @@
 // medians.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "../tests/mesh/io/FanMeshes.h"
+#include "FanStl.h"
 #include "SharedModel.h"
 #include "mesh/io/MeshGraphAhead.h"
 #include "mesh/io/ModelFileImport.h"
@@ -41,6 +35,7 @@
 
 namespace {
 
+using tarn::bench::fanStl;
 using tarn::test::FanShape;
 
 constexpr double allowedPerFaceRatio = 2.0;
@@ -50,25 +45,6 @@ const std::vector<FanShape>& shapes()
     static const std::vector<FanShape> all{FanShape::cone, FanShape::shuffledCone, FanShape::coneWithSlivers,
                                            FanShape::conesTipToTip, FanShape::doubledCone};
     return all;
-}
-
-// The shape's STL file, written once below the temporary folder, and the number of its facets.
-std::pair<std::string, std::size_t> fanStl(FanShape shape, unsigned int triangles)
-{
-    static std::map<std::pair<FanShape, unsigned int>, std::pair<std::string, std::size_t>> written;
-    auto& entry = written[{shape, triangles}];
-    if (entry.first.empty()) {
-        const tarn::test::TestMesh mesh = tarn::test::fanMesh(shape, triangles);
-        entry.first = (std::filesystem::temp_directory_path() /
-                       ("tarn_bench_fan_" + tarn::test::fanShapeName(shape) + "_" + std::to_string(triangles) + ".stl"))
-                          .string();
-        entry.second = mesh.triangles.size();
-        // Written beside and renamed into place: another run may be reading the file.
-        const std::string beside = entry.first + "." + std::to_string(::getpid());
-        std::ofstream(beside, std::ios::binary | std::ios::trunc) << tarn::test::binaryStl(mesh);
-        std::filesystem::rename(beside, entry.first);
-    }
-    return entry;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)

@@ -23,6 +23,8 @@ Rectangle {
     }
     property real uiScale: 1
     property Theme theme: Theme {}
+    // The values typed into the rows are undo steps of the window: Ctrl+Z in a field undoes them.
+    readonly property bool fieldsAreUndone: true
     readonly property var tabs: {
         var names = ["Expert"]
         if (overridesModel)

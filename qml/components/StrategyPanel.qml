@@ -160,6 +160,10 @@ Item {
             active: panel.strategyType === 0
             source: "OverridesEditor.qml"
             onLoaded: item.currentStrategy = Qt.binding(function() { return panel.strategy })
+            // An unloaded editor's items go at the next turn of the event loop; what the script
+            // engine kept of them goes at its next collection, which a window left idle may not
+            // run for a long time: collected once they are gone.
+            onActiveChanged: if (!active) Qt.callLater(gc)
         }
     }
     // The summary floats beside the panel, over the 3D view, so that it takes none of the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,55 @@ TEST(KeyboardHandler, FiresTheFactoryActionsOncePerPress)
     handler.setFocus(true);
     EXPECT_TRUE(press(handler, Qt::Key_Delete));
     EXPECT_EQ(fired[T::Delete], 1);
+}
+
+// Where the keyboard is decides what fires: another control of the window takes the window's
+// commands but not the control's own keys; a text field whose values are undo steps takes undo and
+// redo only, every other key (digits, Delete, Control+A) being its typing.
+TEST(KeyboardHandler, TheFocusedControlDecidesWhichActionsFire)
+{
+    KeyboardHandler handler;
+    handler.setSettings(factorySettings());
+    Fired fired;
+    fired.watch(handler);
+    using T = TarnActionType;
+    struct Press {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        T action;
+    };
+    const std::vector<Press> presses = {{Qt::Key_Z, Qt::ControlModifier, T::Undo},
+                                        {Qt::Key_Y, Qt::ControlModifier, T::Redo},
+                                        {Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier, T::Redo},
+                                        {Qt::Key_Delete, Qt::NoModifier, T::Delete},
+                                        {Qt::Key_A, Qt::ControlModifier, T::SelectAll},
+                                        {Qt::Key_2, Qt::NoModifier, T::SelectPreparePage},
+                                        {Qt::Key_Return, Qt::NoModifier, T::ApplyActiveTool}};
+    struct Focus {
+        const char* where;
+        bool window;
+        bool undoField;
+        // The actions that fire there.
+        std::set<T> fire;
+    };
+    const std::vector<Focus> places = {
+        {"another control", true, false, {T::Undo, T::Redo, T::Delete, T::SelectAll, T::SelectPreparePage}},
+        {"a field whose values are undo steps", false, true, {T::Undo, T::Redo}},
+        {"a field of its own typing", false, false, {}},
+    };
+    handler.setFocus(false);
+    for (const Focus& place : places) {
+        handler.setWindowFocus(place.window);
+        handler.setUndoFieldFocus(place.undoField);
+        for (const Press& each : presses) {
+            fired.counts.clear();
+            const bool accepted = press(handler, each.key, each.modifiers);
+            handler.releaseAllPressedKeys();
+            const bool fires = place.fire.count(each.action) != 0;
+            EXPECT_EQ(accepted, fires) << place.where << ": " << TarnActionTypeToString(each.action);
+            EXPECT_EQ(fired.total(), fires ? 1 : 0) << place.where << ": " << TarnActionTypeToString(each.action);
+        }
+    }
 }
 
 // Release bindings look up the last key held with the held modifiers, before the release.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,14 @@
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
 #include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/TreeViewModel.h"
 #include "tarnAppCore/tasks/GridItemList.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
 #include "tarnAppCore/trays/PrinterObject.h"
+
+#include <QSignalSpy>
 
 namespace tarn::app::filetest {
 namespace {
@@ -301,6 +308,73 @@ TEST_F(ModelImport, TheRepairDecisionReachesTheMesh)
         EXPECT_EQ(object->mesh()->graph()->n_faces(), 2u);
     }
     general.setAskModelImportRepairNonManifoldSurfaces(true);
+}
+
+// The repair that waited for the question runs on a task of its own under the progress popup,
+// and what was decided reaches the mesh.
+TEST_F(ModelImport, TheRepairAfterTheQuestionRunsOnATaskUnderTheProgressPopup)
+{
+    GeneralSettings& general = app->settings().generalSettings;
+    general.setAskModelImportRepairNonManifoldSurfaces(true);
+    writeText(path("bowtie.stl"), BowtieStl);
+    AsyncTaskProgressBar& popup = app->asyncTaskManager().progressBar();
+    QStringList messages;
+    bool taskSeen = false;
+    const QMetaObject::Connection watching =
+        QObject::connect(&popup, &AsyncTaskProgressBar::messageChanged, app, [&](const QString& message) {
+            messages << message;
+            taskSeen = taskSeen || app->asyncTaskManager().findTask("Repair imported models") != nullptr;
+        });
+    popupAnswers = {0};
+    importFiles({path("bowtie.stl")});
+    QObject::disconnect(watching);
+    ASSERT_EQ(popupCount(QStringLiteral("Non-manifold topology")), 1);
+    EXPECT_TRUE(messages.contains(QStringLiteral("Importing model (bowtie)<br>Repairing.."))) << messages.join(" | ").toStdString();
+    EXPECT_TRUE(taskSeen);
+    const ProjectObject* object = designObject("bowtie");
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->mesh(), nullptr);
+    ASSERT_NE(object->mesh()->graph(), nullptr);
+    EXPECT_EQ(object->mesh()->graph()->n_vertices(), 6u) << "repaired: the shared corner split";
+    EXPECT_TRUE(test::waitFor([] { return app->asyncTaskManager().findTask("Repair imported models") == nullptr; }, 10000))
+        << "the task ends";
+}
+
+// An ASCII STL of that many triangles apart from each other, each its own piece with its own
+// open contour.
+void writeLooseTrianglesStl(const std::string& file, int count)
+{
+    std::ofstream out(file, std::ios::trunc);
+    out << "solid loose\n";
+    for (int i = 0; i < count; ++i) {
+        const int x = 2 * (i % 40);
+        const int y = 2 * (i / 40);
+        out << " facet normal 0 0 0\n  outer loop\n   vertex " << x << ' ' << y << " 0\n   vertex " << x + 1 << ' ' << y
+            << " 0\n   vertex " << x << ' ' << y + 1 << " 1\n  endloop\n endfacet\n";
+    }
+    out << "endsolid loose\n";
+}
+
+// A new project after a model of a thousand open contours rebuilds the project tree once, not
+// once for every contour it destroys, and the tree follows the new project again.
+TEST_F(ModelImport, ANewProjectAfterThousandsOfContoursRebuildsTheTreeOnce)
+{
+    writeLooseTrianglesStl(path("loose.stl"), 1000);
+    importFiles({path("loose.stl")});
+    ProjectObject* loose = designObject("loose");
+    ASSERT_NE(loose, nullptr);
+    ASSERT_EQ(loose->numChildrenOfType(ProjectObjectType::Contour, false), 1000u);
+
+    TreeViewModel& tree = *app->qmlModels().treeViewModel();
+    QSignalSpy resets(&tree, &QAbstractItemModel::modelReset);
+    app->newProject("Default Project");
+    EXPECT_LE(resets.count(), 3);
+    ASSERT_EQ(tree.itemCount(), 1) << "the new project alone";
+
+    writeBoxStl(path("box.stl"), 0, 0, 0, 10, 10, 10);
+    importFiles({path("box.stl")});
+    ASSERT_EQ(tree.itemCount(), 2);
+    EXPECT_EQ(tree.findByTreeViewIndex(1)->name(), "box");
 }
 
 } // namespace

@@ -36,6 +36,7 @@
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/MenuItem.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
@@ -100,6 +101,8 @@ struct SharedProgram {
     std::optional<QByteArray> archiveBefore;
     // The recent files at the start.
     std::vector<std::string> recentFiles;
+    // The strategy that new objects take at the start.
+    std::string currentStrategy;
     // The rows of each page's ribbon as the program filled them.
     std::map<int, std::vector<app::MenuItem*>> ribbonRows;
     GCodePageSwitches gcodeSwitches;
@@ -144,6 +147,7 @@ SharedProgram& startSharedProgram()
     started.firstGeometry = view.geometry();
     started.firstMaximized = view.isMaximized();
     started.recentFiles.assign(app.recentFiles().items().begin(), app.recentFiles().items().end());
+    started.currentStrategy = app.services().sequenceIdHandler().currentStrategy();
     started.gcodeSwitches = GCodePageSwitches::of(app.services().gcodeProject().handler());
     app::PageNavModel& pages = app.qmlModels().pageNavModel();
     for (app::PageType::Type page : {app::PageType::Design, app::PageType::Prepare, app::PageType::GCode})
@@ -175,6 +179,8 @@ void resetSharedProgram(SharedProgram& shared)
     endWhatRuns(app);
     app.onDeselectAll();
     app.newProject("Default Project");
+    // With nothing selected the strategy tabs follow it.
+    app.services().sequenceIdHandler().setCurrentStrategy(shared.currentStrategy);
     // The G-code page's switches as the program started with them, and its ribbon's boxes with them.
     app::GCodeHandler& gcodePage = app.services().gcodeProject().handler();
     const bool switched = GCodePageSwitches::of(gcodePage) != shared.gcodeSwitches;

@@ -40,7 +40,8 @@ namespace tarn::test {
 // every test of the process that derives from this class, brought back before each test to what a
 // start without files shows (a new project on the design page, no tool, no popup, the window at the
 // fixture's first size FirstSize and not maximised, the camera at home in the settings' control
-// mode, the ribbons as the program fills them, the recent files of the start). A test that starts a
+// mode, the ribbons as the program fills them, the recent files of the start, the strategy that new
+// objects take at the start). A test that starts a
 // program of its own (windowtest::runWithArguments) ends the shared one first; it starts again for
 // the next test that needs it.
 //

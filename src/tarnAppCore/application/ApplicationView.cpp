@@ -785,6 +785,15 @@ bool inMainWindow(const QQuickItem* item, const QQuickItem* contentItem)
     return false;
 }
 
+// Whether the item lies inside one whose fields' values are undo steps of the window.
+bool fieldsAreUndone(const QQuickItem* item)
+{
+    for (; item != nullptr; item = item->parentItem())
+        if (item->property(ApplicationView::FieldsAreUndoneProperty).toBool())
+            return true;
+    return false;
+}
+
 } // namespace
 
 void ApplicationView::onFocusObjectChanged(QObject* object)
@@ -792,10 +801,18 @@ void ApplicationView::onFocusObjectChanged(QObject* object)
     QQuickItem* layer = graphicsLayer();
     const bool view = layer != nullptr && object == layer;
     const auto* item = qobject_cast<const QQuickItem*>(object);
-    const bool window = !view && (object == this || (item != nullptr && inMainWindow(item, contentItem()) &&
-                                                     !editsText(*item)));
+    const bool mainWindow = item != nullptr && inMainWindow(item, contentItem());
+    const bool window = !view && (object == this || (mainWindow && !editsText(*item)));
+    const bool undoField = !view && mainWindow && editsText(*item) && fieldsAreUndone(item);
     Q_EMIT onFocusChanged(view);
     Q_EMIT onWindowFocusChanged(window);
+    Q_EMIT onUndoFieldFocusChanged(undoField);
+}
+
+bool ApplicationView::textFieldHasFocus() const
+{
+    const QQuickItem* focused = activeFocusItem();
+    return focused != nullptr && editsText(*focused);
 }
 
 void ApplicationView::onHeightChanged(int height)

@@ -34,6 +34,9 @@ public:
     static constexpr const char* MainWindowItemName = "mainWindow";
     // A control with this property true handles its own keys before the window's shortcuts.
     static constexpr const char* KeepsItsKeysProperty = "keepsItsKeys";
+    // An item with this property true holds fields whose values are undo steps of the window: in
+    // its text fields the window's undo and redo keys undo and redo those steps, not the typing.
+    static constexpr const char* FieldsAreUndoneProperty = "fieldsAreUndone";
 
     // Runs the OpenGL check; throws as prepareGL does.
     explicit ApplicationView(bool nativeWindowHandling);
@@ -53,6 +56,8 @@ public:
     bool isLoaded() const { return mLoaded; }
     bool isMinimized() const;
     bool isMaximized() const;
+    // Whether a text field of the window has the keyboard (its typing may not have been taken yet).
+    bool textFieldHasFocus() const;
     bool firstFrameRequested() const { return mFirstFrameRequested; }
     int hoveredHandle() const { return mHoveredHandle; }
     bool titleBarClicked() const { return mTitleBarClicked; }
@@ -140,6 +145,9 @@ Q_SIGNALS:
     // The keyboard is with a control of the main window that edits no text (not the 3D view, not
     // a popup): the window's own shortcuts still act.
     void onWindowFocusChanged(bool hasFocus);
+    // The keyboard is with a text field of the main window inside an item whose fields are undone
+    // by the window (FieldsAreUndoneProperty): the window's undo and redo still act.
+    void onUndoFieldFocusChanged(bool hasFocus);
     void windowSizeMinimized();
     void windowSizeMaximized();
     void windowSizeFullScreen();

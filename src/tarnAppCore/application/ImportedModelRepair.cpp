@@ -24,7 +24,10 @@
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
 #include "tarnAppCore/tasks/GridItemList.h"
+#include "tarnAppCore/tasks/TaskInEventLoop.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 #include "tarnAppCore/tasks/MessagePopupParams.h"
 
@@ -50,7 +53,52 @@ float millimetresPerUnit(int choice)
     return slicer::fromUnit<float>(ImportLengthUnits.at(static_cast<std::size_t>(choice)), 1.0f);
 }
 
+// Repairs the triangles as decided and makes the mesh of them. The triangles are not needed once
+// the graph exists (the box was kept with the record); the graph is made inside the mesh, which
+// could only take it by copy.
+void repairAndMakeMesh(ModelImportData& record, bool split)
+{
+    ModelFileImport::repair(*record.repair, split);
+    record.mesh = std::make_shared<_3d::GraphMesh<float>>();
+    std::move(*record.repair).toMeshGraph(*record.mesh->writableGraph());
+    record.repair.reset();
+}
+
+// The popup's message while the triangles that waited for the repair question are repaired.
+QString repairMessage(const DynamicArray<ModelImportData*>& waiting)
+{
+    const QString models = waiting.size() == 1
+                               ? QStringLiteral("Importing model (") +
+                                     QFileInfo(QString::fromStdString(waiting.front()->filePath))
+                                         .completeBaseName()
+                                         .toHtmlEscaped() +
+                                     QLatin1Char(')')
+                               : QStringLiteral("Importing models");
+    return models + QStringLiteral("<br>Repairing..");
+}
+
 } // namespace
+
+void TarnApplication::repairAside(const DynamicArray<ModelImportData*>& waiting, bool split)
+{
+    // The records' triangles and objects are this call's alone until it returns: the batch was
+    // taken out of the file operations, and the objects are in no tree yet.
+    AsyncTask<void>* task = mTaskManager->createTask(uniqueTaskName("Repair imported models"));
+    if (task == nullptr) {
+        for (ModelImportData* record : waiting)
+            repairAndMakeMesh(*record, split);
+        return;
+    }
+    if (std::any_of(waiting.begin(), waiting.end(), [](const ModelImportData* record) { return record->showProgress; })) {
+        AsyncTaskProgressBar& popup = mTaskManager->progressBar();
+        popup.show(true, true, false, false, QStringLiteral("IMPORTING..."), repairMessage(waiting));
+        popup.connectToTask(task);
+    }
+    runTurningEventLoop(*task, [&waiting, split] {
+        for (ModelImportData* record : waiting)
+            repairAndMakeMesh(*record, split);
+    });
+}
 
 void TarnApplication::repairImportedModels(DynamicArray<ModelImportData>& batch)
 {
@@ -112,17 +160,17 @@ void TarnApplication::repairImportedModels(DynamicArray<ModelImportData>& batch)
         }
     }
 
+    // The triangles that waited for the answer are repaired on a worker.
+    DynamicArray<ModelImportData*> waiting;
+    for (ModelImportData& record : batch)
+        if (record.loaded && record.object != nullptr && record.mesh == nullptr && record.repair != nullptr)
+            waiting.push_back(&record);
+    if (!waiting.empty())
+        repairAside(waiting, repair);
+
     for (ModelImportData& record : batch) {
         if (!record.loaded || record.object == nullptr)
             continue;
-        if (record.mesh == nullptr && record.repair != nullptr) {
-            ModelFileImport::repair(*record.repair, repair);
-            // The triangles are not needed once the graph exists (the box was kept with the
-            // record); the graph is made inside the mesh, which could only take it by copy.
-            record.mesh = std::make_shared<_3d::GraphMesh<float>>();
-            std::move(*record.repair).toMeshGraph(*record.mesh->writableGraph());
-            record.repair.reset();
-        }
         if (record.mesh == nullptr)
             continue;
         record.object->setMesh(std::move(record.mesh));

@@ -220,6 +220,7 @@ ProjectObject* TarnApplication::startModelImport(const std::string& path, Projec
     record.filePath = path;
     record.object = object;
     record.parent = parent;
+    record.showProgress = showProgress;
     if (task == nullptr) {
         // Cannot happen with a unique name; the batch must still complete.
         log::error("No task for the model import of {}", path);

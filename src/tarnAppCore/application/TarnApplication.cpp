@@ -635,6 +635,8 @@ void TarnApplication::connectSignals()
                  << connect(mView, &ApplicationView::onFocusChanged, this, &TarnApplication::onFocusChanged)
                  << connect(mView, &ApplicationView::onWindowFocusChanged, this,
                             [this](bool hasFocus) { mKeyboardHandler->setWindowFocus(hasFocus); })
+                 << connect(mView, &ApplicationView::onUndoFieldFocusChanged, this,
+                            [this](bool hasFocus) { mKeyboardHandler->setUndoFieldFocus(hasFocus); })
                  << connect(&mServices->undoEngine(), &UndoEngine::canUndoChanged, this,
                             &TarnApplication::undoStateChanged)
                  << connect(&mServices->undoEngine(), &UndoEngine::canRedoChanged, this,
@@ -806,6 +808,8 @@ void TarnApplication::clear()
     // A first view wished for the project that goes is not framed in the next one.
     if (mFirstViews != nullptr)
         mFirstViews->cancel();
+    if (mQmlModels != nullptr)
+        mQmlModels->onProjectClearStarted();
     mServices->clipBoard().clear();
     mServices->undoEngine().clear();
     mServices->sequenceIdHandler().clear();
@@ -1126,6 +1130,11 @@ void TarnApplication::undoStep(Step step)
 
 void TarnApplication::stopActiveToolForUndo()
 {
+    // A field being typed into is left first, as a click elsewhere leaves it: what it takes is an
+    // edit of its own, which an undo then takes back, instead of a value typed after the fact
+    // into rows that the undo builds anew.
+    if (mView != nullptr && mView->textFieldHasFocus())
+        focusScene();
     // A tool that commits its work when it stops opens a group: closed at once, the commit is a
     // step of its own, so an undo takes back exactly it and a redo finds the redo stack emptied
     // by it, never applying an older entry over the fresh change.

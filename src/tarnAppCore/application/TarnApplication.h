@@ -353,6 +353,9 @@ public:
     // placement, one undo step, selection. The batch is left with its records (the caller clears).
     void onAllModelsImported(DynamicArray<ModelImportData>& batch, ProjectObject* parent);
     void repairImportedModels(DynamicArray<ModelImportData>& batch);
+    // Repairs the records' triangles as decided and makes their meshes on a task of its own (with
+    // the progress popup when one of them shows it), turning the event loop until it is through.
+    void repairAside(const DynamicArray<ModelImportData*>& waiting, bool split);
     void checkImportedModelsScale(const DynamicArray<ModelImportData*>& loaded);
     // Reads and parses a G-code file on a task; the result reaches onGCodeImported.
     bool importGCodeAsync(const std::string& path, bool unused);

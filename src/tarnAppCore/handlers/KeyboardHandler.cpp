@@ -173,7 +173,10 @@ bool KeyboardHandler::handleKeyEvent(TarnActionEventType type, std::uint64_t cod
 {
     const ActionMap& map = mapOf(type);
     const auto found = map.find(code);
-    if (found == map.end() || (!mFocus && !isWindowAction(found->second)))
+    if (found == map.end())
+        return false;
+    const TarnActionType action = found->second;
+    if (!mFocus && !(mWindowFocus && isWindowAction(action)) && !(mUndoFieldFocus && isUndoAction(action)))
         return false;
     if (event != nullptr)
         event->accept();
@@ -183,7 +186,8 @@ bool KeyboardHandler::handleKeyEvent(TarnActionEventType type, std::uint64_t cod
 
 void KeyboardHandler::onKeyPressEvent(QKeyEvent* event)
 {
-    if (event == nullptr || (!mFocus && !mWindowFocus) || event->key() == Qt::Key_unknown || event->isAutoRepeat())
+    if (event == nullptr || (!mFocus && !mWindowFocus && !mUndoFieldFocus) || event->key() == Qt::Key_unknown
+        || event->isAutoRepeat())
         return;
     const auto key = static_cast<Qt::Key>(event->key());
     std::uint32_t lookedUp = 0;
@@ -225,6 +229,16 @@ void KeyboardHandler::setFocus(bool focus)
 void KeyboardHandler::setWindowFocus(bool focus)
 {
     mWindowFocus = focus;
+}
+
+void KeyboardHandler::setUndoFieldFocus(bool focus)
+{
+    mUndoFieldFocus = focus;
+}
+
+bool KeyboardHandler::isUndoAction(TarnActionType type)
+{
+    return type == TarnActionType::Undo || type == TarnActionType::Redo;
 }
 
 bool KeyboardHandler::isWindowAction(TarnActionType type)

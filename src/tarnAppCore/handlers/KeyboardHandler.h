@@ -20,8 +20,10 @@ namespace tarn::app {
 // commands connect to. Key events count while the 3D view has the keyboard focus; while another
 // control of the window has it (one that edits no text, outside any popup) the window's own
 // commands still fire (isWindowAction), so that undo, saving or framing need no click in the view
-// first. A press that fires an action is accepted and does not reach the user interface. The held
-// modifiers and the focus flag are also the modifier state of mouse gestures. GUI thread.
+// first; while a text field whose values are undo steps of the window has it, undo and redo fire
+// (isUndoAction) and every other key is the field's. A press that fires an action is accepted and
+// does not reach the user interface. The held modifiers and the focus flag are also the modifier
+// state of mouse gestures. GUI thread.
 class KeyboardHandler {
 public:
     using ActionSignal = Signal<void()>;
@@ -65,10 +67,14 @@ public:
     void setFocus(bool focus);
     // Another control of the window than the 3D view has the keyboard and edits no text.
     void setWindowFocus(bool focus);
+    // A text field of the window has the keyboard whose values are undo steps of the window.
+    void setUndoFieldFocus(bool focus);
     // The actions that fire wherever the window's keyboard is: every command but those of the
     // focused control's own keys (Escape, Return and Tab belong to the control) and the modifier
     // gestures of the 3D view.
     static bool isWindowAction(TarnActionType type);
+    // The actions that fire in a text field whose values are undo steps: undo and redo.
+    static bool isUndoAction(TarnActionType type);
     // Releases every held key, oldest first (release bindings fire), then forgets the modifiers:
     // whatever opens something modal calls it first, as the window then misses the releases.
     void releaseAllPressedKeys();
@@ -91,8 +97,9 @@ public:
     void updateKeyModFlags(Qt::Key key, bool pressed);
     void addKeyToKeyBuffer(Qt::Key key);
     void removeKeyFromKeyBuffer(Qt::Key key);
-    // Looks the code up in the map of the event type; when found (and, without the view's focus, a
-    // window action), accepts the event (when given) and fires the action. Whether it fired.
+    // Looks the code up in the map of the event type; when found and the focus lets it fire (the
+    // view's focus: any action; another control's: a window action; an undoing text field's: undo
+    // and redo), accepts the event (when given) and fires the action. Whether it fired.
     bool handleKeyEvent(TarnActionEventType type, std::uint64_t code, QKeyEvent* event);
 
 private:
@@ -102,6 +109,7 @@ private:
     std::uint32_t mKeyModFlags = 0;
     bool mFocus = true;
     bool mWindowFocus = false;
+    bool mUndoFieldFocus = false;
     ActionMap mKeyPressActionMap;
     ActionMap mKeyReleaseActionMap;
     DynamicArray<TarnAction> mActions;

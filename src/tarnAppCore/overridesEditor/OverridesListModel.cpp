@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "core/Assert.h"
 #include <spdlog/spdlog.h>
@@ -21,8 +23,6 @@
 #include "tarnAppCore/strategies/AreaRankCompanions.h"
 #include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
 #include "tarnAppCore/overridesEditor/RuleSwitches.h"
-#include "tarnAppCore/overridesEditor/OverridesUndoOperation.h"
-#include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
 #include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
@@ -80,6 +80,36 @@ std::string processorTypeName(const std::string& path)
     if (close == std::string::npos)
         return {};
     return path.substr(open + 1, close - open - 1);
+}
+
+// The override's switched-off bindings in the order the row shows them, each with the index of the
+// binding (of the override's own) it stands before, the count of them when it stands last: the
+// places they were switched off from, put back as the eye puts them back, the last one switched
+// off first.
+std::vector<std::pair<slicer::SwitchedOffBinding*, std::size_t>> switchedOffPlaces(SlicerParamsOverride& override)
+{
+    const std::size_t own = override.bindings().items.size();
+    // The override's bindings (0 to own - 1) and its switched-off ones (own and more) in one order.
+    std::vector<std::size_t> order(own);
+    for (std::size_t i = 0; i < own; ++i)
+        order[i] = i;
+    std::vector<slicer::SwitchedOffBinding*> parked;
+    for (slicer::SwitchedOffBinding& off : override.switchedOffBindings())
+        parked.push_back(&off);
+    for (std::size_t j = parked.size(); j-- > 0;) {
+        const std::size_t at = std::min(parked[j]->position, order.size());
+        order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), own + j);
+    }
+    std::vector<std::pair<slicer::SwitchedOffBinding*, std::size_t>> places;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (order[k] < own)
+            continue;
+        std::size_t next = k + 1;
+        while (next < order.size() && order[next] >= own)
+            ++next;
+        places.emplace_back(parked[order[k] - own], next < order.size() ? order[next] : own);
+    }
+    return places;
 }
 
 std::string valueTypeName(const PropertyItem* item)
@@ -153,12 +183,14 @@ void OverridesListModel::init(SlicerOverrides& overrides, const QString* strateg
 
 void OverridesListModel::bind(SlicerOverrides& overrides, const QString* strategyFilter, const QString* strategyName)
 {
+    const EditScope building(*this, false);
     mOverrides = &overrides;
     mInitFilter = strategyFilter != nullptr ? std::optional<QString>(*strategyFilter) : std::nullopt;
     mInitName = strategyName != nullptr ? std::optional<QString>(*strategyName) : std::nullopt;
     addOverrides(overrides, strategyFilter, strategyName);
     evaluateOverridePriorities();
     onStrategiesChanged(registryStrategies());
+    keepRecordedState();
 }
 
 void OverridesListModel::addOverrides(SlicerOverrides& overrides, const QString* strategyFilter,
@@ -245,7 +277,11 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
             record->addBindingEnabled = false;
 
         std::map<std::string, CategoryPropertyItem*> groups;
+        // Where the entries of each binding begin among the record's: a switched-off binding is
+        // shown at its place among them.
+        std::vector<std::size_t> starts;
         for (TarnBinding& binding : override.bindings().items) {
+            starts.push_back(record->items.size());
             if (binding.target() == nullptr)
                 continue;
             const std::string path = binding.target()->path();
@@ -304,26 +340,43 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
             ComboTree* tree = createSourceComboTree(
                 *group, overrides, nullptr, binding.source() != nullptr ? binding.source()->path() : std::string());
             item->setParent(group);
+            // Not an entry of the row: its value is an undo step, but changes no binding of the row.
+            connect(item, &PropertyItem::valueChanged, this, &OverridesListModel::onItemValueEdited);
             group->propertyItemListModel()->appendRow(item, type, nullptr, tree,
                                                       DictionaryEditorHelper::createDictionaryEditorModel(item));
         }
-        // The bindings switched off with the eye follow the override's own, their items disabled.
-        // An editor without the eye leaves them as they are, unshown.
+        // The bindings switched off with the eye stand where they stood before (where the eye
+        // left them in the row), their items disabled. An editor without the eye leaves them as
+        // they are, unshown.
         if (!mContext.bindingSwitches)
             continue;
-        for (slicer::SwitchedOffBinding& off : override.switchedOffBindings()) {
-            PropertyItem* item = createPropertyItem(off.binding);
+        const std::size_t end = record->items.size();
+        std::size_t inserted = 0;
+        for (const auto& [off, before] : switchedOffPlaces(override)) {
+            PropertyItem* item = createPropertyItem(off->binding);
             if (item == nullptr)
                 continue;
             item->setCategory(name);
             BindingTypes type = BindingTypes::None;
-            if (dynamic_cast<const TarnConstValue<float>*>(off.binding.source()) != nullptr)
+            if (dynamic_cast<const TarnConstValue<float>*>(off->binding.source()) != nullptr)
                 type = BindingTypes::ConstValue;
             else if (item->valueBinding().target() != nullptr && item->valueBinding().target()->path() == "source.factor")
                 type = BindingTypes::LinearValue;
-            getCategory(key, {}, {}, false)->items.push_back({item, type, nullptr});
+            const std::size_t at = (before < starts.size() ? starts[before] : end) + inserted++;
+            record->items.insert(record->items.begin() + static_cast<std::ptrdiff_t>(at),
+                                 PropertyItemWithBinding{item, type, nullptr});
         }
     }
+}
+
+void OverridesListModel::offerResetWhereChanged(PropertyItem& item)
+{
+    // A choice offers none, as one chosen by a person does not.
+    const PropertyItemType type = item.type();
+    if (type == PropertyItemType::Choices || type == PropertyItemType::EnumChoices
+        || type == PropertyItemType::StringChoices)
+        return;
+    item.setResetAllowed(item.value() != item.defaultValue());
 }
 
 PropertyItem* OverridesListModel::createPropertyItem(TarnBinding& binding) const
@@ -352,6 +405,7 @@ PropertyItem* OverridesListModel::createPropertyItem(TarnBinding& binding) const
         }
         item->valueBinding().setTarget<TarnBinding>(&binding, "source.value");
         item->updateSourceValue(true);
+        offerResetWhereChanged(*item);
         return item;
     }
     if (dynamic_cast<const ComputedLoopCount*>(source) != nullptr) {
@@ -379,6 +433,7 @@ PropertyItem* OverridesListModel::createPropertyItem(TarnBinding& binding) const
         item->valueBinding().setTarget<TarnBinding>(&binding, "source.factor");
         item->updateSourceValue(true);
         showAsPercentage(item);
+        offerResetWhereChanged(*item);
         return item;
     }
     if (dynamic_cast<const TarnValue<slicer::SlicerParameters<float>>*>(source) != nullptr)
@@ -441,6 +496,10 @@ CategoryPropertyItem* OverridesListModel::createCategoryPropertyItem(const Recor
         row->propertyItemListModel()->appendRow(item, entry.bindingType, entry.warning, tree,
                                                 DictionaryEditorHelper::createDictionaryEditorModel(item));
     }
+    // The rules' switches in the row's title change what the row's overrides print, as an entry does.
+    for (BoolPropertyItem* ruleSwitch : record->enableItems)
+        connect(ruleSwitch, &PropertyItem::valueChanged, this, &OverridesListModel::onPropertyItemValueChanged,
+                Qt::UniqueConnection);
     // The row's list owns the items from now on; the record keeps only its names and uids.
     record->items.clear();
     if (mContext.bindingSwitches)
@@ -549,37 +608,6 @@ void OverridesListModel::rebuild()
     for (CategoryPropertyItem* row : mContainer)
         if (open.count(row->overrideUID()) != 0)
             row->setOpen(true);
-}
-
-OverridesSnapshot OverridesListModel::snapshot() const
-{
-    if (mOverrides == nullptr)
-        return {};
-    return OverridesSnapshot{std::make_shared<const SlicerOverrides>(*mOverrides)};
-}
-
-void OverridesListModel::restore(const OverridesSnapshot& snapshot)
-{
-    if (mOverrides == nullptr || !snapshot.overrides)
-        return;
-    // In the snapshot's order: slices sort their copy by scope themselves.
-    *mOverrides = *snapshot.overrides;
-    rebuild();
-    bindingsChanged();
-    Q_EMIT overrideChanged(nullptr);
-}
-
-OverridesSnapshot OverridesListModel::editStart() const
-{
-    return mContext.undoEngine != nullptr ? snapshot() : OverridesSnapshot{};
-}
-
-void OverridesListModel::recordEdit(const QString& name, OverridesSnapshot before)
-{
-    if (mContext.undoEngine == nullptr || !before.overrides)
-        return;
-    UndoOperationGroup* group = mContext.undoEngine->pendingOperationGroup(name, name);
-    group->push_back(new OverridesUndoOperation(*this, name, std::move(before), snapshot()));
 }
 
 bool OverridesListModel::storesSwitches(const Record& record) const
@@ -820,10 +848,13 @@ void OverridesListModel::onStrategiesChanged(const DynamicArray<SequenceId::Entr
 void OverridesListModel::onStrategyAdded(SequenceId::Entry entry, const SequenceId::Entry*)
 {
     const QString name = QString::fromStdString(entry.name);
-    if (mStrategies.contains(name))
+    if (mStrategies.contains(name)) {
+        keepRecordedState();
         return;
+    }
     mStrategies.push_back(name);
     if (mOverrides != nullptr) {
+        const EditScope building(*this, false);
         mCategories.clear();
         populateOverrides(*mOverrides, &name, nullptr);
         // Overrides that already have a row (bound before the strategy was registered) get no
@@ -843,6 +874,8 @@ void OverridesListModel::onStrategyAdded(SequenceId::Entry entry, const Sequence
         }
         appendRows(records, *mOverrides, false);
     }
+    // A duplicated strategy's overrides were added to the list before it was announced.
+    keepRecordedState();
     Q_EMIT strategiesChanged();
 }
 
@@ -860,6 +893,8 @@ void OverridesListModel::onStrategyRenamed(const std::string& oldName, SequenceI
             mContainer[i]->setStrategy(to);
             mRowRecords[i]->strategyName = to;
         }
+    // The registry renamed the strategy in the list's conditions before it announced it.
+    keepRecordedState();
 }
 
 void OverridesListModel::onStrategyRemoved(SequenceId::Entry entry)
@@ -873,6 +908,8 @@ void OverridesListModel::onStrategyRemoved(SequenceId::Entry entry)
         if (mRowRecords[i]->strategyName == name)
             removeCategoryItem(mContainer[i]);
     mStrategies.removeOne(name);
+    // The registry erased the strategy's overrides from the list before it announced it.
+    keepRecordedState();
     Q_EMIT strategiesChanged();
 }
 
@@ -915,6 +952,7 @@ void OverridesListModel::onSettings_printerFilamentChanged(const slicer::FdmPrin
 
 void OverridesListModel::onPropertyItemValueChanged()
 {
+    onItemValueEdited();
     bindingsChanged();
 }
 

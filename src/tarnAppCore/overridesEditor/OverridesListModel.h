@@ -197,12 +197,39 @@ Q_SIGNALS:
     void itemHoverChanged(QVariant item, bool hovered);
 
 private:
+    // One edit of the list. The outermost scope takes the list as the edit begins and records what
+    // the edit changed as one undo step; what the edit sets on its way (an item's value, a source
+    // chosen) is part of it and records nothing of its own. Rows built anew (a bind, a restore)
+    // are a scope that records nothing (`records` false), so that the values their items read are
+    // no step.
+    class EditScope {
+    public:
+        explicit EditScope(OverridesListModel& model, bool records = true);
+        ~EditScope();
+        EditScope(const EditScope&) = delete;
+        EditScope& operator=(const EditScope&) = delete;
+        // The change since the scope began becomes one undo step of that name; nothing when the
+        // list is as it was, when the scope is not the outermost or when edits are not undone.
+        void record(const QString& name);
+
+    private:
+        OverridesListModel& mModel;
+        bool mOutermost;
+        OverridesSnapshot mBefore;
+    };
+
     // init without starting a new list: the epoch stays.
     void bind(slicer::SlicerOverrides& overrides, const QString* strategyFilter, const QString* strategyName);
-    // Records the edit that turned the list from `before` into what it is now as one undo step.
+    // Records the edit that turned the list from `before` into what it is now as one undo step,
+    // unless it changed nothing; the list is then the one the next value edit starts from.
     void recordEdit(const QString& name, OverridesSnapshot before);
-    // The snapshot an edit starts from, when edits become undo steps.
-    OverridesSnapshot editStart() const;
+    // A value a person gave an item (typed, stepped, switched, reset): one undo step from the list
+    // as the last step, bind or restore left it. A value that changes nothing, and one set by the
+    // model's own edits, is none.
+    void onItemValueEdited();
+    // The list as it is now becomes the one the next value edit starts from (after a bind or a
+    // restore, and after the strategy registry changed the list itself).
+    void keepRecordedState();
     // The eye of each binding entry of the row: on for the override's bindings, off for the
     // switched-off ones (their items disabled); none on the bindings of factory overrides.
     void showBindingSwitches(CategoryPropertyItem& row, const Record& record);
@@ -219,6 +246,9 @@ private:
                            const QString* strategyName);
     CategoryPropertyItem* createCategoryPropertyItem(const RecordPtr& record, slicer::SlicerOverrides& overrides);
     PropertyItem* createPropertyItem(TarnBinding& binding) const;
+    // An item that reads its binding shows the reset button where its value is not its default, as
+    // an item given a value does.
+    static void offerResetWhereChanged(PropertyItem& item);
     RecordPtr getCategory(unsigned uid, const QString& strategy, const QString& name, bool isProtected);
     void appendRows(const DynamicArray<RecordPtr>& records, slicer::SlicerOverrides& overrides, bool open);
     bool removeCategoryItem(CategoryPropertyItem* row);
@@ -284,6 +314,10 @@ private:
     // The record of each row, in row order (a record lives as long as a row refers to it).
     DynamicArray<RecordPtr> mRowRecords;
     std::uint64_t mListEpoch = 0;
+    // How deep the edits being made nest (0: none is being made).
+    int mEditDepth = 0;
+    // The list as the last step, bind or restore left it, when edits are undone.
+    OverridesSnapshot mRecorded;
 };
 
 } // namespace tarn::app

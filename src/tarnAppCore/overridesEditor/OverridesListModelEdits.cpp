@@ -124,7 +124,7 @@ bool OverridesListModel::addBinding(QVariant comboTreeVariant, QString path)
     const RecordPtr record = recordOf(row);
     if (record && key.find(AreaEntryMark) != std::string::npos)
         return addAreaBinding(*record, key);
-    OverridesSnapshot before = editStart();
+    EditScope edit(*this);
     bool result = false;
     SlicerParamsOverride* override =
         record && !record->overrideIds.empty() ? findOverride(static_cast<unsigned>(record->overrideIds.front()))
@@ -140,7 +140,7 @@ bool OverridesListModel::addBinding(QVariant comboTreeVariant, QString path)
     evaluateOverridePriorities();
     bindingsChanged();
     if (result)
-        recordEdit(QStringLiteral("Add binding"), std::move(before));
+        edit.record(QStringLiteral("Add binding"));
     return result;
 }
 
@@ -184,6 +184,7 @@ bool OverridesListModel::addBindingCore(SlicerOverrides& list, CategoryPropertyI
     item->valueBinding().setTarget<TarnBinding>(&stored, "source.value");
     item->updateSourceValue(true);
     showPrintedValue(*item, list, override, path);
+    offerResetWhereChanged(*item);
     connect(item, &PropertyItem::valueChanged, this, &OverridesListModel::onPropertyItemValueChanged);
     ComboTree* tree = createSourceComboTree(*item, list, item, path);
     if (path.rfind("contourCreationRules", 0) == 0 && path.size() >= 7
@@ -221,7 +222,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
     const std::string key = path.toStdString();
     if (key.find(AreaEntryMark) != std::string::npos)
         return removeAreaBinding(*record, key);
-    OverridesSnapshot before = editStart();
+    EditScope edit(*this);
     SlicerOverrides& list = tree->overrides();
     for (int uid : record->overrideIds) {
         auto found = list.find_id(static_cast<unsigned>(uid));
@@ -235,7 +236,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
                 continue;
             evaluateOverridePriorities();
             bindingsChanged();
-            recordEdit(QStringLiteral("Remove binding"), std::move(before));
+            edit.record(QStringLiteral("Remove binding"));
             return true;
         }
         PropertyItemListModel& rows = *row->propertyItemListModel();
@@ -253,7 +254,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
             parked.erase(off);
             evaluateOverridePriorities();
             bindingsChanged();
-            recordEdit(QStringLiteral("Remove binding"), std::move(before));
+            edit.record(QStringLiteral("Remove binding"));
             return true;
         }
         // The row's item refers to the binding: it goes first.
@@ -265,7 +266,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
         found->erase(key);
         evaluateOverridePriorities();
         bindingsChanged();
-        recordEdit(QStringLiteral("Remove binding"), std::move(before));
+        edit.record(QStringLiteral("Remove binding"));
         return true;
     }
     return false;
@@ -283,7 +284,7 @@ void OverridesListModel::toggleBinding(QVariant variant)
     // A switched-off binding keeps its kind until it is on again.
     if (at < 0 || !record || switchedOffBindingOf(*item) != nullptr)
         return;
-    OverridesSnapshot before = editStart();
+    EditScope edit(*this);
     const std::string path = item->name().toStdString();
     BindingTypes type = BindingTypes::None;
     for (int uid : record->overrideIds) {
@@ -366,7 +367,7 @@ void OverridesListModel::toggleBinding(QVariant variant)
     list.setData(list.index(at), static_cast<int>(type), PropertyItemListModel::BindingRole);
     list.propertyItemChanged(at);
     if (type != BindingTypes::None)
-        recordEdit(QStringLiteral("Switch binding kind"), std::move(before));
+        edit.record(QStringLiteral("Switch binding kind"));
 }
 
 void OverridesListModel::changeBindingSourcePath(QVariant variant, int)
@@ -383,7 +384,7 @@ void OverridesListModel::changeBindingSourcePath(QVariant variant, int)
     BindingTreeDataObject* node = currentNode(sourceTreeOf(list, at));
     if (node == nullptr)
         return;
-    OverridesSnapshot before = editStart();
+    EditScope edit(*this);
     bool changed = false;
     TarnBinding* edited = editedBinding(item);
     for (int uid : record->overrideIds) {
@@ -411,7 +412,7 @@ void OverridesListModel::changeBindingSourcePath(QVariant variant, int)
         }
     }
     if (changed)
-        recordEdit(QStringLiteral("Link binding"), std::move(before));
+        edit.record(QStringLiteral("Link binding"));
 }
 
 void OverridesListModel::toggleEnabledCheckbox(QVariant variant)
@@ -433,9 +434,8 @@ void OverridesListModel::toggleEnabledCheckbox(QVariant variant)
     else
         return;
     const bool on = next == EnabledCheckboxType::EnabledCheckboxType_Checked;
-    OverridesSnapshot before;
+    EditScope edit(*this);
     if (mContext.bindingSwitches) {
-        before = editStart();
         if (!switchBinding(*row, *item, on))
             return;
     }
@@ -444,7 +444,7 @@ void OverridesListModel::toggleEnabledCheckbox(QVariant variant)
     if (mContext.bindingSwitches) {
         evaluateOverridePriorities();
         bindingsChanged();
-        recordEdit(on ? QStringLiteral("Switch binding on") : QStringLiteral("Switch binding off"), std::move(before));
+        edit.record(on ? QStringLiteral("Switch binding on") : QStringLiteral("Switch binding off"));
     }
 }
 
@@ -530,7 +530,7 @@ bool OverridesListModel::addOverrideToSelectedStrategy(QString strategy)
 {
     if (mOverrides == nullptr || !mEditedOverride->hasCondition())
         return false;
-    OverridesSnapshot before = editStart();
+    EditScope edit(*this);
     const QString name = conditionName(*mEditedOverride);
     // An override without a condition counts as always true.
     const slicer::TrueCondition always;
@@ -555,7 +555,7 @@ bool OverridesListModel::addOverrideToSelectedStrategy(QString strategy)
     mCategories.push_back(record);
     appendRows({record}, *mOverrides, false);
     Q_EMIT overrideChanged(&added);
-    recordEdit(QStringLiteral("Add override"), std::move(before));
+    edit.record(QStringLiteral("Add override"));
     return true;
 }
 
@@ -584,7 +584,7 @@ bool OverridesListModel::updateOverride()
             return false;
         }
     }
-    OverridesSnapshot before = editStart();
+    EditScope edit(*this);
     // Only the condition and the protected flag change: the bindings (also the switched-off ones),
     // which the rows' items edit, stay the very objects they are, so that no row is built anew.
     if (mEditedOverride->condition() != nullptr)
@@ -595,7 +595,7 @@ bool OverridesListModel::updateOverride()
     renameRows(static_cast<int>(own->uid()), name, OverrideConditionNames::extractAreaTypeName(own->condition()));
     Q_EMIT overrideChanged(own);
     bindingsChanged();
-    recordEdit(QStringLiteral("Change override"), std::move(before));
+    edit.record(QStringLiteral("Change override"));
     return true;
 }
 
@@ -603,7 +603,7 @@ bool OverridesListModel::removeOverride()
 {
     if (mOverrides == nullptr || findOverride(mEditedOverride->uid()) == nullptr)
         return false;
-    OverridesSnapshot before = editStart();
+    EditScope edit(*this);
     const int uid = static_cast<int>(mEditedOverride->uid());
     // The rows' items refer to the override's bindings: every row that holds it goes first.
     bool removed = false;
@@ -616,7 +616,7 @@ bool OverridesListModel::removeOverride()
     evaluateOverridePriorities();
     Q_EMIT overrideChanged(nullptr);
     bindingsChanged();
-    recordEdit(QStringLiteral("Remove override"), std::move(before));
+    edit.record(QStringLiteral("Remove override"));
     return removed;
 }
 
@@ -660,7 +660,7 @@ bool OverridesListModel::addAreaBinding(const Record& record, const std::string&
         record.overrideIds.empty() ? nullptr : areaEntriesOwner(static_cast<unsigned>(record.overrideIds.front()));
     if (path.empty() || owner == nullptr)
         return false;
-    OverridesSnapshot before = editStart();
+    EditScope edit(*this);
     SlicerParamsOverride* own = areaOverrideOf(*owner, area);
     const bool made = own == nullptr;
     if (made) {
@@ -695,7 +695,7 @@ bool OverridesListModel::addAreaBinding(const Record& record, const std::string&
     evaluateOverridePriorities();
     bindingsChanged();
     if (result)
-        recordEdit(QStringLiteral("Add binding"), std::move(before));
+        edit.record(QStringLiteral("Add binding"));
     return result;
 }
 

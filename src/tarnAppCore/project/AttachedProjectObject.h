@@ -30,6 +30,9 @@ public:
     // one (or none) is attached.
     void onParentMeshChanged(Model* parent);
 
+protected:
+    explicit AttachedProjectObject(OwnTechnique own) : ProjectObject(own) {}
+
 private:
     void follow(Model* parent, bool on);
 };

@@ -23,7 +23,8 @@ std::shared_ptr<_3d::RenderTechnique> makeContourTechnique()
 
 } // namespace
 
-ContourObject::ContourObject(ProjectObject* parent) : mContourMesh(std::make_shared<_3d::ContourMesh<float>>())
+ContourObject::ContourObject(ProjectObject* parent)
+    : AttachedProjectObject(OwnTechnique{}), mContourMesh(std::make_shared<_3d::ContourMesh<float>>())
 {
     mColors.defaultColor = contourDefaultColor;
     setName("Open Contour");

@@ -37,6 +37,8 @@ struct ModelImportData {
     // Millimetres per unit of the file (1 unless the unit check chose another unit).
     float scale = 1.0f;
     bool loaded = false;
+    // The import shows the progress popup (a dropped file's does not).
+    bool showProgress = true;
 };
 
 } // namespace tarn::app

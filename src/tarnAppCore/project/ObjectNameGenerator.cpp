@@ -11,8 +11,6 @@ namespace tarn::app {
 
 namespace {
 
-constexpr std::uint64_t largestNumber = 2147483647;
-
 // The number of a numbered name and the length of its prefix; false when it is not numbered.
 bool splitNumbered(std::string_view name, std::size_t& prefixLength, std::uint64_t& number)
 {
@@ -35,7 +33,7 @@ bool splitNumbered(std::string_view name, std::size_t& prefixLength, std::uint64
         if (c < '0' || c > '9')
             return false;
         value = value * 10 + std::uint64_t(c - '0');
-        if (value > largestNumber)
+        if (value > ObjectNameGenerator::largestNumber)
             return false;
     }
     prefixLength = open - 1;
@@ -115,10 +113,10 @@ std::string resolveIn(const NameViews& names, const std::string& name)
     while (slot < taken.size() && taken[slot])
         ++slot;
     const std::uint64_t candidate = number + 1 + slot;
-    if (candidate <= largestNumber)
+    if (candidate <= ObjectNameGenerator::largestNumber)
         return numberedName(prefix, candidate);
     // Past the numbered range the next names grow a new suffix; walk them one by one.
-    std::string current = numberedName(prefix, largestNumber + 1);
+    std::string current = numberedName(prefix, ObjectNameGenerator::largestNumber + 1);
     while (contains(names, current))
         current = nextName(current);
     return current;

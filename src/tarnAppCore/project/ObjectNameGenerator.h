@@ -22,6 +22,8 @@ class ProjectObject;
 class ObjectNameGenerator {
 public:
     static constexpr std::uint64_t noNumber = std::numeric_limits<std::uint64_t>::max();
+    // The largest number a numbered name holds.
+    static constexpr std::uint64_t largestNumber = 2147483647;
 
     ObjectNameGenerator() = delete;
 

@@ -1,11 +1,9 @@
 #include "tarnAppCore/project/ProjectBase.h"
 
-#include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+#include <string>
 
 #include "tarnAppCore/project/MoveUndoOperation.h"
-#include "tarnAppCore/project/ObjectNameGenerator.h"
+#include "tarnAppCore/project/NameClashIndex.h"
 #include "tarnAppCore/project/ProjectSerialization.h"
 #include "tarnAppCore/project/TreeThread.h"
 #include "tarnAppCore/project/UndoOperation.h"
@@ -47,87 +45,20 @@ void ProjectBase::onSelectedChanged(ProjectObject* object)
         mSelectionChanged(*this, *object);
 }
 
-namespace {
-
-// Contours held by a contour container keep the names their container gives them; a reference
-// shows the name of the design object it stands for, as do its copies beside it.
-bool keepsItsName(const ProjectObject& object)
-{
-    if (object.objectType() == ProjectObjectType::Reference && object.referredObject() != nullptr)
-        return true;
-    if (object.objectType() != ProjectObjectType::Contour)
-        return false;
-    const ProjectObject* up = object.parent();
-    if (up == nullptr)
-        return false;
-    if (up->objectType() == ProjectObjectType::ContourContainer)
-        return true;
-    bool holdsContainer = false;
-    up->for_each_child([&](ProjectObject* child) {
-        holdsContainer = holdsContainer || child->objectType() == ProjectObjectType::ContourContainer;
-    });
-    return holdsContainer;
-}
-
-// Tells, for the members of a subtree that was attached, whether a name repeats one of the names
-// it must not repeat: those of its ancestors below the project and of its siblings (the name
-// generator's neighbourhood). The names around each parent are counted once, so a subtree of many
-// siblings is checked in linear time and only a clash goes to the name generator. A rename
-// empties the index: the renamed object, and whoever follows its name, changed what was counted.
-class NameClashIndex {
-public:
-    bool clashes(const ProjectObject& member)
-    {
-        const ProjectObject* up = member.parent();
-        if (up == nullptr)
-            return false;
-        const Neighbourhood& around = neighbourhoodOf(*up);
-        const std::string_view name = member.name();
-        if (member.objectType() != ProjectObjectType::Project && around.ancestors.count(name) != 0)
-            return true;
-        // The member is one of the counted children itself.
-        const auto sibling = around.children.find(name);
-        return sibling != around.children.end() && sibling->second > 1;
-    }
-
-    void clear() { mNeighbourhoods.clear(); }
-
-private:
-    struct Neighbourhood {
-        std::unordered_map<std::string_view, std::size_t> children;
-        std::unordered_set<std::string_view> ancestors;
-    };
-
-    const Neighbourhood& neighbourhoodOf(const ProjectObject& parent)
-    {
-        const auto [found, added] = mNeighbourhoods.try_emplace(&parent);
-        Neighbourhood& around = found->second;
-        if (!added)
-            return around;
-        parent.for_each_child([&](ProjectObject* child) { ++around.children[child->name()]; });
-        for (const ProjectObject* up = &parent; up != nullptr && up->objectType() != ProjectObjectType::Project;
-             up = up->parent())
-            around.ancestors.insert(up->name());
-        return around;
-    }
-
-    std::unordered_map<const ProjectObject*, Neighbourhood> mNeighbourhoods;
-};
-
-} // namespace
-
 void ProjectBase::onProjectChanged(ProjectObject& object, ProjectObject* oldParent, ProjectObject* newParent)
 {
     if (mNameResolvingEnabled && newParent != nullptr && newParent != oldParent) {
+        // The members are named in walk order, each as the name generator resolves it then.
         NameClashIndex index;
         object.for_self_and_each([&](ProjectObject* member) {
-            if (keepsItsName(*member) || !index.clashes(*member))
+            if (index.keepsItsName(*member) || !index.clashes(*member))
                 return;
-            const std::string resolved = ObjectNameGenerator::resolveName(*member);
+            const std::string resolved = index.resolvedName(*member);
             if (resolved == member->name())
                 return;
+            const std::string oldName = member->name();
             member->setName(resolved);
-            index.clear();
+            index.renamed(*member, oldName);
         });
     }
     mProjectChanged(*this, object, oldParent, newParent);

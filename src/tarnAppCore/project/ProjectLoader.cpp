@@ -260,7 +260,11 @@ bool ProjectLoader::startLoadingAsync(const std::string& path, bool autoLoadedPr
     mKept.clear();
     mServices.clipBoard().clear();
     mServices.undoEngine().clear();
+    // The project tree follows the replaced project once, not once for every object the open one
+    // destroys (a model of many open contours has one object per contour).
+    mServices.emitTreeViewRequestPause(true);
     mServices.projectHandler().adoptProject(*loaded, path);
+    mServices.emitTreeViewRequestPause(false);
     mServices.sequenceIdHandler().deserializeFromJson(loaded->registry);
     SettingsLoader::Messages settingMessages;
     if (AppSettings* settings = mServices.settings()) {

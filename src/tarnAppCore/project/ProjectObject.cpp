@@ -18,11 +18,16 @@ bool selectableKind(ProjectObjectType type)
 
 } // namespace
 
-ProjectObject::ProjectObject()
+ProjectObject::ProjectObject() : ProjectObject(OwnTechnique{})
+{
+    resetColor();
+}
+
+ProjectObject::ProjectObject(OwnTechnique)
 {
     setObjectType(ProjectObjectType::Object);
     finishConstruction();
-    resetColor();
+    mColors.currentColor = mColors.defaultColor;
     // The shading image of the model passes, shared by every object; it is filled when the
     // program's assets are loaded.
     setTexture(AssetManager::get<_3d::Image>("MatCap"), 0);

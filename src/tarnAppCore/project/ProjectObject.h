@@ -258,6 +258,11 @@ public:
     PropertySignal propertyChanged;
 
 protected:
+    // For an object that gives itself a technique of its own and its colour at once: the default
+    // technique it replaces is not coloured first.
+    struct OwnTechnique {};
+    explicit ProjectObject(OwnTechnique);
+
     // Draws the colour with the technique's passes (the stored colours stay as they are).
     virtual void drawColor(const glm::vec4& color);
     // The colour the object shows without a hover tint: its current colour.

@@ -136,6 +136,14 @@ AppQmlModels::AppQmlModels(QObject& application, QQmlContext& rootContext, PageC
     publish(QStringLiteral("statusNote"), mStatusNote.get());
 }
 
+void AppQmlModels::onProjectClearStarted()
+{
+    if (mSelectionInfoModel != nullptr)
+        mSelectionInfoModel->onProjectClearStarted();
+    if (mTreeViewModel != nullptr)
+        mTreeViewModel->onProjectClearStarted();
+}
+
 void AppQmlModels::createProjectModels(ApplicationServices& services, SceneHandler* scene)
 {
     if (mViewSettings)

@@ -76,6 +76,10 @@ public:
     ViewSettings* viewSettings() const { return mViewSettings.get(); }
     TreeViewModel* treeViewModel() const { return mTreeViewModel.get(); }
     SelectionInfoModel* selectionInfoModel() const { return mSelectionInfoModel.get(); }
+    // The project is about to be cleared: the selection size and the project tree stop following
+    // it (the tree empties) until the next project is created or loaded, so that the objects
+    // destroyed one by one rebuild nothing.
+    void onProjectClearStarted();
     // Makes and publishes the prepare page's strategy strip and the object context menu with its
     // four combos; they go (cleared first) with this object or with the next call.
     void createObjectContextModels(ApplicationServices& services, ContextMenuModel::Hooks hooks);

@@ -15,10 +15,16 @@ SelectionInfoModel::SelectionInfoModel(QObject* parent, ApplicationServices& ser
 SelectionInfoModel::~SelectionInfoModel()
 {
     listen(false);
+    unsubscribeAll();
+}
+
+void SelectionInfoModel::unsubscribeAll()
+{
     for (ProjectObject* object : mSubscribed) {
         object->transformChanged.disconnect<&SelectionInfoModel::onSelectedTransformChanged>(this);
         object->deleted.disconnect<&SelectionInfoModel::onSelectedDeleted>(this);
     }
+    mSubscribed.clear();
 }
 
 void SelectionInfoModel::listen(bool on)
@@ -80,7 +86,9 @@ void SelectionInfoModel::onProjectChanged(ProjectBase&, ProjectObject&, ProjectO
 void SelectionInfoModel::onProjectClearStarted()
 {
     listen(false);
-    mSubscribed.clear();
+    // The objects are still there: one that outlives this model (the application's end deletes
+    // the models first) must not call it.
+    unsubscribeAll();
     updateText();
 }
 

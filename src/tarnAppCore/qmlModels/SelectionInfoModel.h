@@ -51,6 +51,7 @@ private:
     void listen(bool listen);
     void update();
     void updateSubscriptions();
+    void unsubscribeAll();
     void updateText();
     void onSelectedTransformChanged(_3d::Model<float>* model);
     void onSelectedDeleted(_3d::Model<float>* model);

@@ -139,9 +139,9 @@ TEST_F(OverrideSteps, EveryEditIsOneStepThatUndoesAndRedoesTheListExactly)
     PropertyItem* speed = entry(*layers, Speed);
     ASSERT_NE(speed, nullptr);
     EXPECT_EQ(eye(*layers, *speed), EnabledCheckboxType::EnabledCheckboxType_Checked);
-    // A typed value is no step of its own: the next step starts from it.
+    // A typed value is a step of its own.
     speed->setValue(QVariant(12.0));
-    start = listJson();
+    step("type a value", true);
     mModel->toggleBinding(object(speed));
     step("link binding", true);
 
@@ -160,7 +160,7 @@ TEST_F(OverrideSteps, EveryEditIsOneStepThatUndoesAndRedoesTheListExactly)
     mModel->initializeConditionManager(QVariant(uid), QStringLiteral("Expert"));
     step("remove override", mModel->removeOverride());
     EXPECT_EQ(row(QStringLiteral("Layer from 1.0 mm to 3.0 mm")), nullptr);
-    EXPECT_EQ(names, (std::vector<std::string>{"Add override", "Add binding", "Switch binding kind",
+    EXPECT_EQ(names, (std::vector<std::string>{"Add override", "Add binding", "Change value", "Switch binding kind",
                                                "Change override", "Switch binding off", "Remove override"}));
 
     // Back step by step to the first list, and forward again.
@@ -182,6 +182,227 @@ TEST_F(OverrideSteps, EveryEditIsOneStepThatUndoesAndRedoesTheListExactly)
     EXPECT_EQ(eye(*layers, *speed), EnabledCheckboxType::EnabledCheckboxType_Unchecked);
     EXPECT_FALSE(speed->enabled());
 }
+
+// What a panel of the model shows: per row its title, its rule switch and, per binding (those of
+// processor groups too), its value, its reset button, its eye, whether it is enabled and its kind.
+std::string shownRows(const OverridesListModel& model)
+{
+    std::string shown;
+    for (CategoryPropertyItem* row : model.container()) {
+        shown += row->strategy().toStdString() + " / " + row->viewName().toStdString();
+        if (auto* rule = row->enabledCategory().value<PropertyItem*>())
+            shown += " switch " + rule->value().toString().toStdString();
+        shown += "\n";
+        PropertyItemListModel& list = *row->propertyItemListModel();
+        for (int at = 0; at < list.rowCount(); ++at) {
+            PropertyItem* item = list.items()[static_cast<std::size_t>(at)];
+            const auto describe = [&](PropertyItem& shownItem, const std::string& eye, const std::string& kind) {
+                shown += "  " + shownItem.name().toStdString() + " = " + shownItem.value().toString().toStdString()
+                         + (shownItem.resetAllowed() ? " reset" : "") + (shownItem.enabled() ? "" : " disabled")
+                         + " eye " + eye + " kind " + kind + "\n";
+            };
+            const std::string eye = std::to_string(static_cast<int>(list.enabledCheckedState(item)));
+            const std::string kind = list.data(list.index(at), PropertyItemListModel::BindingRole).toString().toStdString();
+            if (auto* group = qobject_cast<CategoryPropertyItem*>(item)) {
+                shown += "  group " + group->name().toStdString() + "\n";
+                for (PropertyItem* field : group->propertyItemListModel()->items())
+                    describe(*field, "-", "-");
+            } else {
+                describe(*item, eye, kind);
+            }
+        }
+    }
+    return shown;
+}
+
+// A step of a person in the Prepare page's editor, as the window calls the model.
+struct Edit {
+    enum Kind { Add, Tick, Untick, Type, Switch, Eye, Link, Update, Delete, Undo, Redo } kind;
+    QString row;
+    std::string path;
+    QVariant value;
+};
+
+Edit add(float bottom, float top)
+{
+    return {Edit::Add, {}, {}, QVariant(QVector2D(bottom, top))};
+}
+Edit tick(const char* row, const std::string& path)
+{
+    return {Edit::Tick, QString::fromLatin1(row), path, {}};
+}
+Edit untick(const char* row, const std::string& path)
+{
+    return {Edit::Untick, QString::fromLatin1(row), path, {}};
+}
+Edit type(const char* row, const std::string& path, QVariant value)
+{
+    return {Edit::Type, QString::fromLatin1(row), path, std::move(value)};
+}
+Edit flip(const char* row)
+{
+    return {Edit::Switch, QString::fromLatin1(row), {}, {}};
+}
+Edit eyeOf(const char* row, const std::string& path)
+{
+    return {Edit::Eye, QString::fromLatin1(row), path, {}};
+}
+Edit link(const char* row, const std::string& path)
+{
+    return {Edit::Link, QString::fromLatin1(row), path, {}};
+}
+Edit update(const char* row, float bottom, float top)
+{
+    return {Edit::Update, QString::fromLatin1(row), {}, QVariant(QVector2D(bottom, top))};
+}
+Edit remove(const char* row)
+{
+    return {Edit::Delete, QString::fromLatin1(row), {}, {}};
+}
+const Edit undo{Edit::Undo, {}, {}, {}};
+const Edit redo{Edit::Redo, {}, {}, {}};
+
+struct Sequence {
+    const char* name;
+    std::vector<Edit> edits;
+};
+
+const std::string Bridge = "contourCreationRules.Bridge.enabled";
+const std::string Density = "areaGenerationParams.fill.density";
+const char* const Always = "Always evaluated";
+const char* const Low = "Layer from 0.3 mm to 3.0 mm";
+const char* const Middle = "Layer from 2.0 mm to 5.0 mm";
+const char* const Moved = "Layer from 1.0 mm to 4.0 mm";
+const char* const High = "Layer from 20.0 mm to 30.0 mm";
+
+const std::vector<Sequence>& sequences()
+{
+    static const std::vector<Sequence> table = {
+        {"the bridge switch and a typed density, undone and redone",
+         {add(0.3f, 3.0f), tick(Low, Bridge), flip(Low), add(20.0f, 30.0f), tick(High, Density),
+          type(High, Density, QVariant(0.6)), undo, undo, undo, redo, redo, redo, undo, undo, undo, undo, undo, undo,
+          redo, redo}},
+        {"typed values and eyes, then a new edit after an undo",
+         {type(Always, Speed, QVariant(45.0)), eyeOf(Always, Speed), type(Always, Speed, QVariant(50.0)),
+          eyeOf(Always, Speed), type(Always, Width, QVariant(0.6)), undo, undo, undo, redo, undo, undo,
+          type(Always, Width, QVariant(0.45)), undo, redo, undo, undo}},
+        {"an override typed into, reconditioned, linked and deleted",
+         {add(2.0f, 5.0f), tick(Middle, Speed), type(Middle, Speed, QVariant(12.0)), update(Middle, 1.0f, 4.0f),
+          link(Moved, Speed), type(Moved, Speed, QVariant(0.5)), link(Moved, Speed), remove(Moved), undo, undo, undo,
+          undo, undo, undo, undo, undo, redo, redo, redo, redo, redo, redo, redo, redo}},
+        {"a binding ticked, typed and unticked",
+         {add(2.0f, 5.0f), tick(Middle, Density), type(Middle, Density, QVariant(0.3)), untick(Middle, Density),
+          tick(Middle, Bridge), flip(Middle), flip(Middle), untick(Middle, Bridge), undo, undo, undo, undo, undo,
+          redo, redo, undo, undo, undo, undo, redo, redo, redo, redo}},
+    };
+    return table;
+}
+
+class OverrideStepSequences : public OverrideSteps, public ::testing::WithParamInterface<std::size_t> {
+protected:
+    // What a panel built anew on the list as it is shows: the rows after a page switch or a restart.
+    std::string rowsBuiltAnew()
+    {
+        slicer::SlicerOverrides copy = overrides();
+        app::OverridesEditorContext context = editorContext();
+        context.bindingSwitches = true;
+        OverridesListModel fresh(nullptr, app::Overrides::Panel, context);
+        fresh.init(copy, nullptr, nullptr);
+        return shownRows(fresh);
+    }
+    void layerRange(QVector2D range)
+    {
+        conditionItem("layerRangeCheck")->setValue(QVariant(true));
+        conditionItem("layerRange")->setValue(QVariant(range));
+    }
+    // Makes the edit; whether the editor took it.
+    bool make(const Edit& edit)
+    {
+        if (edit.kind == Edit::Add) {
+            mModel->initializeConditionManager(QVariant(0), QStringLiteral("Default"));
+            layerRange(edit.value.value<QVector2D>());
+            return mModel->addOverrideToSelectedStrategy(QStringLiteral("Default"));
+        }
+        CategoryPropertyItem* shown = row(edit.row);
+        if (shown == nullptr)
+            return false;
+        const QString path = QString::fromStdString(edit.path);
+        PropertyItem* item = edit.path.empty() ? nullptr : entry(*shown, edit.path);
+        auto* rule = shown->enabledCategory().value<PropertyItem*>();
+        if (item == nullptr && rule != nullptr && rule->name() == path)
+            item = rule;
+        const QVariant uid(static_cast<unsigned>(shown->overrideUID()));
+        switch (edit.kind) {
+        case Edit::Tick: return mModel->addBinding(object(shown->comboTree()), path);
+        case Edit::Untick: return mModel->removeBinding(object(shown->comboTree()), path);
+        case Edit::Type:
+            if (item == nullptr)
+                return false;
+            item->setValue(edit.value);
+            return true;
+        case Edit::Switch:
+            if (rule == nullptr)
+                return false;
+            rule->setValue(QVariant(!rule->value().toBool()));
+            return true;
+        case Edit::Eye:
+            if (item == nullptr)
+                return false;
+            mModel->toggleEnabledCheckbox(object(item));
+            return true;
+        case Edit::Link:
+            if (item == nullptr)
+                return false;
+            mModel->toggleBinding(object(item));
+            return true;
+        case Edit::Update:
+            mModel->initializeConditionManager(uid, QStringLiteral("Default"));
+            layerRange(edit.value.value<QVector2D>());
+            return mModel->updateOverride();
+        case Edit::Delete:
+            mModel->initializeConditionManager(uid, QStringLiteral("Default"));
+            return mModel->removeOverride();
+        default: return false;
+        }
+    }
+};
+
+// Each edit is one step; each undo and redo brings back the list of that moment exactly, and the
+// rows show it as rows built anew on it do.
+TEST_P(OverrideStepSequences, EachUndoAndRedoBringsBackTheListAndRowsOfThatMoment)
+{
+    const Sequence& sequence = sequences()[GetParam()];
+    SCOPED_TRACE(sequence.name);
+    // The lists made by hand, in order, and the one shown now.
+    std::vector<std::string> made{listJson()};
+    std::size_t at = 0;
+    int step = 0;
+    for (const Edit& edit : sequence.edits) {
+        SCOPED_TRACE("step " + std::to_string(++step));
+        const std::size_t steps = mUndo.undoStack().size();
+        if (edit.kind == Edit::Undo) {
+            ASSERT_TRUE(mUndo.undo());
+            ASSERT_GT(at, 0u);
+            --at;
+        } else if (edit.kind == Edit::Redo) {
+            ASSERT_TRUE(mUndo.redo());
+            ++at;
+            ASSERT_LT(at, made.size());
+        } else {
+            ASSERT_TRUE(make(edit));
+            endStep();
+            EXPECT_EQ(mUndo.undoStack().size(), steps + 1) << "one step";
+            EXPECT_TRUE(mUndo.redoStack().empty());
+            made.resize(++at);
+            made.push_back(listJson());
+            EXPECT_NE(made[at], made[at - 1]) << "the edit changed the list";
+        }
+        EXPECT_TRUE(listJson() == made[at]) << "the list of that moment";
+        EXPECT_EQ(shownRows(*mModel), rowsBuiltAnew());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, OverrideStepSequences, ::testing::Range<std::size_t>(0, sequences().size()));
 
 TEST_F(OverrideSteps, TheEyeTakesABindingOutOfItsOverrideAndPutsItBackInItsPlace)
 {

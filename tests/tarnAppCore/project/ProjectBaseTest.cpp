@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "ProjectTestSupport.h"
 #include "tarnAppCore/project/MoveUndoOperation.h"
@@ -186,6 +187,28 @@ TEST(PageStructure, DeletingWithoutUndoDestroysTheObjects)
     EXPECT_EQ(walkedNames(page), std::vector<std::string>{"b"});
 }
 
+// The names in walk order of a page beside "Box" and "Part" once the tree was attached, and the
+// names that resolving the tree's members one by one in walk order gives there.
+std::pair<std::vector<std::string>, std::vector<std::string>> attachedAndOneByOne(std::unique_ptr<ProjectObject> tree)
+{
+    auto pageWithNeighbours = [] {
+        auto page = std::make_unique<ProjectBase>(0);
+        makeObject("Box", page.get());
+        makeObject("Part", page.get());
+        return page;
+    };
+    auto expectedPage = pageWithNeighbours();
+    expectedPage->setNameResolvingEnabled(false);
+    ProjectObject* copy = tree->clone();
+    copy->setParent(expectedPage.get());
+    copy->for_self_and_each(
+        [](ProjectObject* member) { member->setName(app::ObjectNameGenerator::resolveName(*member)); });
+
+    auto page = pageWithNeighbours();
+    tree.release()->setParent(page.get());
+    return {walkedNames(*page), walkedNames(*expectedPage)};
+}
+
 // A subtree full of repeated names (among siblings, and of ancestors below) gets, when it is
 // attached, the names that resolving its members one by one in walk order gives.
 TEST(PageStructure, AttachingASubtreeNamesItsMembersAsResolvingThemOneByOne)
@@ -202,26 +225,49 @@ TEST(PageStructure, AttachingASubtreeNamesItsMembersAsResolvingThemOneByOne)
         if (isGroup)
             groups.push_back(made);
     }
-
-    auto pageWithNeighbours = [] {
-        auto page = std::make_unique<ProjectBase>(0);
-        makeObject("Box", page.get());
-        makeObject("Part", page.get());
-        return page;
-    };
-    auto expectedPage = pageWithNeighbours();
-    expectedPage->setNameResolvingEnabled(false);
-    ProjectObject* copy = tree->clone();
-    copy->setParent(expectedPage.get());
-    copy->for_self_and_each(
-        [](ProjectObject* member) { member->setName(app::ObjectNameGenerator::resolveName(*member)); });
-
-    auto page = pageWithNeighbours();
-    ProjectObject* attached = tree.release();
-    attached->setParent(page.get());
-    const std::vector<std::string> names = walkedNames(*page);
-    EXPECT_EQ(names, walkedNames(*expectedPage));
+    const auto [names, expected] = attachedAndOneByOne(std::move(tree));
+    EXPECT_EQ(names, expected);
     EXPECT_NE(std::find(names.begin(), names.end(), "Box (1)"), names.end()) << "the fixture has clashes";
+}
+
+// Thousands of siblings of one name, or of a few names that are numbered already, some of them
+// like their group or at the end of the numbers, get the names resolving them one by one gives.
+TEST(PageStructure, AttachingThousandsOfSiblingsNamesThemAsResolvingThemOneByOne)
+{
+    const std::vector<std::vector<std::string>> cycles{
+        {"Part"},
+        {"Part", "Part (2)", "Part", "Part (5)", "Part (5)", "Part (07)", "Part (3)", "Piece (2147483647)"},
+    };
+    for (const auto& cycle : cycles) {
+        std::unique_ptr<ProjectObject> tree(makeObject("Part (3)", nullptr, ProjectObjectType::Group));
+        ProjectObject* inner = makeObject("Part", tree.get(), ProjectObjectType::Group);
+        for (std::size_t i = 0; i < 3000; ++i)
+            makeObject(cycle[i % cycle.size()], i % 10 == 0 ? inner : tree.get());
+        const auto [names, expected] = attachedAndOneByOne(std::move(tree));
+        ASSERT_EQ(names, expected) << cycle.size() << " names";
+        EXPECT_NE(std::find(names.begin(), names.end(), "Part (1000)"), names.end()) << "the fixture has clashes";
+    }
+}
+
+// The contours of a contour container keep their names beside thousands of others; the
+// siblings that are not contours are numbered after them.
+TEST(PageStructure, ContoursOfAContainerKeepTheirNamesWhenAttached)
+{
+    std::unique_ptr<ProjectObject> model(makeObject("Model"));
+    makeObject("Open Contours (3000)", model.get(), ProjectObjectType::ContourContainer);
+    for (int i = 0; i < 3000; ++i)
+        makeObject(i % 2 == 0 ? "Open Contour" : "Open Contour (1)", model.get(), ProjectObjectType::Contour);
+    makeObject("Open Contour", model.get());
+    makeObject("Open Contour", model.get());
+    ProjectBase page(0);
+    model.release()->setParent(&page);
+    const std::vector<std::string> names = walkedNames(page);
+    ASSERT_EQ(names.size(), 3004u);
+    for (std::size_t i = 1; i <= 3000; ++i)
+        ASSERT_EQ(names[i], i % 2 == 1 ? "Open Contour" : "Open Contour (1)") << i;
+    EXPECT_EQ(names[3001], "Open Contour (2)");
+    EXPECT_EQ(names[3002], "Open Contour (3)");
+    EXPECT_EQ(names[3003], "Model");
 }
 
 // Builds the same tree; the walk does not depend on where the objects happen to live in memory.

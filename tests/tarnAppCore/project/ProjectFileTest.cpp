@@ -206,6 +206,40 @@ TEST_F(ProjectFile, SaveLoadSaveGivesTheSameDocumentAndEqualMeshes)
     }
 }
 
+// Whether the project tree was asked to wait whenever the project changed.
+struct TreeWaitRecorder {
+    bool paused = false;
+    int changesWhilePaused = 0;
+    int changesWhileFollowed = 0;
+
+    void onPause(bool pause) { paused = pause; }
+    void onChange(ProjectBase&, ProjectObject&, ProjectObject*, ProjectObject*)
+    {
+        ++(paused ? changesWhilePaused : changesWhileFollowed);
+    }
+};
+
+// Opening a project replaces the open one while the tree waits: the objects the open project
+// destroys one by one, and those the opened one brings, rebuild no tree on the way.
+TEST_F(ProjectFile, OpeningAProjectReplacesTheOpenOneWhileTheTreeWaits)
+{
+    buildProject();
+    const std::string file = pathOf("saved.mlp");
+    ASSERT_TRUE(loader.saveAs(file));
+    for (int i = 0; i < 50; ++i)
+        makeObject("Extra", left);
+    TreeWaitRecorder recorder;
+    services.treeViewRequestPause.connect<&TreeWaitRecorder::onPause>(&recorder);
+    services.projectChanged.connect<&TreeWaitRecorder::onChange>(&recorder);
+    const bool loaded = load(file);
+    services.projectChanged.disconnect<&TreeWaitRecorder::onChange>(&recorder);
+    services.treeViewRequestPause.disconnect<&TreeWaitRecorder::onPause>(&recorder);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(recorder.changesWhileFollowed, 0);
+    EXPECT_GT(recorder.changesWhilePaused, 50);
+    EXPECT_FALSE(recorder.paused) << "the tree follows the opened project";
+}
+
 TEST_F(ProjectFile, MeshEntriesTakeThePlainReadersRoad)
 {
     buildProject();

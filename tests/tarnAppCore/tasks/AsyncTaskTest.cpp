@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
 
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/TaskInEventLoop.h"
 #include "tarnAppCore/tasks/TasksTestSupport.h"
 
 namespace tarn::test {
@@ -230,6 +234,37 @@ TEST(AsyncTask, TasksAreDeletedOnTheGuiThread)
     probe.reset();
     ASSERT_TRUE(runEventsUntil([&] { return deletedOn.load() != nullptr; }));
     EXPECT_EQ(deletedOn.load(), QThread::currentThread());
+}
+
+// Work run with the event loop turning runs on the task's worker while the GUI thread handles its
+// events; its exception comes back to the caller, and the task ends either way.
+TEST(AsyncTask, WorkRunTurningTheEventLoopRunsAsideWhileEventsAreHandled)
+{
+    AsyncTaskManager manager;
+    Ends ends(manager);
+    std::atomic<bool> timerFired{false};
+    QTimer::singleShot(0, &manager, [&timerFired] { timerFired = true; });
+    Qt::HANDLE workThread = nullptr;
+    bool sawTimer = false;
+    app::runTurningEventLoop(*manager.createTask("Aside"), [&] {
+        workThread = QThread::currentThreadId();
+        // Waits, within a limit, for an event that only the GUI thread's loop handles.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!timerFired && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sawTimer = timerFired;
+    });
+    EXPECT_TRUE(sawTimer) << "the GUI thread's events ran while the work waited";
+    EXPECT_NE(workThread, QThread::currentThreadId());
+    ASSERT_TRUE(runEventsUntil([&ends] { return ends.count() == 1; }));
+    EXPECT_EQ(ends.done.size(), 1u);
+
+    EXPECT_THROW(app::runTurningEventLoop(*manager.createTask("Aside failing"),
+                                          [] { throw std::runtime_error("broken"); }),
+                 std::runtime_error);
+    ASSERT_TRUE(runEventsUntil([&ends] { return ends.count() == 2; }));
+    ASSERT_EQ(ends.errors.size(), 1u);
+    EXPECT_EQ(ends.errors.front(), std::make_pair(QString("Aside failing"), QString("broken")));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "render/scene/ecs/Components.h"
 #include "render/scene/ecs/ECSEngine.h"
 #include "render/scene/ecs/RenderComponents.h"
+#include "render/scene/techniques/SharedShaderModules.h"
 
 namespace tarn::_3d {
 
@@ -71,7 +72,8 @@ void unregisterLivePass(DefaultRenderPass* pass)
 } // namespace
 
 struct DefaultRenderPass::PipelineParts {
-    std::vector<RenderHandle<RenderShaderModule>> modules;
+    // Shared with the passes whose stages have the same texts.
+    std::vector<std::shared_ptr<RenderShaderModule>> modules;
     RenderHandle<RenderPipelineVertexInputState> vertexInput;
     RenderHandle<RenderPipelineVertexInputAssemblyState> assembly;
     RenderHandle<RenderPipelineTessellationState> tessellation;
@@ -183,7 +185,7 @@ void DefaultRenderPass::init(RenderDevice* device)
 
     auto parts = std::make_unique<PipelineParts>();
     for (const PassShaderStage& stage : pipelineStageDescriptors()) {
-        RenderShaderModule* module = device->createShaderModule(stage.desc());
+        std::shared_ptr<RenderShaderModule> module = sharedShaderModule(*device, stage);
         if (module == nullptr) {
             mFailed = true;
             log::error("The {} stage of the render pass {} does not compile; the pass draws nothing.",
@@ -193,7 +195,7 @@ void DefaultRenderPass::init(RenderDevice* device)
             log::error("### end of shader code ###");
             throw RenderError("Fatal! Error compiling shader");
         }
-        parts->modules.emplace_back(module);
+        parts->modules.push_back(std::move(module));
     }
 
     parts->vertexInput.reset(device->createPipelineVertexInputState(pipelineVertexInputStateDesc()));

@@ -6,7 +6,9 @@ import QtQuick 2.15
 // away from the head; of such places it takes the one that covers the least of the print's outline
 // and then the nearest one, first of all 20 pixels above and right of the head (left of it or below
 // it where the room cuts it off there). Where no place is clear of the other panels it does not
-// show. It lies under the other panels, so that its line passes below them.
+// show. It lies under the other panels, so that its line passes below them. Its rows show each
+// name beside its value; a move's bracket that does not fit beside its value stands below it, so
+// that the panel keeps the width the page keeps room for beside the print.
 Item {
     id: panelArea
     property Theme theme: Theme {}
@@ -28,17 +30,39 @@ Item {
                                                             printRect, nearest, gap)
                                   : Qt.rect(0, 0, 0, 0)
     readonly property bool placed: place.width > 0 && place.height > 0
-    // The panel's size with a position and no move: the room a fit keeps for it beside the print.
-    readonly property size usualSize: Qt.size(rows.labelWidth + rows.spacing + usualValue.advanceWidth + 16, box.height)
+    // The rows: their names, and their values split into the value and its bracket (how far the
+    // move went; empty where the value has none).
+    readonly property var labels: model ? model.label.split("\n") : []
+    readonly property var values: model ? model.value.split("\n") : []
+    readonly property var rowTexts: labels.map(function(label, i) {
+        var value = i < values.length ? values[i] : ""
+        var at = value.indexOf(" (")
+        return {label: label, plain: at < 0 ? value : value.slice(0, at), bracket: at < 0 ? "" : value.slice(at + 1)}
+    })
+    readonly property real labelWidth: Math.ceil(Math.max.apply(null, [0].concat(labels.map(function(label) {
+        return rowMetrics.advanceWidth(label)
+    }))))
+    // The width of a position without its bracket; wider values than that widen the panel, a
+    // bracket that does not fit beside its value goes below it.
+    readonly property real usualValueWidth: Math.ceil(rowMetrics.advanceWidth("[000.000, 000.000]"))
+    readonly property real valueWidth: Math.ceil(Math.max.apply(null, [usualValueWidth].concat(rowTexts.map(function(row) {
+        return rowMetrics.advanceWidth(row.plain)
+    }))))
+    readonly property real rowSpacing: 8
+    // The rows whose value may carry a bracket, as their names say.
+    readonly property int bracketRows: labels.filter(function(label) { return label.indexOf("(delta") >= 0 }).length
+    // The panel's size at its largest with positions of the usual width, every bracket below its
+    // value: the room a fit keeps for it beside the print.
+    readonly property size usualSize: Qt.size(labelWidth + rowSpacing + usualValueWidth + 16,
+                                              title.height + (labels.length + bracketRows) * rowMetrics.height + 20)
     // The corner of the panel nearest the head, where the line ends.
     readonly property point corner: Qt.point(
         Math.abs(place.x - anchorPoint.x) <= Math.abs(place.x + place.width - anchorPoint.x) ? place.x : place.x + place.width,
         Math.abs(place.y - anchorPoint.y) <= Math.abs(place.y + place.height - anchorPoint.y) ? place.y : place.y + place.height)
 
-    TextMetrics {
-        id: usualValue
+    FontMetrics {
+        id: rowMetrics
         font.pixelSize: 11
-        text: "[000.000, 000.000]"
     }
 
     Item {
@@ -89,28 +113,24 @@ Item {
                     font.pixelSize: 12
                     font.bold: true
                 }
-                Row {
+                Column {
                     id: rows
-                    readonly property real labelWidth: label.implicitWidth
                     x: 8
                     anchors.top: title.bottom
                     anchors.topMargin: 4
-                    spacing: 8
-                    Text {
-                        id: label
-                        objectName: "gcodeExtruderLabel"
-                        text: panelArea.model ? panelArea.model.label : ""
-                        color: panelArea.theme.gcodeLabel
-                        font.pixelSize: 11
-                        textFormat: Text.PlainText
-                    }
-                    Text {
-                        objectName: "gcodeExtruderValue"
-                        text: panelArea.model ? panelArea.model.value : ""
-                        color: panelArea.theme.gcodeValue
-                        font.pixelSize: 11
-                        horizontalAlignment: Text.AlignRight
-                        textFormat: Text.PlainText
+                    Repeater {
+                        // By count: the rows stay while their texts change.
+                        model: panelArea.rowTexts.length
+                        delegate: GCodeExtruderRow {
+                            theme: panelArea.theme
+                            label: index < panelArea.rowTexts.length ? panelArea.rowTexts[index].label : ""
+                            plain: index < panelArea.rowTexts.length ? panelArea.rowTexts[index].plain : ""
+                            bracket: index < panelArea.rowTexts.length ? panelArea.rowTexts[index].bracket : ""
+                            labelWidth: panelArea.labelWidth
+                            spacing: panelArea.rowSpacing
+                            valueWidth: panelArea.valueWidth
+                            metrics: rowMetrics
+                        }
                     }
                 }
             }

@@ -202,4 +202,15 @@ std::string readFile(const QString& path)
     return file.readAll().toStdString();
 }
 
+bool handleQueuedEvents(QObject& receiver, int milliseconds)
+{
+    for (int round = 0; round < 2; ++round) {
+        bool arrived = false;
+        QMetaObject::invokeMethod(&receiver, [&arrived] { arrived = true; }, Qt::QueuedConnection);
+        if (!waitFor([&arrived] { return arrived; }, milliseconds))
+            return false;
+    }
+    return true;
+}
+
 } // namespace tarn::test

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QImage>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -71,6 +72,11 @@ void clearDialogCalls();
 // holds.
 template <typename Condition>
 bool waitFor(Condition condition, int milliseconds = 10000);
+
+// Handles the events posted until now and those they post in turn: posted events are handled in
+// order, so a marker posted to the receiver now arrives after what was queued before it, and a
+// second one after what those posted. Whether both arrived within the time (each).
+bool handleQueuedEvents(QObject& receiver, int milliseconds = 60000);
 
 // A fresh default logger (as the program makes it) that also keeps every line it is given.
 class AllLinesLog {

@@ -51,6 +51,7 @@
 #include "tarnAppCore/printerInterfaces/RillPrinterInterface.h"
 #include "tarnAppCore/printerInterfaces/BuildSettings.h"
 #include "tarnAppCore/printerInterfaces/TestHttpServer.h"
+#include "app/WindowTestSupport.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
@@ -591,11 +592,18 @@ TEST_F(GCodeExport, AFailureIsShownUntilOkIsPressed)
               QDir::tempPath().toStdString());
     ASSERT_TRUE(tarn::test::waitFor([] { return progress().buttonText() == QStringLiteral("OK"); }, 20000));
     EXPECT_EQ(progress().message(), QStringLiteral("Upload error:<br />Temporary Gcode File write Failed"));
-    QTest::qWait(300);
+    // The upload waits for OK: once what the program queued until then is handled, nothing more
+    // can close the popup.
+    ASSERT_TRUE(tarn::test::handleQueuedEvents(*app));
     EXPECT_TRUE(progress().showProgress()) << "the popup waits for OK";
     if (showWindow()) {
-        QTest::qWait(300);
-        const QImage picture = app->view()->grabWindow();
+        ApplicationView& view = *app->view();
+        EXPECT_TRUE(tarn::test::waitFor([&view] {
+            return windowtest::itemVisible(view, QStringLiteral("progressPopupButton"))
+                   && windowtest::itemRect(view, QStringLiteral("progressPopupButton")).width() > 0;
+        }, 10000)) << "the window shows the failure with its button";
+        windowtest::settleWindow(view);
+        const QImage picture = view.grabWindow();
         tarn::test::saveScreenshot(picture, "app/upload-error.png");
         EXPECT_GT(tarn::test::distinctColours(picture), 4);
         app->view()->hide();
@@ -624,7 +632,8 @@ TEST_F(GCodeExport, AnInterfaceThePagePrinterLacksIsToldInTheWindow)
         tarn::test::waitFor([] { return app->messagePopup().showPopup(); }, 5000);
         if (const MessagePopupParams* params = qvariant_cast<MessagePopupParams*>(app->messagePopup().paramsVariant()))
             message = params->message();
-        QTest::qWait(200);
+        // Answered once the window shows it.
+        EXPECT_TRUE(tarn::test::waitFor([] { return windowtest::popupLaidOut(*app); }, 10000)) << "the message shows";
         app->messagePopup().setReturnCode(0);
     });
     EXPECT_TRUE(tarn::test::waitFor([&message] { return !message.isEmpty(); }, 8000));
@@ -721,52 +730,77 @@ TEST_F(GCodeExport, TheAddressPopupIsAnsweredFromItsWindow)
             popup.setReturnCode(-3);
     });
     guard.start(20000);
+    // The popup shows in the window with its boxes and buttons laid out.
+    const auto laidOut = [&] {
+        if (!popup.showPopup())
+            return false;
+        for (const char* name : {"editBox_GCodeExportURL", "editBox_GCodeExportPassword", "printerAddressPopupOk",
+                                 "printerAddressPopupCancel"})
+            if (!windowtest::itemVisible(view, QString::fromLatin1(name))
+                || windowtest::itemRect(view, QString::fromLatin1(name)).width() <= 0)
+                return false;
+        return true;
+    };
+    // What a key or a click gave the popup has been handled, with what it queued, and drawn: an
+    // answer it gave has come by then.
+    const auto settled = [&view] {
+        return tarn::test::handleQueuedEvents(*app) && tarn::test::windowtest::waitForFrames(view, 2);
+    };
     struct {
-        bool stillOpenAfterEnter = false;
-        bool stillOpenAfterOk = false;
+        bool laidOut = false;
+        bool unansweredAfterEnter = false;
+        bool unansweredAfterOk = false;
         int secondShow = -2;
         QImage picture;
     } seen;
-    QTimer::singleShot(300, app, [&] {
+    windowtest::whenReady(*app, laidOut, [&] {
+        seen.laidOut = laidOut();
         seen.secondShow = popup.show();
         ASSERT_TRUE(clickAt("editBox_GCodeExportURL"));
         typeInto(view, "10.0.0.7");
         QTest::keyClick(&view, Qt::Key_Return);
-        QTest::qWait(100);
-        seen.stillOpenAfterEnter = popup.showPopup();
+        ASSERT_TRUE(settled());
+        seen.unansweredAfterEnter = popup.returnCode() == PrinterInterfaceURLPopupModel::Waiting;
         clickAt("printerAddressPopupOk");
-        QTest::qWait(100);
-        seen.stillOpenAfterOk = popup.showPopup();
+        ASSERT_TRUE(settled());
+        seen.unansweredAfterOk = popup.returnCode() == PrinterInterfaceURLPopupModel::Waiting;
         ASSERT_TRUE(clickAt("editBox_GCodeExportPassword"));
         typeInto(view, "typed phrase");
-        QTest::qWait(300);
+        QQuickItem* password = view.findQmlItem(QStringLiteral("editBox_GCodeExportPassword"), nullptr);
+        ASSERT_TRUE(tarn::test::waitFor([password] {
+            return password != nullptr && password->property("text").toString() == QStringLiteral("typed phrase");
+        }, 10000)) << "the password box holds what was typed";
+        windowtest::settleWindow(view);
         seen.picture = view.grabWindow();
         tarn::test::saveScreenshot(seen.picture, "app/printer-address-popup.png");
         clickAt("printerAddressPopupOk");
-    });
+    }, 20000);
     EXPECT_EQ(popup.show(), 0);
+    EXPECT_TRUE(seen.laidOut) << "the popup shows in the window";
     EXPECT_EQ(seen.secondShow, -1) << "a show while shown answers -1 at once";
-    EXPECT_TRUE(seen.stillOpenAfterEnter) << "Enter with an empty box keeps the popup open";
-    EXPECT_TRUE(seen.stillOpenAfterOk) << "OK is enabled only when all four boxes hold text";
+    EXPECT_TRUE(seen.unansweredAfterEnter) << "Enter with an empty box keeps the popup open";
+    EXPECT_TRUE(seen.unansweredAfterOk) << "OK is enabled only when all four boxes hold text";
     EXPECT_EQ(popup.url(), "10.0.0.7");
     EXPECT_EQ(popup.password(), "typed phrase");
     EXPECT_GT(tarn::test::distinctColours(seen.picture), 4);
 
     // Cancel answers -1; Enter with every box filled answers 0, also with the user and password
     // boxes hidden (filled by the caller).
-    QTimer::singleShot(200, app, [&] { clickAt("printerAddressPopupCancel"); });
+    windowtest::whenReady(*app, laidOut, [&] { clickAt("printerAddressPopupCancel"); }, 20000);
     EXPECT_EQ(popup.show(), -1);
     popup.setNeedsAuthentication(false);
     EXPECT_FALSE(popup.usernameBox().visible());
     popup.setPassword("");
-    QTimer::singleShot(200, app, [&] {
+    bool unansweredWithoutPassword = false;
+    windowtest::whenReady(*app, [&popup] { return popup.showPopup(); }, [&] {
         popup.urlBox().onEnterPressed(true);
-        QTimer::singleShot(100, app, [&] {
-            popup.setPassword("hidden phrase");
-            popup.fileNameBox().onEnterPressed(true);
-        });
-    });
+        ASSERT_TRUE(tarn::test::handleQueuedEvents(*app));
+        unansweredWithoutPassword = popup.returnCode() == PrinterInterfaceURLPopupModel::Waiting;
+        popup.setPassword("hidden phrase");
+        popup.fileNameBox().onEnterPressed(true);
+    }, 20000);
     EXPECT_EQ(popup.show(), 0);
+    EXPECT_TRUE(unansweredWithoutPassword) << "the hidden password box counts: empty, Enter does not answer";
     popup.setNeedsAuthentication(true);
     popup.setPassword("");
     view.hide();

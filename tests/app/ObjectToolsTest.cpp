@@ -807,7 +807,7 @@ protected:
     }
     static void settle(const MultiplicationTool& tool)
     {
-        objectToolsWaitFor([&] { return !tool.rebuildPending(); });
+        EXPECT_TRUE(objectToolsWaitFor([&] { return !tool.rebuildPending(); })) << "the pattern's preview was rebuilt";
     }
     static std::vector<ProjectObject*> previews()
     {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/AppTestSupport.h"
 #include "app/DialogWindowSupport.h"
 #include "app/ProgramOverridesWindowTest.h"
 #include "tarnAppCore/project/ApplicationServices.h"
@@ -32,6 +33,14 @@ protected:
         waitFrames(scene(), 1);
         QTest::mouseMove(&view(), at);
     }
+    // The pointer's moves and what they queued are handled, and the window has laid out and drawn
+    // what they changed; whether they were handled.
+    bool movesHandled()
+    {
+        const bool handled = tarn::test::handleQueuedEvents(view());
+        waitFrames(scene(), 2);
+        return handled;
+    }
     // The centre of the first override row's binding button shown; (-1, -1) when none shows.
     QPoint bindingButton()
     {
@@ -51,23 +60,27 @@ TEST_F(ProgramModalMessageHover, NeitherTheSummaryNorATooltipShowsThroughAModalM
     const QPoint button = bindingButton();
     ASSERT_NE(button, QPoint(-1, -1)) << "no override row shows its binding button";
 
-    // Without a message the button's tooltip and the summary show.
+    // Without a message the button's tooltip and the summary show, once the pointer's moves and
+    // what they queued are handled and the window has laid out and drawn what they changed: what
+    // the message's part below waits for before it looks.
     pointAt(button);
-    EXPECT_TRUE(waitUntil([&] { return tipShown(); }, 5000)) << "the tooltip shows without a message";
-    EXPECT_TRUE(waitUntil([&] { return summaryShown(); }, 5000)) << "the summary shows without a message";
+    ASSERT_TRUE(movesHandled());
+    EXPECT_TRUE(tipShown()) << "the tooltip shows without a message";
+    EXPECT_TRUE(summaryShown()) << "the summary shows without a message";
     // Off the panel, onto the status line.
     QTest::mouseMove(&view(), QPoint(view().width() / 2, view().height() - 4));
     ASSERT_TRUE(waitUntil([&] { return !tipShown() && !summaryShown(); }, 5000));
 
     // The message an import shows when a file cannot be read.
     bool answered = false;
+    bool handled = false;
     bool tipDuring = false;
     bool summaryDuring = false;
     {
         test::windowtest::PopupAnswers answers(app(), [&](const MessagePopupParams&) {
             pointAt(button);
-            // Longer than either takes to show.
-            waitUntil([&] { return tipShown() || summaryShown(); }, 2500);
+            // Either would show by then, as it does without the message.
+            handled = movesHandled();
             tipDuring = tipShown();
             summaryDuring = summaryShown();
             test::windowtest::saveScreenshot(scene(), "window4", "modal-message-over-the-prepare-panel");
@@ -81,6 +94,7 @@ TEST_F(ProgramModalMessageHover, NeitherTheSummaryNorATooltipShowsThroughAModalM
                                            &params);
     }
     ASSERT_TRUE(answered);
+    EXPECT_TRUE(handled) << "the pointer's moves were handled";
     EXPECT_FALSE(tipDuring) << "a tooltip of the page shows through the message";
     EXPECT_FALSE(summaryDuring) << "the summary shows through the message";
     // Once the message has gone, the page answers the pointer again.

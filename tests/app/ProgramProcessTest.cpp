@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -51,6 +52,21 @@ protected:
         return xwininfo.readAllStandardOutput().contains("\"Marlow Pro\":");
     }
 
+    // Whether the running program ignores the signal, by the kernel's account of it.
+    bool ignores(int signal) const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("SigIgn:")) {
+                bool read = false;
+                const qulonglong mask = line.mid(7).trimmed().toULongLong(&read, 16);
+                return read && (mask >> (signal - 1) & 1u) != 0;
+            }
+        return false;
+    }
+
     QStringList reports() const
     {
         return QDir(temp + QStringLiteral("/MarlowPro_logs"))
@@ -77,8 +93,10 @@ TEST_F(ProgramProcess, ShowsTheWindowIgnoresInterruptsAndEndsOnTerminationWithAR
     }
     ASSERT_TRUE(mapped) << process.readAll().toStdString();
 
+    // An ignored signal is dropped as it is sent: nothing of it reaches the program. A program
+    // that an interrupt ended would not end by the termination below with its own status.
+    EXPECT_TRUE(ignores(SIGINT)) << "the program ignores interrupts";
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
-    EXPECT_FALSE(process.waitForFinished(1500)) << "an interrupt does not end the program";
 
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(60000));

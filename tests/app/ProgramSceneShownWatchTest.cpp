@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QQuickWindow>
-#include <QTest>
 
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
@@ -36,6 +35,7 @@ TEST_F(ProgramSceneShownWatch, TheStepRunsOnceTheViewShowsTheSceneOrAtTheTimeLim
 {
     StepSeen shown;
     StepSeen limited;
+    bool handled = false;
     runSteps([&](TarnApplication& app) {
         _3d::GraphicsLayer& layer = *app.view()->sceneLayer();
         const _3d::ResourceUploadCounts& counts = layer.uploadCounts();
@@ -62,10 +62,15 @@ TEST_F(ProgramSceneShownWatch, TheStepRunsOnceTheViewShowsTheSceneOrAtTheTimeLim
             limited.ms = clock.elapsed();
         });
         test::waitFor([&] { return limited.runs > 0; }, 5000);
-        // Frames go on meanwhile: neither step runs again.
+        // Frames go on meanwhile: neither step runs again. A frame that shows the scene queues the
+        // call that runs the step; two more frames, and what they queued handled, would have
+        // brought a second run. (The watch without a window has no frame to run it; its limit's
+        // timer fires once.)
         scene().nextFrame();
-        QTest::qWait(100);
+        scene().nextFrame();
+        handled = test::handleQueuedEvents(app);
     });
+    EXPECT_TRUE(handled) << "the frames' queued calls were handled";
     EXPECT_EQ(shown.runs, 1);
     EXPECT_TRUE(shown.newMeshUploaded);
     EXPECT_TRUE(shown.noneBuilding);

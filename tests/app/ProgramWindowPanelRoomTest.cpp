@@ -13,6 +13,7 @@
 
 #include <QQuickItem>
 #include <QRect>
+#include <QSizeF>
 #include <QTemporaryDir>
 
 #include "app/AppTestSupport.h"
@@ -161,8 +162,9 @@ TEST_F(ProgramWindowPanelRoom, PanelsKeepApartFromTheSmallestSizeUp)
 
 // Benchy sliced at three window sizes: at the first view and at every step of the layer and the
 // segment slider, clicked along their tracks as a hand moves them, no panel of the G-code page
-// meets another, and the head's panel stands inside the 3D view (and beside the print at the
-// first view).
+// meets another, and the head's panel stands inside the 3D view, off the print's outline and
+// within the room the first view keeps for it beside the print, also where it shows how far the
+// move went.
 TEST_F(ProgramWindowPanelRoom, TheGCodePagePanelsKeepApartWhileTheSlidersMove)
 {
     ASSERT_TRUE(importBenchy());
@@ -193,9 +195,20 @@ TEST_F(ProgramWindowPanelRoom, TheGCodePagePanelsKeepApartWhileTheSlidersMove)
         const QRect room(QPoint(0, windowtest::itemRect(view(), QStringLiteral("ribbonBar")).bottom() + 1),
                          QPoint(windowtest::itemRect(view(), QStringLiteral("ribbonBar")).right(),
                                 windowtest::itemRect(view(), QStringLiteral("statusLine")).top() - 1));
+        // The room the first view kept beside the print for the head's panel.
+        QQuickItem* headPanel = shownItem(QStringLiteral("gcodeExtruderPanel"));
+        ASSERT_NE(headPanel, nullptr);
+        const QSizeF kept = headPanel->property("usualSize").toSizeF();
+        // The panel's own size (its window rectangle is rounded out to whole pixels).
+        const auto headSize = [&] {
+            QQuickItem* item = shownItem(QStringLiteral("gcodeExtruderBox"));
+            return item != nullptr ? item->size() : QSizeF();
+        };
+        EXPECT_LE(headSize().width(), kept.width()) << "at the first view";
+        EXPECT_LE(headSize().height(), kept.height()) << "at the first view";
         int steps = 0;
         int shownSteps = 0;
-        int overPrint = 0;
+        int bracketSteps = 0;
         std::set<std::pair<int, int>> places;
         for (int layerStep = 0; layerStep <= 4; ++layerStep) {
             const QRect layers = windowtest::itemRect(view(), QStringLiteral("gcodeLayerSlider"));
@@ -213,16 +226,25 @@ TEST_F(ProgramWindowPanelRoom, TheGCodePagePanelsKeepApartWhileTheSlidersMove)
                     continue;
                 ++shownSteps;
                 const QRect moved = windowtest::itemRect(view(), QStringLiteral("gcodeExtruderBox"));
+                const std::string where = describe({QStringLiteral("gcodeExtruderBox"), moved}).toStdString();
                 places.insert({moved.x(), moved.y()});
-                overPrint += moved.intersects(print) ? 1 : 0;
-                EXPECT_TRUE(room.contains(moved)) << step << ": " << describe({QStringLiteral("gcodeExtruderBox"), moved}).toStdString();
+                if (windowtest::itemVisible(view(), QStringLiteral("gcodeExtruderBracket")) && ++bracketSteps == 1)
+                    test::windowtest::saveScreenshot(scene(), "gcode-panels", std::string("bracket-") + std::to_string(size.width));
+                EXPECT_TRUE(room.contains(moved)) << step << ": " << where;
+                EXPECT_FALSE(moved.intersects(print))
+                    << step << ": " << where << " over the print " << describe({QStringLiteral("print"), print}).toStdString();
+                EXPECT_LE(headSize().width(), kept.width()) << step << ": " << where;
+                EXPECT_LE(headSize().height(), kept.height()) << step << ": " << where;
             }
             if (layerStep == 2)
                 test::windowtest::saveScreenshot(scene(), "gcode-panels", std::string("middle-") + std::to_string(size.width));
         }
         std::cout << "[ measure  ] " << size.name << ": the head's panel showed at " << shownSteps << " of " << steps
-                  << " steps, at " << places.size() << " places, over the print's outline at " << overPrint << "\n";
+                  << " steps, at " << places.size() << " places, with a move's bracket below its value at " << bracketSteps
+                  << "; the room kept for it " << kept.width() << " x " << kept.height() << ", the print "
+                  << print.width() << " x " << print.height() << "\n";
         EXPECT_GT(places.size(), 3u) << "the head's panel follows the head";
+        EXPECT_GT(bracketSteps, 0) << "the steps include moves that show how far they went";
     }
 }
 

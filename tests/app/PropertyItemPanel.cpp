@@ -1,9 +1,11 @@
 #include "app/PropertyItemPanel.h"
 
+#include <algorithm>
+
 #include <QQuickItem>
-#include <QTest>
 #include <QVariant>
 
+#include "app/AppTestSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/propertyItems/PropertyItem.h"
 
@@ -57,6 +59,22 @@ void PropertyItemPanel::setVisible(bool visible)
         mPanel.get()->setVisible(visible);
 }
 
+bool PropertyItemPanel::waitUntilShown(int milliseconds) const
+{
+    const bool shown = test::waitFor([this] {
+        if (mPanel.get() == nullptr || !mPanel.get()->isVisible())
+            return false;
+        return std::all_of(mItems.begin(), mItems.end(), [this](const app::PropertyItem* item) {
+            if (!item->visible())
+                return true;
+            const QQuickItem* row = find(QStringLiteral("paramRow_") + item->name());
+            return row != nullptr && row->isVisible() && row->height() > 0;
+        });
+    }, milliseconds);
+    // The first frame may have been laid out before the rows came; the second was laid out after.
+    return shown && windowtest::waitForFrames(mView, 2);
+}
+
 QQuickItem* PropertyItemPanel::find(const QString& name) const
 {
     return mPanel.get() != nullptr ? findIn(mPanel.get(), name) : nullptr;
@@ -72,7 +90,7 @@ QPoint PropertyItemPanel::pointIn(const QString& name, double fx, double fy) con
 
 QImage PropertyItemPanel::grab() const
 {
-    QTest::qWait(120);
+    windowtest::waitForFrames(mView);
     const QImage window = mView.grabWindow();
     const QQuickItem* panel = mPanel.get();
     if (panel == nullptr)

@@ -33,6 +33,9 @@ public:
     void addRow(app::PropertyItem& item);
     void setRows(const QList<app::PropertyItem*>& items);
     void setVisible(bool visible);
+    // Waits until the row of every visible item shows with its height and the window has laid out
+    // and drawn the panel since, for at most `milliseconds`; whether it did.
+    bool waitUntilShown(int milliseconds = 10000) const;
 
     // Whether the panel's QML was made.
     bool ready() const { return mPanel.get() != nullptr; }

@@ -155,7 +155,7 @@ protected:
         ASSERT_TRUE(panel->ready());
         rows = std::make_unique<NumberAndChoiceRows>(owner);
         panel->setRows(rows->items());
-        QTest::qWait(50);
+        ASSERT_TRUE(panel->waitUntilShown()) << "the panel's rows show";
     }
     void TearDown() override
     {
@@ -175,7 +175,9 @@ protected:
         const QPoint point = panel->pointIn(name, fx, fy);
         ASSERT_NE(point, QPoint(-1, -1)) << name.toStdString();
         QTest::mouseClick(&view(), Qt::LeftButton, modifiers, point);
-        QTest::qWait(30);
+        // What the click changed is laid out and drawn (in the second frame from now: the first may
+        // have been laid out before the click).
+        EXPECT_TRUE(test::windowtest::waitForFrames(view(), 2)) << "the window draws after the click on " << name.toStdString();
     }
     // Clicks into the field, which selects its text, and types over it once the field has the
     // keyboard focus (on a busy machine the click may come before the panel's last layout: it is
@@ -206,7 +208,7 @@ protected:
         QWheelEvent event(point, QPointF(view().mapToGlobal(point.toPoint())), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, modifiers,
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&view(), &event);
-        QTest::qWait(30);
+        EXPECT_TRUE(test::windowtest::waitForFrames(view(), 2)) << "the window draws after the wheel on " << name.toStdString();
     }
     float height() const { return rows->height.value().toFloat(); }
 
@@ -302,15 +304,15 @@ TEST_F(PropertyItemsWindow, AValueTypedAndLeftIsKeptWhenThePanelIsShownAgain)
     click(HeightField);
     EXPECT_EQ(rows->count.value(), QVariant(7));
     panel->setVisible(false);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::windowtest::waitForFrames(view(), 2)) << "the window draws without the panel";
     panel->setVisible(true);
-    QTest::qWait(50);
+    ASSERT_TRUE(panel->waitUntilShown()) << "the panel shows again";
     EXPECT_EQ(fieldText(HeightField), "0.55");
     EXPECT_EQ(fieldText(QStringLiteral("spinBox_Walls.field")), "7");
     // Rebuilt rows read the items afresh.
     panel->setRows({});
     panel->setRows(rows->items());
-    QTest::qWait(50);
+    ASSERT_TRUE(panel->waitUntilShown()) << "the rebuilt rows show";
     EXPECT_EQ(fieldText(HeightField), "0.55");
 }
 
@@ -384,14 +386,19 @@ TEST_F(PropertyItemsWindow, EachNumericAndChoiceRowTakesItsInput)
         SCOPED_TRACE(choice.combo);
         click(QString::fromLatin1(choice.combo));
         const QString entry = QStringLiteral("%1.entry%2").arg(QLatin1String(choice.combo)).arg(choice.entry);
+        // The list has opened (and scrolled to the current entry) and is drawn.
+        QQuickItem* combo = panel->find(QString::fromLatin1(choice.combo));
+        ASSERT_NE(combo, nullptr);
+        QObject* list = combo->property("popup").value<QObject*>();
+        ASSERT_NE(list, nullptr);
         QQuickItem* row = nullptr;
         ASSERT_TRUE(test::waitFor([&] {
             row = app->view()->findQmlItem(entry, nullptr);
-            return row != nullptr && row->isVisible() && row->height() > 0;
-        }, 3000));
-        QTest::qWait(100);
+            return list->property("opened").toBool() && row != nullptr && row->isVisible() && row->height() > 0;
+        }, 10000)) << "the list opens with " << entry.toStdString();
+        ASSERT_TRUE(test::windowtest::waitForFrames(view(), 2));
         QTest::mouseClick(&view(), Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
-        QTest::qWait(50);
+        ASSERT_TRUE(test::waitFor([&] { return !list->property("visible").toBool(); }, 10000)) << "the list closes on the pick";
         EXPECT_EQ(choice.item->currentText(), choice.text);
         EXPECT_EQ(choice.item->currentIndex(), choice.entry);
     }
@@ -423,7 +430,7 @@ TEST_F(PropertyItemsWindow, PlainKindsLoadTheirControls)
     label.setName("Heading");
     label.setViewName("A heading");
     panel->setRows({&toggle, &colour, &text, &spacer, &label});
-    QTest::qWait(50);
+    ASSERT_TRUE(panel->waitUntilShown()) << "the plain rows show";
 
     click(QStringLiteral("switch_Ironing"));
     EXPECT_EQ(toggle.value(), QVariant(true));

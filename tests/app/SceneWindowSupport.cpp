@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
@@ -77,7 +79,7 @@ void SceneWindow::nextFrame()
 {
     const int seen = frames;
     layer.forceRenderFrame();
-    waitFor([&] { return frames > seen; }, 20000);
+    EXPECT_TRUE(waitFor([&] { return frames > seen; }, 20000)) << "the 3D view drew no frame within 20 s";
 }
 
 QImage SceneWindow::grab()
@@ -85,7 +87,8 @@ QImage SceneWindow::grab()
     nextFrame();
     nextFrame();
     // The 3D view shows the scene itself, not the picture it keeps while its first draws come.
-    waitFor([&] { return layer.uploadCounts().firstDrawsHeld.load() == 0; }, 20000);
+    EXPECT_TRUE(waitFor([&] { return layer.uploadCounts().firstDrawsHeld.load() == 0; }, 20000))
+        << "the 3D view still held its first draws back after 20 s";
     return view.grabWindow().convertToFormat(QImage::Format_RGB32);
 }
 

@@ -52,9 +52,10 @@ struct SceneWindow {
     app::CameraHandler& camera;
     std::atomic<int> frames{0};
 
-    // Waits for one more frame than has been seen.
+    // Waits for one more frame than has been seen; the test fails where none comes within 20 s.
     void nextFrame();
-    // A picture of the window after two fresh frames, once the 3D view holds no frame back.
+    // A picture of the window after two fresh frames, once the 3D view holds no frame back (the
+    // test fails where it still does after 20 s).
     QImage grab();
     // Waits until the camera control's motion has settled and the 3D view holds no frame back.
     bool settle();

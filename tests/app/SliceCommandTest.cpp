@@ -16,6 +16,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/Program.h"
+#include "app/WindowTestSupport.h"
 #include "app/QTarnApplication.h"
 #include "tarnAppCore/application/StartupRegistrations.h"
 #include "tarnAppCore/application/TarnApplication.h"
@@ -266,7 +267,10 @@ TEST_F(SliceCommand, ASecondRequestDoesNothingAndNoTraysTellTheUser)
     // Nothing to slice: the user is told so, no slice starts and the page stays.
     app->slice(false);
     EXPECT_FALSE(sliceRunning());
-    QTest::qWait(300);
+    // Once the user has been told and the program is idle, with what it queued meanwhile handled,
+    // no slice can end and no page change come any more.
+    ASSERT_TRUE(test::waitFor([] { return !app->messagePopup().showPopup(); }, 10000)) << "the message is answered";
+    windowtest::waitUntilIdle(*app);
     EXPECT_EQ(finished, 0);
     EXPECT_EQ(app->activePage(), PageType::Prepare);
     EXPECT_EQ(popupTitles, std::vector<QString>{QStringLiteral("NOTHING TO SLICE")});

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include <gtest/gtest.h>
+
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
@@ -162,28 +164,14 @@ bool popupLaidOut(TarnApplication& app)
     return button != nullptr && button->isVisible() && button->width() > 0.0 && button->height() > 0.0;
 }
 
-namespace {
-
-// Posted events are handled in order: a marker posted now arrives after what was queued before it;
-// a second one after what those posted in turn.
-void handleQueuedEvents(QObject& receiver)
-{
-    for (int round = 0; round < 2; ++round) {
-        bool arrived = false;
-        QMetaObject::invokeMethod(&receiver, [&arrived] { arrived = true; }, Qt::QueuedConnection);
-        test::waitFor([&arrived] { return arrived; }, 60000);
-    }
-}
-
-} // namespace
-
 void settleWindow(ApplicationView& view)
 {
-    handleQueuedEvents(view);
-    test::windowtest::waitForFrames(view, 2);
+    EXPECT_TRUE(test::handleQueuedEvents(view)) << "the window's queued events were not handled within a minute";
+    EXPECT_TRUE(test::windowtest::waitForFrames(view, 2)) << "the window drew no two frames within 20 s";
     // The 3D view shows the scene itself, not the picture it keeps while its first draws come.
     if (auto* layer = qobject_cast<_3d::GraphicsLayer*>(view.graphicsLayer()))
-        test::waitFor([layer] { return layer->uploadCounts().firstDrawsHeld.load() == 0; }, 20000);
+        EXPECT_TRUE(test::waitFor([layer] { return layer->uploadCounts().firstDrawsHeld.load() == 0; }, 20000))
+            << "the 3D view still held its first draws back after 20 s";
 }
 
 bool placeWindow(ApplicationView& view, const QRect& geometry)
@@ -221,8 +209,9 @@ void whenReady(QObject& context, std::function<bool()> condition, std::function<
 
 void waitUntilIdle(TarnApplication& app)
 {
-    test::waitFor([&app] { return isIdle(app); }, 120000);
-    handleQueuedEvents(app);
+    EXPECT_TRUE(test::waitFor([&app] { return isIdle(app); }, 120000))
+        << "the program was still busy after two minutes (a popup asks, a popup cycle, a task or an import runs)";
+    EXPECT_TRUE(test::handleQueuedEvents(app)) << "the program's queued events were not handled within a minute";
 }
 
 void onEveryPopup(TarnApplication& app, std::function<void()> shown)

@@ -75,12 +75,12 @@ void whenReady(QObject& context, std::function<bool()> condition, std::function<
 
 // Waits until the program has done what it had queued: no popup asks, no task or import runs, and
 // the events posted until then (and those they posted) have been handled. For checks that nothing
-// more happens after a step.
+// more happens after a step. The test fails where the program is still busy after two minutes.
 void waitUntilIdle(TarnApplication& app);
 
 // Waits until the window has handled what was queued (the posted events, and those they posted) and
 // has drawn two more frames, and its 3D view holds no frame back: QML has laid out what changed,
-// and it is on screen.
+// and it is on screen. The test fails where one of them does not come within its limit.
 void settleWindow(ApplicationView& view);
 
 // Brings the window out of a maximised state to this geometry, whatever an earlier run of the

@@ -358,10 +358,23 @@ TEST_F(CameraNavigationView, AViewCubeWithoutItsAssetsLeavesTheViewWithoutACube)
     EXPECT_LT(colourDistance(corner, picture.pixel(kNavWidth - 195, 195)), 6);
     const glm::quat before = camera.rotation();
     const QPoint centre(kNavWidth - 100, 100);
+    // The click's pick is answered in a frame, its release last; a turn it started would step at
+    // the animator's next ticks.
+    int released = 0;
+    layer->pickHandler().mouseRelease.connect([&released](PickEvent<float>&) { ++released; });
     sendMouse(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
     sendMouse(QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (released > 0)
+            return true;
+        layer->forceRenderFrame();
+        return false;
+    }, 30000)) << "the click's pick was not answered within 30 s";
+    int ticks = 0;
+    QObject ticking;
+    QObject::connect(&animator, &QTimer::timeout, &ticking, [&ticks] { ++ticks; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 30000)) << "the animator did not tick";
     grab();
-    QTest::qWait(100);
     EXPECT_EQ(camera.rotation(), before);
     EXPECT_TRUE(cube->rotationAnimation().isIdle());
 }

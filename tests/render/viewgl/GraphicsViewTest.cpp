@@ -481,8 +481,8 @@ TEST_F(GraphicsView, AShortMoveClicksALongerOneDrags)
         sendMouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         sendMouse(QEvent::MouseMove, at + QPointF(c.dx, 0), Qt::NoButton, Qt::LeftButton);
         sendMouse(QEvent::MouseButtonRelease, at + QPointF(c.dx, 0), Qt::LeftButton, Qt::NoButton);
+        // The click, if any, is told right after the release, in the same answer.
         ASSERT_TRUE(QTest::qWaitFor([&] { return releases > 0; }, 30000)) << c.dx;
-        QTest::qWait(50);
         EXPECT_EQ(clicks, c.clicks) << c.dx;
         EXPECT_EQ(moves, c.moves) << c.dx;
     }

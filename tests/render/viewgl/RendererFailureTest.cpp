@@ -160,6 +160,17 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return frames > seenFrames; }, 30000));
     }
 
+    // Picks are answered in the frames: two more frames, and what they queued handled, and an
+    // answer still to come would have come.
+    void answersSettle()
+    {
+        nextFrame();
+        nextFrame();
+        bool handled = false;
+        QMetaObject::invokeMethod(view.get(), [&handled] { handled = true; }, Qt::QueuedConnection);
+        EXPECT_TRUE(QTest::qWaitFor([&handled] { return handled; }, 30000)) << "the queued events were not handled";
+    }
+
     void click(QPointF at)
     {
         for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -236,7 +247,8 @@ TEST_F(ViewRendererTrouble, ARendererThatCannotStartDrawsNothingAndAnswersEveryP
     click(onModel);
     click(QPointF(3, 3));
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 6; }, 30000));
-    QTest::qWait(100);
+    // A request answered twice would be answered again in a later frame.
+    answersSettle();
     const char* const order[] = {"press", "release", "click"};
     ASSERT_EQ(seen.size(), 6u);
     const PickResult<float> missed = missedPickResult();
@@ -286,7 +298,7 @@ TEST_F(ViewRendererTrouble, AReadBackThatTimesOutAnswersEveryPickOnceInOrderWith
     click(onModel + QPointF(2, 0));
     click(QPointF(3, 3));
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 9; }, 30000));
-    QTest::qWait(100);
+    answersSettle();
     ASSERT_EQ(seen.size(), 9u);
     const float xs[] = {float(onModel.x()) + 0.5f, float(onModel.x() + 2) + 0.5f, 3.5f};
     const char* const order[] = {"press", "release", "click"};

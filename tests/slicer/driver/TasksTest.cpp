@@ -36,6 +36,9 @@ TEST(Semaphore, LimitsAndSlots)
             TaskLimiter limiter(semaphore);
             third = true;
         });
+        // Nothing shows that a thread sleeps inside the semaphore's wait but the time it stays
+        // there: a short while gives a limiter that wrongly took a slot the time to say so (a slow
+        // machine can only let the check pass, never fail it).
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_FALSE(third);
         {

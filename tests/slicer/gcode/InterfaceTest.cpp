@@ -135,8 +135,8 @@ TEST(PrinterInterfaceBase, RunsReportTheStartAndTurnExceptionsIntoFailures)
     }
     // The command exchange runs under Status, on a worker thread.
     EXPECT_TRUE(target.sendCommandAsync("M105"));
-    for (int i = 0; i < 500 && log.entries().size() < 11; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(waitUntil([&log] { return log.entries().size() >= 11; }, std::chrono::seconds(5)))
+        << "the command's start and end were reported";
     target.raiseResponse("free");
 
     const std::string start = "progress 2 Starting Scripted Scripted 0.000000/1.000000";
@@ -270,8 +270,8 @@ TEST(FileExport, ASuccessfulExportReportsFourTimesAndWritesTheText)
     log.attach(file);
     const auto commands = node({gcode(28), gcode(1, {P('X', 1.0f), P('E', 0.5f)})});
     EXPECT_TRUE(file.uploadAsync(*commands));
-    for (int i = 0; i < 500 && log.entries().size() < 4; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(waitUntil([&log] { return log.entries().size() >= 4; }, std::chrono::seconds(5)))
+        << "the export's steps and end were reported";
     const auto texts = log.texts();
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0], "progress 2 Starting Export GCode part.gcode 0.000000/1.000000");

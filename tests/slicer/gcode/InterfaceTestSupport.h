@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "slicer/gcode/FilePrinterInterface.h"
@@ -12,6 +14,19 @@
 #include "slicer/machine/PrinterInterface.h"
 
 namespace tarn::slicer::test {
+
+// Waits on this thread, which runs no event loop, until the condition holds (an interface's worker
+// reports, a server is asked), for at most the time given; whether it holds.
+inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 // Every report of an interface, in order; safe to fill from the interface's worker thread.
 class ReportLog {

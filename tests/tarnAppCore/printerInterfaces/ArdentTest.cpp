@@ -75,8 +75,8 @@ TEST(CompanionInterface, ThePresentProgramStartsWithItsArgumentAndTheExportStill
     EXPECT_EQ(doneTexts(log), std::vector<std::string>{"Exporting GCode to Application failed. failed"});
     EXPECT_EQ(readFile(target.filePath()), gcodeText(*job));
     // Started detached: it may end after the upload.
-    for (int i = 0; i < 500 && !fs::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(slicer::test::waitUntil([&record] { return fs::exists(record); }, std::chrono::seconds(5)))
+        << "the companion program recorded its start";
     EXPECT_EQ(readFile(record), "1|test|" + dir);
 }
 
@@ -93,6 +93,9 @@ TEST(CompanionInterface, AFailedWriteStartsNothing)
     log.attach(target);
     EXPECT_TRUE(target.uploadBlocking(*smallJob()));
     EXPECT_EQ(doneTexts(log), std::vector<std::string>{"Temporary Gcode File write Failed failed"});
+    // A program started detached leaves no trace but what it does, and nothing tells that it never
+    // began: a short while gives one that was wrongly started the time to leave its mark (a slow
+    // machine can only let the check pass, never fail it).
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(dir + "/started"));
 }

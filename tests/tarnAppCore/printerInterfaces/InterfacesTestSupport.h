@@ -107,13 +107,7 @@ inline std::vector<std::string> progressTexts(const ReportLog& log)
 // Waits until the log holds a done report (at most the time given); true when it does.
 inline bool waitForDone(const ReportLog& log, std::chrono::milliseconds limit = std::chrono::seconds(20))
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (!doneTexts(log).empty())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return slicer::test::waitUntil([&log] { return !doneTexts(log).empty(); }, limit);
 }
 
 } // namespace tarn::app::test

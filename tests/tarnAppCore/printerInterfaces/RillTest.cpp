@@ -417,8 +417,8 @@ TEST_F(RillUpload, CancelEndsTheRequestWithOneReport)
     log.attach(*target);
     const auto job = smallJob();
     ASSERT_TRUE(target->uploadAsync(*job));
-    for (int i = 0; i < 1000 && server.requests().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(slicer::test::waitUntil([&server] { return !server.requests().empty(); }, std::chrono::seconds(10)))
+        << "the printer was asked";
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(target->state(), RillPrinterInterface::Authenticating);
     const auto start = Clock::now();
@@ -486,8 +486,8 @@ TEST_F(RillUpload, ACloneStartsIdleAndLeavesTheRequestInFlightAlone)
     log.attach(*target);
     const auto job = smallJob();
     ASSERT_TRUE(target->uploadAsync(*job));
-    for (int i = 0; i < 1000 && server.requests().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(slicer::test::waitUntil([&server] { return !server.requests().empty(); }, std::chrono::seconds(10)))
+        << "the printer was asked";
     {
         std::unique_ptr<PrinterInterface> copy(target->clone());
         auto& clone = dynamic_cast<RillPrinterInterface&>(*copy);

@@ -184,7 +184,10 @@ TEST(AsyncTask, ManagerGoingCancelsRunningTasksAndWaitsForThem)
         AsyncTask<void>* task = manager.createTask("Load meshes");
         end.watch(task);
         task->start([&bodyEnded](AsyncTask<void>& task) {
-            while (!task.isCancelled())
+            // Within the manager's wait at its end: a cancel that never comes ends the body
+            // unfinished by cancel, before the manager gives up on it.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!task.isCancelled() && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             task.finish();
             bodyEnded = true;
@@ -215,7 +218,7 @@ TEST(AsyncTask, ATaskThatIgnoresCancelIsLeftToItsWorkerWithoutHarm)
     // The manager is gone; the worker's reports and end go nowhere.
     release.set_value();
     EXPECT_EQ(hasEnded.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    runEventsFor(20);
+    EXPECT_TRUE(runQueuedEvents()) << "what the worker posted was handled";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 

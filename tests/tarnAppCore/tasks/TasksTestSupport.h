@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMetaObject>
 
 namespace tarn::test {
 
@@ -25,12 +26,18 @@ inline bool runEventsUntil(const std::function<bool()>& condition, int limitMs =
     return true;
 }
 
-// Runs the GUI thread's events for a while.
-inline void runEventsFor(int ms)
+// Handles the events posted to the GUI thread until now and those they post in turn (posted events
+// are handled in order: a marker posted now arrives after them, a second one after what they
+// posted); false when the markers did not arrive within the time limit.
+inline bool runQueuedEvents(int limitMs = 20000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    runEventsUntil([&] { return timer.elapsed() >= ms; }, ms + 1000);
+    for (int round = 0; round < 2; ++round) {
+        bool arrived = false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&arrived] { arrived = true; }, Qt::QueuedConnection);
+        if (!runEventsUntil([&arrived] { return arrived; }, limitMs))
+            return false;
+    }
+    return true;
 }
 
 } // namespace tarn::test

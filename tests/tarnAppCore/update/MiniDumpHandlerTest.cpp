@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTcpServer>
@@ -43,6 +44,22 @@ protected:
         return path;
     }
 
+    // Waits until a file changed now gets a later change time than the file (whose time the file
+    // system keeps in steps of its clock), for at most five seconds; whether it does.
+    bool fileClockPasses(const QString& path) const
+    {
+        const QDateTime changed = QFileInfo(path).metadataChangeTime();
+        const QString probe = mProbeFolder.filePath(QStringLiteral("probe"));
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < until) {
+            writeAll(probe, "probe");
+            if (QFileInfo(probe).metadataChangeTime() > changed)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
     QStringList files() const
     {
         QStringList names = QDir(mFolder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -51,6 +68,8 @@ protected:
     }
 
     QTemporaryDir mFolder;
+    // Beside the dump folder: its files are no dumps.
+    QTemporaryDir mProbeFolder;
     ServiceStub mService;
 };
 
@@ -163,10 +182,10 @@ TEST_F(Dumps, TheLatestDumpIsTheOneChangedLast)
 {
     EXPECT_EQ(MiniDumpHandler::latestDumpFileName(), "");
     const QString first = dump(QStringLiteral("first.dmp"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    dump(QStringLiteral("second.dmp"));
+    ASSERT_TRUE(fileClockPasses(first)) << "the file system's clock moves on";
+    const QString second = dump(QStringLiteral("second.dmp"));
     EXPECT_EQ(MiniDumpHandler::latestDumpFileName(), "second.dmp");
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(fileClockPasses(second)) << "the file system's clock moves on";
     // A change of its metadata makes the first one the latest.
     QFile::setPermissions(first, QFile::ReadOwner);
     EXPECT_EQ(MiniDumpHandler::latestDumpFileName(), "first.dmp");

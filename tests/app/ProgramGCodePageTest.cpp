@@ -208,7 +208,7 @@ TEST_F(ProgramGCodePage, SliceShowsColouredLayersWithLegendStatisticsAndExport)
         w->settle();
         seen.sliderLayers = handler.rangeHandler().layerRangeEndModel().maxValue() + 1;
         for (const GCodeLegendItem* item : handler.legendModel().items())
-            seen.legend << item->label();
+            seen.legend << item->name();
         seen.modelTime = handler.statsModel().statistics().totalTime(slicer::MoveKind::Total);
         seen.modelFilament = handler.statsModel().statistics().totalLength(slicer::MoveKind::Extrusion);
         const PrinterData& record = *services.gcodeProject().printerHandler().activePrinter();
@@ -378,10 +378,10 @@ TEST_F(ProgramGCodePage, SliceShowsColouredLayersWithLegendStatisticsAndExport)
     EXPECT_GE(seen.exportEntries, 1);
     ASSERT_FALSE(seen.written.isEmpty()) << "the export button wrote the file";
 
-    // The legend lists exactly the kinds the file holds.
+    // The legend lists exactly the kinds the file holds (each row shows its kind's label).
     std::set<std::string> legend;
-    for (const QString& label : seen.legend)
-        legend.insert(label.toStdString());
+    for (const QString& kind : seen.legend)
+        legend.insert(kind.toStdString());
     EXPECT_EQ(legend, seen.fileKinds);
     EXPECT_EQ(seen.sliderLayers, seen.fileLayers);
     EXPECT_NEAR(seen.modelTime, seen.fileTime, 0.005 * seen.fileTime);

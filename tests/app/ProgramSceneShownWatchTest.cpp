@@ -117,5 +117,46 @@ TEST_F(ProgramSceneShownWatch, ALaterWaitReplacesAStepItsFrameHadNotRunYet)
     EXPECT_GE(laterMs, 270) << "the later wait ended at its limit, not by the call the frame before it queued";
 }
 
+// A frame whose synchronisation left the view's changes untaken (the window synchronised other
+// items only) does not count: the step runs after a frame that came once the view took them.
+TEST_F(ProgramSceneShownWatch, AFrameThatLeftTheViewsChangesUntakenDoesNotRunTheStep)
+{
+    bool changesWaited = false;
+    int runsAfterUntaken = -1;
+    bool taken = false;
+    int runsAfterTaken = -1;
+    runSteps([&](TarnApplication& app) {
+        _3d::GraphicsLayer& layer = *app.view()->sceneLayer();
+        const _3d::ResourceUploadCounts& counts = layer.uploadCounts();
+        const auto settled = [&] {
+            return !layer.hasChangesToTake() && counts.meshBuildsPending.load() == 0 && counts.passWarmUps.load() == 0
+                   && counts.firstDrawsHeld.load() == 0;
+        };
+        test::waitFor(settled, 60000);
+        // Recorded for the view; the program's window synchronises only once this thread lets it.
+        test::addCube(services().designProject(), "cube", 10.0f, glm::vec3(0.0f, -20.0f, 5.0f));
+        changesWaited = layer.hasChangesToTake();
+        // A window of the watch's own, whose frames the test reports as a render thread would.
+        QQuickWindow window;
+        int runs = 0;
+        SceneShownWatch watch(nullptr, 120000);
+        watch.wait(&window, &layer, [&] { ++runs; });
+        emit window.afterSynchronizing();
+        emit window.frameSwapped();
+        test::handleQueuedEvents(app);
+        runsAfterUntaken = runs;
+        // The program's window takes the cube; then a frame of the watch's window shows it.
+        taken = test::waitFor(settled, 60000);
+        emit window.afterSynchronizing();
+        emit window.frameSwapped();
+        test::waitFor([&] { return runs > 0; }, 5000);
+        runsAfterTaken = runs;
+    });
+    ASSERT_TRUE(changesWaited) << "adding the cube recorded a change for the view";
+    EXPECT_EQ(runsAfterUntaken, 0) << "a frame that left the cube's change untaken did not run the step";
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(runsAfterTaken, 1);
+}
+
 } // namespace
 } // namespace tarn::app

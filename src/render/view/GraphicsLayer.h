@@ -58,6 +58,8 @@ public:
     void doAnimate();
 
     SceneTracker& tracker() { return mTracker; }
+    // Whether changes recorded for the view wait for its next synchronisation; from any thread.
+    bool hasChangesToTake() const { return mTracker.hasPendingWork(); }
     // Whether the next frame draws each of these meshes as it is now: the view has taken every
     // recorded change, follows each mesh, and builds none aside (a large mesh's build starts only
     // once the view has taken it). A mesh that is gone no longer counts.

@@ -16,9 +16,10 @@ class GraphicsLayer;
 namespace tarn::app {
 
 // Runs a step once the window has drawn a frame in which its 3D view shows the scene as it is now:
-// the first frame synchronised after wait() whose view had every mesh on the device and held no
-// picture back (neither passes drawn ahead nor a frame in parts). At the latest after a time
-// limit, so that a window that draws no frame (covered, minimised) does not keep the step waiting.
+// the first frame synchronised after wait() whose view had taken every change recorded for it, had
+// every mesh on the device and held no picture back (neither passes drawn ahead nor a frame in
+// parts). At the latest after a time limit, so that a window that draws no frame (covered,
+// minimised) does not keep the step waiting.
 // The step runs on the GUI thread, once; a later wait() replaces one not yet run.
 class SceneShownWatch : public QObject {
     Q_OBJECT

@@ -120,7 +120,12 @@ protected:
         layer = new CountingLayer(view->contentItem());
         layer->setSize(QSizeF(kMovingWidth, kMovingHeight));
         layer->rendererInitialized.connect([this](const GraphicsLayer*, const GraphicsRendererInitializedInfo&) { ++initMessages; });
-        QObject::connect(view.get(), &QQuickWindow::frameSwapped, view.get(), [this] { ++frames; }, Qt::DirectConnection);
+        // On the render thread: a frame swapped tells which synchronisation it drew.
+        QObject::connect(view.get(), &QQuickWindow::afterSynchronizing, view.get(), [this] { ++syncs; }, Qt::DirectConnection);
+        QObject::connect(view.get(), &QQuickWindow::frameSwapped, view.get(), [this] {
+            swappedSync.store(syncs.load());
+            ++frames;
+        }, Qt::DirectConnection);
         const auto sphere = mesh->computeBS();
         spacing = 2.2f * sphere.radius;
         for (int i = 0; i < kCopies; ++i) {
@@ -184,11 +189,14 @@ protected:
         QCoreApplication::sendEvent(view.get(), &release);
     }
 
+    // A frame synchronised after this call, with every change recorded before it taken: not the
+    // one the render thread may be drawing from an earlier synchronisation.
     void nextFrame()
     {
-        const int seen = frames;
+        const int after = syncs.load() + 1;
         layer->forceRenderFrame();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > seen; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return swappedSync.load() >= after && !layer->hasChangesToTake(); }, 30000))
+            << "a frame synchronised after the change";
     }
 
     std::shared_ptr<GraphMesh<float>> mesh;
@@ -200,6 +208,8 @@ protected:
     glm::vec3 rowCentre{0.0f};
     float distance = 1.0f;
     std::atomic<int> frames{0};
+    std::atomic<int> syncs{0};
+    std::atomic<int> swappedSync{0};
     int initMessages = 0;
 };
 

@@ -4,14 +4,16 @@
 // the speed ticked in the binding manager and typed), then the last typed value undone and redone
 // ten times over. Each undo and redo is timed on the GUI thread until the panel's rows are built
 // again and the events it posted are handled. Also timed: the rebuild of the panel on the same list
-// (as a page switch or a restored strategy builds it) and the first tick of a value, which reads
-// what the strategy prints there. Target: an undo or a redo at most 100 ms.
+// (as a restored strategy builds it), the first tick of a value, which reads what the strategy
+// prints there, and a typed value. The counters with "probes" count the slicers set up to read
+// printed values meanwhile. Target: an undo or a redo at most 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
@@ -100,38 +102,41 @@ PropertyItem* conditionItem(const OverridesListModel& model, const char* name)
 }
 
 // A new override of the Default strategy on the layers, its path ticked in its binding manager and
-// given the value (a rule's switch: switched as its title's box does); the first tick's time, or a
-// negative number when the editor refused a step.
-double overrideWith(OverridesListModel& model, float bottom, float top, const std::string& path, const QVariant& value)
+// given the value (a rule's switch: switched as its title's box does); the times of the tick and
+// of the typed value, or negative ones when the editor refused a step.
+std::pair<double, double> overrideWith(OverridesListModel& model, float bottom, float top, const std::string& path,
+                                       const QVariant& value)
 {
+    constexpr std::pair<double, double> refused{-1.0, -1.0};
     model.initializeConditionManager(QVariant(0), QStringLiteral("Default"));
     PropertyItem* check = conditionItem(model, "layerRangeCheck");
     PropertyItem* range = conditionItem(model, "layerRange");
     if (check == nullptr || range == nullptr)
-        return -1.0;
+        return refused;
     check->setValue(QVariant(true));
     range->setValue(QVariant(QVector2D(bottom, top)));
     if (!model.addOverrideToSelectedStrategy(QStringLiteral("Default")))
-        return -1.0;
+        return refused;
     settle();
     const QString title = QStringLiteral("Layer from %1 mm to %2 mm")
                               .arg(QString::number(bottom, 'f', 1), QString::number(top, 'f', 1));
     CategoryPropertyItem* row = rowTitled(model, title);
     if (row == nullptr || row->comboTree() == nullptr)
-        return -1.0;
+        return refused;
     const auto start = Clock::now();
     if (!model.addBinding(QVariant::fromValue(static_cast<QObject*>(row->comboTree())), QString::fromStdString(path)))
-        return -1.0;
+        return refused;
     const double ticked = millisecondsSince(start);
     settle();
     PropertyItem* item = itemOf(*row, path);
     if (item == nullptr)
         item = row->enabledCategory().value<PropertyItem*>();
     if (item == nullptr)
-        return -1.0;
+        return refused;
+    const auto typing = Clock::now();
     item->setValue(value);
     settle();
-    return ticked;
+    return {ticked, millisecondsSince(typing)};
 }
 
 double meanOf(const std::vector<double>& values)
@@ -163,21 +168,24 @@ void BM_UndoInTheOverridesEditor(benchmark::State& state)
         engine.clear();
 
         std::vector<double> ticks;
+        std::vector<double> typed;
         for (const auto& [bottom, top, path, value] :
              {std::tuple<float, float, std::string, QVariant>{0.3f, 3.0f, "contourCreationRules.Bridge.enabled",
                                                               QVariant(false)},
               {5.0f, 10.0f, "contourCreationRules.Loop.loopCount", QVariant(4)},
               {20.0f, 30.0f, "areaGenerationParams.fill.density", QVariant(0.6)},
               {12.0f, 18.0f, "segmentParams.speed", QVariant(30.0)}}) {
-            const double ticked = overrideWith(model, bottom, top, path, value);
+            const auto [ticked, typing] = overrideWith(model, bottom, top, path, value);
             if (ticked < 0.0) {
                 state.SkipWithError(("the editor refused the override of " + path).c_str());
                 return;
             }
             ticks.push_back(ticked);
+            typed.push_back(typing);
         }
         state.counters["rows"] = static_cast<double>(model.rowCount());
         state.counters["tick_ms_max"] = *std::max_element(ticks.begin(), ticks.end());
+        state.counters["typed_value_ms_max"] = *std::max_element(typed.begin(), typed.end());
         if (!engine.canUndo()) {
             state.SkipWithError("the typed value is no undo step");
             return;
@@ -185,6 +193,7 @@ void BM_UndoInTheOverridesEditor(benchmark::State& state)
 
         std::vector<double> undo;
         std::vector<double> redo;
+        const std::size_t probesBefore = model.printedDefaults().probes();
         for (int round = 0; round < rounds; ++round) {
             auto start = Clock::now();
             engine.undo();
@@ -195,6 +204,7 @@ void BM_UndoInTheOverridesEditor(benchmark::State& state)
             settle();
             redo.push_back(millisecondsSince(start));
         }
+        state.counters["undo_redo_probes"] = static_cast<double>(model.printedDefaults().probes() - probesBefore);
         state.counters["undo_ms_max"] = *std::max_element(undo.begin(), undo.end());
         state.counters["undo_ms_mean"] = meanOf(undo);
         state.counters["redo_ms_max"] = *std::max_element(redo.begin(), redo.end());
@@ -202,12 +212,15 @@ void BM_UndoInTheOverridesEditor(benchmark::State& state)
 
         // The whole panel built anew on the same list.
         std::vector<double> rebuilds;
+        const std::size_t probesBeforeRebuilds = model.printedDefaults().probes();
         for (int round = 0; round < rounds; ++round) {
             const auto start = Clock::now();
             model.rebuild();
             settle();
             rebuilds.push_back(millisecondsSince(start));
         }
+        state.counters["rebuild_probes"] =
+            static_cast<double>(model.printedDefaults().probes() - probesBeforeRebuilds);
         state.counters["rebuild_ms_max"] = *std::max_element(rebuilds.begin(), rebuilds.end());
         state.counters["rebuild_ms_mean"] = meanOf(rebuilds);
 

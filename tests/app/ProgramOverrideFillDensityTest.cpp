@@ -3,6 +3,7 @@
 // and typed it makes the infill of those layers denser and leaves the loops as they were; a second
 // override lower in the list that sets the density on the same layers makes the first one's value
 // say that the lower one prints; below the fill density the binding manager offers the skins' own.
+// Its reset button sets the density that prints there again.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,10 +11,13 @@
 #include <string>
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/ProgramOverridesWindowTest.h"
+#include "app/SceneWindowSupport.h"
 #include "slicer/endtoend/PrintedMoves.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/project/UndoEngine.h"
 
 namespace tarn::app::overridefilldensity {
 namespace {
@@ -37,6 +41,15 @@ std::map<int, double> linesOf(const std::string& gcode, const std::string& area)
 
 class ProgramOverrideFillDensity : public test::ProgramOverridesWindowTest {
 protected:
+    // Whether the item lies wholly inside the overrides panel's view, not scrolled away.
+    bool inPanelView(QQuickItem* item)
+    {
+        QQuickItem* panel = shown(QStringLiteral("overridesFlickable"));
+        if (item == nullptr || panel == nullptr)
+            return false;
+        const QRectF area = item->mapRectToItem(panel, QRectF(0.0, 0.0, item->width(), item->height()));
+        return area.top() >= 0.0 && area.bottom() <= panel->height();
+    }
     // A new override on the layers, its fill density ticked in its binding manager; the row's name,
     // empty when something was missing. The field shows.
     QString overrideWithDensity(const QString& bottom, const QString& top)
@@ -133,6 +146,71 @@ TEST_F(ProgramOverrideFillDensity, ShowsTheInfillsDensityThickensTheInfillOnlyAn
 
     // The shared program's strategy is left as it was.
     model.restore(atStart);
+}
+
+// The reset button of a ticked fill density: none while the value is the infill's density that
+// prints there; typed, the button shows and sets that density again, as an undo step of its own
+// (the slice as before the typing); Ctrl+Z brings the typed value back with its button, Ctrl+Y the
+// reset.
+TEST_F(ProgramOverrideFillDensity, ItsResetButtonSetsTheDensityThatPrintsThereAsAStepOfItsOwn)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    OverridesListModel& model = *app().overridesListModel();
+    const OverridesSnapshot atStart = model.snapshot();
+    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), "Default"));
+    UndoEngine& engine = services().undoEngine();
+    engine.clear();
+    const QString reset = QStringLiteral("paramRow_") + DensityPath + QStringLiteral(".reset");
+    const QString row = overrideWithDensity(QStringLiteral("2"), QStringLiteral("5"));
+    ASSERT_FALSE(row.isEmpty()) << "no fill density offered";
+    // The field of the row, opened again after a page switch closed it.
+    const auto field = [&]() -> QQuickItem* {
+        if (shownIn(row, DensityField) == nullptr)
+            click(row + QStringLiteral("_title"));
+        return waitShownIn(row, DensityField) ? shownIn(row, DensityField) : nullptr;
+    };
+    const auto shows = [&](double value) {
+        return waitUntil([&] { return field() != nullptr && field()->property("text").toString().toDouble() == value; });
+    };
+    ASSERT_TRUE(shows(15.0)) << "ticked, the infill's density";
+    EXPECT_EQ(shownIn(row, reset), nullptr) << "ticked, the value is what prints there";
+    const std::string ticked = slice();
+
+    ASSERT_NE(field(), nullptr);
+    test::windowtest::typeIntoVisible(scene(), field(), DensityField, QStringLiteral("60"));
+    ASSERT_TRUE(shows(60.0));
+    ASSERT_TRUE(waitShownIn(row, reset)) << "typed, the value differs from what prints there";
+    test::windowtest::saveScreenshot(scene(), "overrides", "fill-density-reset-shown");
+    const std::size_t steps = engine.undoStack().size();
+    ASSERT_TRUE(test::windowtest::clickVisible(scene(), shownIn(row, reset), reset));
+    ASSERT_TRUE(shows(15.0)) << "reset, the infill's density";
+    EXPECT_TRUE(waitUntil([&] { return shownIn(row, reset) == nullptr; })) << "reset, no button";
+    EXPECT_TRUE(waitUntil([&] { return engine.undoStack().size() == steps + 1; })) << "the reset is an undo step";
+    test::windowtest::saveScreenshot(scene(), "overrides", "fill-density-reset-clicked");
+    EXPECT_TRUE(slice() == ticked) << "the slice as before the typing";
+
+    // Back at the row after the page switch of the slice, as a person scrolls to it.
+    ASSERT_NE(field(), nullptr);
+    test::scrollIntoView(*field());
+    ASSERT_TRUE(waitUntil([&] { return inPanelView(field()); }));
+    const std::size_t undone = engine.redoStack().size();
+    QTest::keyClick(&view(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return engine.redoStack().size() == undone + 1; }));
+    EXPECT_TRUE(shows(60.0)) << "undone, the typed value";
+    EXPECT_TRUE(waitShownIn(row, reset)) << "undone, the button again";
+    // The rows built anew leave the panel where it was: the person sees the value undone.
+    EXPECT_TRUE(waitUntil([&] { return inPanelView(shownIn(row, reset)); })) << "the undone value is scrolled away";
+    test::windowtest::saveScreenshot(scene(), "overrides", "fill-density-reset-undone");
+    // Redone: the reset again, the button gone.
+    QTest::keyClick(&view(), Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return engine.redoStack().size() == undone; }));
+    EXPECT_TRUE(shows(15.0)) << "redone, the infill's density";
+    EXPECT_TRUE(waitUntil([&] { return shownIn(row, reset) == nullptr; })) << "redone, no button";
+
+    // The shared program's strategy is left as it was.
+    model.restore(atStart);
+    engine.clear();
 }
 
 } // namespace

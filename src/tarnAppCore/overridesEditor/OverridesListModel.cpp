@@ -9,6 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include "core/log.h"
+#include "reflection/TarnConstValue.h"
 #include "reflection/TypeName.h"
 #include "slicer/overrides/SlicerOverrides.h"
 #include "slicer/overrides/SlicerState.h"
@@ -131,6 +132,7 @@ OverridesListModel::OverridesListModel(QObject* parent, int flags, OverridesEdit
     : QAbstractListModel(parent), mConfigFlags(flags), mContext(std::move(context)),
       mEditedOverride(std::make_unique<SlicerParamsOverride>())
 {
+    bindingsChanged.connect<&OverridesListModel::refreshPrintedDefaults>(this);
 }
 
 OverridesListModel::~OverridesListModel()
@@ -178,6 +180,7 @@ void OverridesListModel::init(SlicerOverrides& overrides, const QString* strateg
     // Another list (or the same object with the content of another setting): the undo steps of
     // the last one do not belong to it.
     ++mListEpoch;
+    mPrintedDefaults.clear();
     bind(overrides, strategyFilter, strategyName);
 }
 
@@ -247,6 +250,7 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
 {
     const OverrideConditionNames names(mContext.dictionary);
     const slicer::FdmPrinter<float>* printer = activePrinter();
+    std::optional<PrintedDefaults::Pass> printedPass;
     for (SlicerParamsOverride& override : overrides) {
         // A companion an earlier version stored acts no more (every slice job makes its own) and
         // goes when the strategy is saved: no row shows it.
@@ -280,6 +284,11 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
         // Where the entries of each binding begin among the record's: a switched-off binding is
         // shown at its place among them.
         std::vector<std::size_t> starts;
+        // The items of constant values, which take the printed values as their defaults.
+        std::vector<std::pair<PropertyItem*, std::string>> constants;
+        const auto isConstant = [](const TarnBinding& binding) {
+            return dynamic_cast<const TarnConstValueBase*>(binding.source()) != nullptr;
+        };
         for (TarnBinding& binding : override.bindings().items) {
             starts.push_back(record->items.size());
             if (binding.target() == nullptr)
@@ -295,11 +304,22 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
                 continue;
             if (ruleEnable) {
                 // The switch keeps its dictionary category, the rule it reads as; each rule the
-                // row's overrides set has its own.
+                // row's overrides set has its own. One that takes the place of an earlier switch of
+                // the same rule takes its place among the constants too.
                 auto* ruleSwitch = qobject_cast<BoolPropertyItem*>(item);
-                if (ruleSwitch == nullptr)
+                if (ruleSwitch == nullptr) {
                     delete item;
+                    continue;
+                }
+                const auto same = std::find_if(record->enableItems.begin(), record->enableItems.end(),
+                                               [&](const BoolPropertyItem* each) { return each->name() == ruleSwitch->name(); });
+                if (same != record->enableItems.end())
+                    constants.erase(std::remove_if(constants.begin(), constants.end(),
+                                                   [&](const auto& each) { return each.first == *same; }),
+                                    constants.end());
                 putRuleSwitch(*record, ruleSwitch);
+                if (isConstant(binding))
+                    constants.emplace_back(ruleSwitch, path);
                 continue;
             }
             item->setCategory(name);
@@ -310,6 +330,8 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
                 type = BindingTypes::LinearValue;
 
             if (path.find("areaGenerationParams.processors") == std::string::npos) {
+                if (isConstant(binding))
+                    constants.emplace_back(item, path);
                 OverridePriorityWarning* warning = nullptr;
                 if (!checkConfigFlag(Overrides::NoPriorityWarnings) && printer != nullptr) {
                     const auto findings = OverridePriorityEvaluator::evaluate(*printer, override, path);
@@ -348,14 +370,17 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
         // The bindings switched off with the eye stand where they stood before (where the eye
         // left them in the row), their items disabled. An editor without the eye leaves them as
         // they are, unshown.
-        if (!mContext.bindingSwitches)
-            continue;
         const std::size_t end = record->items.size();
         std::size_t inserted = 0;
-        for (const auto& [off, before] : switchedOffPlaces(override)) {
+        std::vector<std::pair<slicer::SwitchedOffBinding*, std::size_t>> places;
+        if (mContext.bindingSwitches)
+            places = switchedOffPlaces(override);
+        for (const auto& [off, before] : places) {
             PropertyItem* item = createPropertyItem(off->binding);
             if (item == nullptr)
                 continue;
+            if (isConstant(off->binding) && !isRuleEnableBinding(off->binding.target()->path()))
+                constants.emplace_back(item, off->binding.target()->path());
             item->setCategory(name);
             BindingTypes type = BindingTypes::None;
             if (dynamic_cast<const TarnConstValue<float>*>(off->binding.source()) != nullptr)
@@ -366,6 +391,7 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
             record->items.insert(record->items.begin() + static_cast<std::ptrdiff_t>(at),
                                  PropertyItemWithBinding{item, type, nullptr});
         }
+        takePrintedDefaults(overrides, override, constants, printedPass);
     }
 }
 
@@ -377,6 +403,12 @@ void OverridesListModel::offerResetWhereChanged(PropertyItem& item)
         || type == PropertyItemType::StringChoices)
         return;
     item.setResetAllowed(item.value() != item.defaultValue());
+}
+
+void OverridesListModel::defaultToWholeFactor(PropertyItem& item)
+{
+    if (item.type() == PropertyItemType::Decimal)
+        item.setDefaultValue(QVariant(1.0));
 }
 
 PropertyItem* OverridesListModel::createPropertyItem(TarnBinding& binding) const
@@ -433,6 +465,7 @@ PropertyItem* OverridesListModel::createPropertyItem(TarnBinding& binding) const
         item->valueBinding().setTarget<TarnBinding>(&binding, "source.factor");
         item->updateSourceValue(true);
         showAsPercentage(item);
+        defaultToWholeFactor(*item);
         offerResetWhereChanged(*item);
         return item;
     }
@@ -847,6 +880,8 @@ void OverridesListModel::onStrategiesChanged(const DynamicArray<SequenceId::Entr
 
 void OverridesListModel::onStrategyAdded(SequenceId::Entry entry, const SequenceId::Entry*)
 {
+    // The strategies decide what a slice makes of the overrides.
+    mPrintedDefaults.clear();
     const QString name = QString::fromStdString(entry.name);
     if (mStrategies.contains(name)) {
         keepRecordedState();
@@ -881,6 +916,8 @@ void OverridesListModel::onStrategyAdded(SequenceId::Entry entry, const Sequence
 
 void OverridesListModel::onStrategyRenamed(const std::string& oldName, SequenceId::Entry entry)
 {
+    // The strategies decide what a slice makes of the overrides.
+    mPrintedDefaults.clear();
     const QString from = QString::fromStdString(oldName);
     const QString to = QString::fromStdString(entry.name);
     const int at = static_cast<int>(mStrategies.indexOf(from));
@@ -899,6 +936,8 @@ void OverridesListModel::onStrategyRenamed(const std::string& oldName, SequenceI
 
 void OverridesListModel::onStrategyRemoved(SequenceId::Entry entry)
 {
+    // The strategies decide what a slice makes of the overrides.
+    mPrintedDefaults.clear();
     const QString name = QString::fromStdString(entry.name);
     if (!mStrategies.contains(name)) {
         reportAssertion("false", "Unknown strategy.");
@@ -928,12 +967,16 @@ void OverridesListModel::onSettings_actSettingChanged(AppSettingType type, const
     if (type == AppSettingType::Printer)
         log::info("Active printer changed: {}", name);
     evaluateOverridePriorities();
+    // What the strategy prints depends on the printer and the strategy's own values.
+    refreshPrintedDefaults();
 }
 
 void OverridesListModel::onSettings_printerBedChanged(const slicer::FdmPrinter<float>& printer, const std::string& name)
 {
     log::info("Active bed changed: {}, id: {}", name, printer.bed.instanceId());
     evaluateOverridePriorities();
+    // What the strategy prints depends on the printer.
+    refreshPrintedDefaults();
 }
 
 void OverridesListModel::onSettings_printerExtruderChanged(const slicer::FdmPrinter<float>&, const std::string& name,
@@ -941,6 +984,8 @@ void OverridesListModel::onSettings_printerExtruderChanged(const slicer::FdmPrin
 {
     log::info("Active extruder changed: {}, head: {}", name, head);
     evaluateOverridePriorities();
+    // What the strategy prints depends on the printer.
+    refreshPrintedDefaults();
 }
 
 void OverridesListModel::onSettings_printerFilamentChanged(const slicer::FdmPrinter<float>&, const std::string& name,
@@ -948,6 +993,8 @@ void OverridesListModel::onSettings_printerFilamentChanged(const slicer::FdmPrin
 {
     log::info("Active filament changed: {}, head: {}", name, head);
     evaluateOverridePriorities();
+    // What the strategy prints depends on the printer.
+    refreshPrintedDefaults();
 }
 
 void OverridesListModel::onPropertyItemValueChanged()

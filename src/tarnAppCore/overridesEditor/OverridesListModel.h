@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QAbstractListModel>
 #include <QStringList>
@@ -15,6 +17,7 @@
 #include "core/Signal.h"
 #include "tarnAppCore/overridesEditor/OverridePriorityEvaluator.h"
 #include "tarnAppCore/overridesEditor/OverridesSnapshot.h"
+#include "tarnAppCore/overridesEditor/PrintedDefaults.h"
 #include "tarnAppCore/qmlModels/AppEnums.h"
 #include "tarnAppCore/settings/AppSettingType.h"
 #include "tarnAppCore/strategies/SequenceIdEntry.h"
@@ -188,6 +191,8 @@ public:
     // The condition name of an override (the row title).
     QString conditionName(const slicer::SlicerParamsOverride& override) const;
     const slicer::SlicerParamsOverride& editedOverride() const { return *mEditedOverride; }
+    // The printed values kept for the items' defaults.
+    const PrintedDefaults& printedDefaults() const { return mPrintedDefaults; }
 
 Q_SIGNALS:
     void strategiesChanged();
@@ -249,6 +254,8 @@ private:
     // An item that reads its binding shows the reset button where its value is not its default, as
     // an item given a value does.
     static void offerResetWhereChanged(PropertyItem& item);
+    // The factor of a linked value defaults to 1 (100 %: the linked value as it is).
+    static void defaultToWholeFactor(PropertyItem& item);
     RecordPtr getCategory(unsigned uid, const QString& strategy, const QString& name, bool isProtected);
     void appendRows(const DynamicArray<RecordPtr>& records, slicer::SlicerOverrides& overrides, bool open);
     bool removeCategoryItem(CategoryPropertyItem* row);
@@ -270,8 +277,6 @@ private:
                             const BindingPresentationDataGroup& entry, const std::string& path);
     void setConditionManager();
     const slicer::FdmPrinter<float>* activePrinter() const;
-    // The item of a new binding starts at the value the live strategy prints for the path where the
-    // override acts (the Prepare page's editor; elsewhere it keeps the dictionary's start).
     // The binding manager of a row whose override names no area offers, below a parameter that the
     // strategy sets per area, one entry per such area (see AreaEntryMark).
     // The row's override when it takes area entries: one of the person's, on the live strategy.
@@ -286,8 +291,28 @@ private:
     // Marks every value of the person's overrides that one lower in the list sets in the same place
     // (see AreaRankCompanions::printsOver) with the warning that names the row whose value prints.
     void markLowerRowsThatPrint();
+    // The item of a new binding starts at the value the live strategy prints for the path where the
+    // override acts (the Prepare page's editor; elsewhere it keeps the dictionary's start), and in
+    // one of the person's overrides that is also its default, the value its reset button sets.
     void showPrintedValue(PropertyItem& item, const slicer::SlicerOverrides& list,
                           const slicer::SlicerParamsOverride& override, const std::string& path) const;
+    // The items of the override's constant values (item and path) take the values the live
+    // strategy prints where it acts as their defaults, as showPrintedValue gives them when ticked:
+    // in one of the person's overrides of the live strategy, for numbers and switches; the others
+    // keep the dictionary's.
+    // The pass reads the list once for all overrides of one population (made when first needed).
+    void takePrintedDefaults(const slicer::SlicerOverrides& list, const slicer::SlicerParamsOverride& override,
+                             const std::vector<std::pair<PropertyItem*, std::string>>& items,
+                             std::optional<PrintedDefaults::Pass>& pass) const;
+    // Every shown item of a constant value takes the printed value as its default anew, since an
+    // edit of one override may change what prints where another acts: the rows show the reset
+    // buttons as rows built anew on the list do. Read values are kept (PrintedDefaults), so only
+    // what the edit changed is read again.
+    void refreshPrintedDefaults();
+    // Whether the override's values default to what the strategy prints (see takePrintedDefaults).
+    bool defaultsToPrintedValues(const slicer::SlicerOverrides& list, const slicer::SlicerParamsOverride& override) const;
+    // The item's default when its binding is a constant again: the printed value or the dictionary's.
+    void takeConstantDefault(PropertyItem& item, const slicer::SlicerParamsOverride& override) const;
     void showMessage(const QString& title, const QString& text) const;
     DynamicArray<SequenceId::Entry> registryStrategies() const;
     // The override a row's uid names in the bound list, or null.
@@ -318,6 +343,8 @@ private:
     int mEditDepth = 0;
     // The list as the last step, bind or restore left it, when edits are undone.
     OverridesSnapshot mRecorded;
+    // The printed values read for the defaults, kept while what they depend on stays.
+    mutable PrintedDefaults mPrintedDefaults;
 };
 
 } // namespace tarn::app

@@ -2,12 +2,14 @@
 // linked value and re-sourced, enable boxes switched, and whole overrides made, changed and removed.
 #include <algorithm>
 #include <list>
+#include <map>
 #include <string>
 #include <utility>
 
 #include <spdlog/spdlog.h>
 
 #include "core/Assert.h"
+#include "reflection/TarnConstValue.h"
 #include "slicer/overrides/SlicerOverrides.h"
 #include "slicer/overrides/SlicerState.h"
 #include "tarnAppCore/bindings/AppTarnValues.h"
@@ -97,6 +99,25 @@ void takeNumericPresentation(const SlicerParameterDictionary* dictionary, const 
     decimal->setDecimalPlaces(numeric->decimalPlaces);
     decimal->setStepSmall(numeric->stepSmall);
     decimal->setStepLarge(numeric->stepLarge);
+}
+
+// A field of an area processor: its kind's defaults are written into it, not a printed value.
+bool isProcessorField(const std::string& path)
+{
+    return path.find("areaGenerationParams.processors") != std::string::npos;
+}
+
+// The printed value as the item takes it: numbers and switches of the item's own kind; an invalid
+// QVariant for anything else (a choice keeps the dictionary's start).
+QVariant shownValueOf(const PropertyItem& item, const heterogenous_value& printed)
+{
+    if (item.type() == PropertyItemType::Decimal && printed.holds<float>())
+        return QVariant(static_cast<double>(printed.as<float>()));
+    if (item.type() == PropertyItemType::Int && printed.holds<int>())
+        return QVariant(printed.as<int>());
+    if (item.type() == PropertyItemType::Bool && printed.holds<bool>())
+        return QVariant(printed.as<bool>());
+    return {};
 }
 
 BindingTreeDataObject* currentNode(ComboTree* tree)
@@ -329,6 +350,7 @@ void OverridesListModel::toggleBinding(QVariant variant)
             }
             binding = TarnBinding(*linked, ParametersTarget(nullptr, path));
             item->valueBinding().setTarget<TarnBinding>(&binding, "source.factor");
+            defaultToWholeFactor(*item);
             item->setValue(QVariant(1.0));
             if (auto* decimal = qobject_cast<DecimalPropertyItem*>(item)) {
                 decimal->setParameterUnit(slicer::SlicerParameterUnit::percent);
@@ -361,13 +383,17 @@ void OverridesListModel::toggleBinding(QVariant variant)
         takeNumericPresentation(mContext.dictionary, path, item);
         item->valueBinding().setTarget<TarnBinding>(&binding, "source.value");
         item->updateSourceValue(true);
+        takeConstantDefault(*item, *override);
         item->setResetAllowed(item->value() != item->defaultValue());
         type = BindingTypes::ConstValue;
     }
     list.setData(list.index(at), static_cast<int>(type), PropertyItemListModel::BindingRole);
     list.propertyItemChanged(at);
-    if (type != BindingTypes::None)
+    if (type != BindingTypes::None) {
+        // A linked value prints something else where other overrides act too.
+        refreshPrintedDefaults();
         edit.record(QStringLiteral("Switch binding kind"));
+    }
 }
 
 void OverridesListModel::changeBindingSourcePath(QVariant variant, int)
@@ -411,8 +437,10 @@ void OverridesListModel::changeBindingSourcePath(QVariant variant, int)
             changed = true;
         }
     }
-    if (changed)
+    if (changed) {
+        refreshPrintedDefaults();
         edit.record(QStringLiteral("Link binding"));
+    }
 }
 
 void OverridesListModel::toggleEnabledCheckbox(QVariant variant)
@@ -625,19 +653,97 @@ void OverridesListModel::showPrintedValue(PropertyItem& item, const SlicerOverri
 {
     const slicer::FdmPrinter<float>* printer = activePrinter();
     if (printer == nullptr || mContext.liveStrategy == nullptr
-        || &list != &mContext.liveStrategy->paramsHandler.overrides())
+        || &list != &mContext.liveStrategy->paramsHandler.overrides() || isProcessorField(path))
         return;
-    const std::optional<heterogenous_value> printed =
-        PrintedValueProbe::printedValue(*printer, *mContext.liveStrategy, override, path);
-    if (!printed)
+    PrintedDefaults::Pass pass(mPrintedDefaults, *printer, *mContext.liveStrategy);
+    const std::optional<heterogenous_value> printed = pass.values(override, {path}).front();
+    const QVariant shown = printed ? shownValueOf(item, *printed) : QVariant();
+    if (!shown.isValid())
         return;
-    // Numbers and switches; a choice keeps the dictionary's start.
-    if (item.type() == PropertyItemType::Decimal && printed->holds<float>())
-        item.setValue(QVariant(static_cast<double>(printed->as<float>())));
-    else if (item.type() == PropertyItemType::Int && printed->holds<int>())
-        item.setValue(QVariant(printed->as<int>()));
-    else if (item.type() == PropertyItemType::Bool && printed->holds<bool>())
-        item.setValue(QVariant(printed->as<bool>()));
+    if (defaultsToPrintedValues(list, override))
+        item.setDefaultValue(shown);
+    item.setValue(shown);
+}
+
+bool OverridesListModel::defaultsToPrintedValues(const SlicerOverrides& list, const SlicerParamsOverride& override) const
+{
+    return activePrinter() != nullptr && mContext.liveStrategy != nullptr
+           && &list == &mContext.liveStrategy->paramsHandler.overrides() && !override.isProtected()
+           && SlicerConfigurator::isStoredOverride(override);
+}
+
+void OverridesListModel::takePrintedDefaults(const SlicerOverrides& list, const SlicerParamsOverride& override,
+                                             const std::vector<std::pair<PropertyItem*, std::string>>& items,
+                                             std::optional<PrintedDefaults::Pass>& pass) const
+{
+    if (items.empty() || !defaultsToPrintedValues(list, override))
+        return;
+    std::vector<PropertyItem*> taking;
+    std::vector<std::string> paths;
+    for (const auto& [item, path] : items)
+        if (!isProcessorField(path)) {
+            taking.push_back(item);
+            paths.push_back(path);
+        }
+    if (paths.empty())
+        return;
+    if (!pass)
+        pass.emplace(mPrintedDefaults, *activePrinter(), *mContext.liveStrategy);
+    const std::vector<std::optional<heterogenous_value>> printed = pass->values(override, paths);
+    for (std::size_t i = 0; i < taking.size(); ++i) {
+        const QVariant shown = printed[i] ? shownValueOf(*taking[i], *printed[i]) : QVariant();
+        if (shown.isValid())
+            taking[i]->setDefaultValue(shown);
+    }
+}
+
+void OverridesListModel::refreshPrintedDefaults()
+{
+    if (mOverrides == nullptr || mContext.liveStrategy == nullptr
+        || mOverrides != &mContext.liveStrategy->paramsHandler.overrides() || activePrinter() == nullptr)
+        return;
+    // The override of each binding, the switched-off ones too.
+    std::map<const TarnBinding*, const SlicerParamsOverride*> owners;
+    for (const SlicerParamsOverride& override : *mOverrides) {
+        if (!defaultsToPrintedValues(*mOverrides, override))
+            continue;
+        for (const TarnBinding& binding : override.bindings().items)
+            owners[&binding] = &override;
+        for (const slicer::SwitchedOffBinding& off : override.switchedOffBindings())
+            owners[&off.binding] = &override;
+    }
+    if (owners.empty())
+        return;
+    std::map<const SlicerParamsOverride*, std::vector<std::pair<PropertyItem*, std::string>>> constants;
+    const auto take = [&](PropertyItem* item) {
+        const TarnBinding* binding = item != nullptr ? editedBinding(item) : nullptr;
+        const auto owner = binding != nullptr ? owners.find(binding) : owners.end();
+        if (owner != owners.end() && dynamic_cast<const TarnConstValueBase*>(binding->source()) != nullptr)
+            constants[owner->second].emplace_back(item, item->name().toStdString());
+    };
+    for (std::size_t i = 0; i < mContainer.size(); ++i) {
+        for (PropertyItem* item : mContainer[i]->propertyItemListModel()->items())
+            if (qobject_cast<CategoryPropertyItem*>(item) == nullptr)
+                take(item);
+        for (BoolPropertyItem* ruleSwitch : mRowRecords[i]->enableItems)
+            take(ruleSwitch);
+    }
+    std::optional<PrintedDefaults::Pass> pass;
+    for (const auto& [override, items] : constants)
+        takePrintedDefaults(*mOverrides, *override, items, pass);
+}
+
+void OverridesListModel::takeConstantDefault(PropertyItem& item, const SlicerParamsOverride& override) const
+{
+    const std::string path = item.name().toStdString();
+    const QVariant dictionary = item.type() == PropertyItemType::Decimal
+                                    ? QVariant(static_cast<double>(numericDefault(mContext.dictionary, path)))
+                                    : QVariant();
+    if (dictionary.isValid())
+        item.setDefaultValue(dictionary);
+    std::optional<PrintedDefaults::Pass> pass;
+    if (mOverrides != nullptr)
+        takePrintedDefaults(*mOverrides, override, {{&item, path}}, pass);
 }
 
 namespace {

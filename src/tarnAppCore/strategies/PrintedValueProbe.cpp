@@ -1,6 +1,8 @@
 #include "tarnAppCore/strategies/PrintedValueProbe.h"
 
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include <spdlog/spdlog.h>
 
@@ -68,17 +70,20 @@ std::optional<heterogenous_value> PrintedValueProbe::printedValue(const slicer::
                                                                   const slicer::SlicerParamsOverride& override,
                                                                   const std::string& path)
 {
+    return printedValues(printer, setting, override, {path}).front();
+}
+
+std::vector<std::optional<heterogenous_value>>
+PrintedValueProbe::printedValues(const slicer::FdmPrinter<float>& printer, const SlicerSettingParams& setting,
+                                 const slicer::SlicerParamsOverride& override, const std::vector<std::string>& paths)
+{
+    std::vector<std::optional<heterogenous_value>> read(paths.size());
     Situation situation;
     describe(override.condition(), situation);
     const std::string strategy = situation.strategy >= 0 ? slicer::SequenceId::strategyString(situation.strategy)
                                                          : std::string();
-    if (strategy.empty())
-        return std::nullopt;
-    if (!situation.areaNamed) {
-        const auto meant = AreaRankCompanions::meantAreas(path);
-        if (!meant.empty())
-            situation.descriptor.areaType = meant.front();
-    }
+    if (strategy.empty() || paths.empty())
+        return read;
     try {
         SlicerSettingParams without = setting;
         without.paramsHandler.overrides().remove_id(override.uid());
@@ -86,19 +91,35 @@ std::optional<heterogenous_value> PrintedValueProbe::printedValue(const slicer::
         SlicerConfigurator::SliceMeshes meshes;
         meshes[strategy];
         SlicerConfigurator::setupSlicer(slicer, printer, without, meshes);
-        TarnValue<slicer::SlicerParameters<float>> value(nullptr, path, "ActualParameters");
-        slicer::Slicer<slicer::FdmPrinter<float>>::connectTarnValue(&slicer, value);
+        std::vector<std::unique_ptr<TarnValue<slicer::SlicerParameters<float>>>> values;
+        for (const std::string& path : paths) {
+            values.push_back(std::make_unique<TarnValue<slicer::SlicerParameters<float>>>(nullptr, path, "ActualParameters"));
+            slicer::Slicer<slicer::FdmPrinter<float>>::connectTarnValue(&slicer, *values.back());
+        }
         slicer.state().reset();
         slicer.emitChangeStrategy(situation.strategy);
-        situation.descriptor.setSlicer(slicer);
-        heterogenous_value read = value.value();
-        if (!read.has_value())
-            return std::nullopt;
-        return read;
+        // Each path in its own situation, walked through the one slicer as a strategy evaluation
+        // walks its queries.
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            slicer::StrategyStateDescriptor<float> descriptor = situation.descriptor;
+            if (!situation.areaNamed) {
+                const auto meant = AreaRankCompanions::meantAreas(paths[i]);
+                if (!meant.empty())
+                    descriptor.areaType = meant.front();
+            }
+            try {
+                descriptor.setSlicer(slicer);
+                heterogenous_value value = values[i]->value();
+                if (value.has_value())
+                    read[i] = std::move(value);
+            } catch (const std::exception& error) {
+                spdlog::warn("The printed value of {} could not be read: {}", paths[i], error.what());
+            }
+        }
     } catch (const std::exception& error) {
-        spdlog::warn("The printed value of {} could not be read: {}", path, error.what());
-        return std::nullopt;
+        spdlog::warn("The printed values of an override could not be read: {}", error.what());
     }
+    return read;
 }
 
 } // namespace tarn::app

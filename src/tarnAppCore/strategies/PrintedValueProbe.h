@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "reflection/HeterogenousValue.h"
 #include "slicer/machine/FdmPrinter.h"
@@ -27,6 +28,12 @@ public:
                                                           const SlicerSettingParams& setting,
                                                           const slicer::SlicerParamsOverride& override,
                                                           const std::string& path);
+    // The same for several paths of the override, in their order, read through one slicer (each
+    // path in the area it means when the condition names none).
+    static std::vector<std::optional<heterogenous_value>> printedValues(const slicer::FdmPrinter<float>& printer,
+                                                                        const SlicerSettingParams& setting,
+                                                                        const slicer::SlicerParamsOverride& override,
+                                                                        const std::vector<std::string>& paths);
 };
 
 } // namespace tarn::app

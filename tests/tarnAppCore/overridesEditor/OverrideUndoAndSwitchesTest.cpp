@@ -183,38 +183,6 @@ TEST_F(OverrideSteps, EveryEditIsOneStepThatUndoesAndRedoesTheListExactly)
     EXPECT_FALSE(speed->enabled());
 }
 
-// What a panel of the model shows: per row its title, its rule switch and, per binding (those of
-// processor groups too), its value, its reset button, its eye, whether it is enabled and its kind.
-std::string shownRows(const OverridesListModel& model)
-{
-    std::string shown;
-    for (CategoryPropertyItem* row : model.container()) {
-        shown += row->strategy().toStdString() + " / " + row->viewName().toStdString();
-        if (auto* rule = row->enabledCategory().value<PropertyItem*>())
-            shown += " switch " + rule->value().toString().toStdString();
-        shown += "\n";
-        PropertyItemListModel& list = *row->propertyItemListModel();
-        for (int at = 0; at < list.rowCount(); ++at) {
-            PropertyItem* item = list.items()[static_cast<std::size_t>(at)];
-            const auto describe = [&](PropertyItem& shownItem, const std::string& eye, const std::string& kind) {
-                shown += "  " + shownItem.name().toStdString() + " = " + shownItem.value().toString().toStdString()
-                         + (shownItem.resetAllowed() ? " reset" : "") + (shownItem.enabled() ? "" : " disabled")
-                         + " eye " + eye + " kind " + kind + "\n";
-            };
-            const std::string eye = std::to_string(static_cast<int>(list.enabledCheckedState(item)));
-            const std::string kind = list.data(list.index(at), PropertyItemListModel::BindingRole).toString().toStdString();
-            if (auto* group = qobject_cast<CategoryPropertyItem*>(item)) {
-                shown += "  group " + group->name().toStdString() + "\n";
-                for (PropertyItem* field : group->propertyItemListModel()->items())
-                    describe(*field, "-", "-");
-            } else {
-                describe(*item, eye, kind);
-            }
-        }
-    }
-    return shown;
-}
-
 // A step of a person in the Prepare page's editor, as the window calls the model.
 struct Edit {
     enum Kind { Add, Tick, Untick, Type, Switch, Eye, Link, Update, Delete, Undo, Redo } kind;
@@ -300,16 +268,6 @@ const std::vector<Sequence>& sequences()
 
 class OverrideStepSequences : public OverrideSteps, public ::testing::WithParamInterface<std::size_t> {
 protected:
-    // What a panel built anew on the list as it is shows: the rows after a page switch or a restart.
-    std::string rowsBuiltAnew()
-    {
-        slicer::SlicerOverrides copy = overrides();
-        app::OverridesEditorContext context = editorContext();
-        context.bindingSwitches = true;
-        OverridesListModel fresh(nullptr, app::Overrides::Panel, context);
-        fresh.init(copy, nullptr, nullptr);
-        return shownRows(fresh);
-    }
     void layerRange(QVector2D range)
     {
         conditionItem("layerRangeCheck")->setValue(QVariant(true));

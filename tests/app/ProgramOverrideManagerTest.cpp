@@ -22,6 +22,7 @@ namespace {
 using test::windowtest::waitUntil;
 
 const QString SpeedPath = QStringLiteral("segmentParams.speed");
+const QString LayerRangeRow = QStringLiteral("overridesCategory_Layer from 0.3 mm to 3.0 mm");
 
 class ProgramOverrideManager : public test::ProgramOverridesWindowTest {
 protected:
@@ -29,6 +30,15 @@ protected:
     bool managerClosed()
     {
         return waitUntil([&] { return shown(QStringLiteral("overrideManagerTitle")) == nullptr; });
+    }
+    // A box on the Default strategy and a new override for 0.3-3 mm whose row shows (LayerRangeRow).
+    bool showLayerRangeRow(const QTemporaryDir& folder)
+    {
+        if (!showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), "Default")
+            || !openNewLayerRangeOverride(QStringLiteral("0.3"), QStringLiteral("3")))
+            return false;
+        click(QStringLiteral("overrideManagerApply"));
+        return managerClosed() && waitShown(LayerRangeRow + QStringLiteral("_title"));
     }
     void layerRange(const QString& bottom, const QString& top)
     {
@@ -98,12 +108,8 @@ TEST_F(ProgramOverrideManager, ARuleSwitchReadsAsItsRule)
     ASSERT_TRUE(folder.isValid());
     OverridesListModel& model = *app().overridesListModel();
     const OverridesSnapshot atStart = model.snapshot();
-    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), "Default"));
-    ASSERT_TRUE(openNewLayerRangeOverride(QStringLiteral("0.3"), QStringLiteral("3")));
-    click(QStringLiteral("overrideManagerApply"));
-    ASSERT_TRUE(managerClosed());
-    const QString row = QStringLiteral("overridesCategory_Layer from 0.3 mm to 3.0 mm");
-    ASSERT_TRUE(waitShown(row + QStringLiteral("_title")));
+    ASSERT_TRUE(showLayerRangeRow(folder));
+    const QString row = LayerRangeRow;
     const unsigned uid = overrides().back().uid();
     const std::string bridge = "contourCreationRules.Bridge.enabled";
     ASSERT_TRUE(tickInBindingManager(row, QStringLiteral("Bridge"), QString::fromStdString(bridge)));
@@ -155,12 +161,8 @@ TEST_F(ProgramOverrideManager, EveryRuleSwitchOfAnOverrideReadsAsItsRule)
     ASSERT_TRUE(folder.isValid());
     OverridesListModel& model = *app().overridesListModel();
     const OverridesSnapshot atStart = model.snapshot();
-    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), "Default"));
-    ASSERT_TRUE(openNewLayerRangeOverride(QStringLiteral("0.3"), QStringLiteral("3")));
-    click(QStringLiteral("overrideManagerApply"));
-    ASSERT_TRUE(managerClosed());
-    const QString row = QStringLiteral("overridesCategory_Layer from 0.3 mm to 3.0 mm");
-    ASSERT_TRUE(waitShown(row + QStringLiteral("_title")));
+    ASSERT_TRUE(showLayerRangeRow(folder));
+    const QString row = LayerRangeRow;
     const unsigned uid = overrides().back().uid();
     const struct {
         QString filter;

@@ -67,6 +67,16 @@ protected:
                 members.push_back(text.toStdString());
         return members;
     }
+    // Each text found once, all of them listed where any is.
+    static void expectNoMemberNames(std::vector<std::string> members)
+    {
+        std::sort(members.begin(), members.end());
+        members.erase(std::unique(members.begin(), members.end()), members.end());
+        std::string listed;
+        for (const std::string& each : members)
+            listed += "\n  " + each;
+        EXPECT_TRUE(members.empty()) << members.size() << " texts read as member names:" << listed;
+    }
     bool namesASetting(const QString& text)
     {
         for (const AppSettingType type : {AppSettingType::Printer, AppSettingType::Bed, AppSettingType::Extruder,
@@ -260,12 +270,7 @@ TEST_F(ProgramOverridesLabels, EveryTextOfTheStrategysOpenRowsIsALabel)
     QQuickItem* editor = shown(QStringLiteral("overridesEditorLoader"));
     ASSERT_NE(editor, nullptr);
     std::vector<std::string> members = memberNamesIn(editor);
-    std::sort(members.begin(), members.end());
-    members.erase(std::unique(members.begin(), members.end()), members.end());
-    std::string listed;
-    for (const std::string& each : members)
-        listed += "\n  " + each;
-    EXPECT_TRUE(members.empty()) << members.size() << " texts read as member names:" << listed;
+    expectNoMemberNames(members);
 }
 
 // Every text of the easy and smart strategies' panels and of the override manager reads as a label.
@@ -293,12 +298,7 @@ TEST_F(ProgramOverridesLabels, EveryTextOfTheStrategyPanelsAndTheOverrideManager
         members.push_back("override manager: " + each);
     click(QStringLiteral("overrideManagerCancel"));
     EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("overrideManagerTitle")) == nullptr; }));
-    std::sort(members.begin(), members.end());
-    members.erase(std::unique(members.begin(), members.end()), members.end());
-    std::string listed;
-    for (const std::string& each : members)
-        listed += "\n  " + each;
-    EXPECT_TRUE(members.empty()) << members.size() << " texts read as member names:" << listed;
+    expectNoMemberNames(members);
 }
 
 // Every text of the settings dialog's pages reads as a label, with the pages' lists scrolled
@@ -315,12 +315,7 @@ TEST_F(ProgramOverridesLabels, EveryTextOfTheSettingsPagesIsALabel)
         for (const std::string& each : memberNamesIn(shown(QStringLiteral("settingsDialogBox"))))
             members.push_back("page " + std::to_string(tab) + ": " + each);
     }
-    std::sort(members.begin(), members.end());
-    members.erase(std::unique(members.begin(), members.end()), members.end());
-    std::string listed;
-    for (const std::string& each : members)
-        listed += "\n  " + each;
-    EXPECT_TRUE(members.empty()) << members.size() << " texts read as member names:" << listed;
+    expectNoMemberNames(members);
     click(QStringLiteral("settingsDialogClose"));
     EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("settingsDialogBox")) == nullptr; }));
 }

@@ -13,6 +13,8 @@ Column {
     property var overridesModel: null
     property var item: null
     property real uiScale: 1
+    // Whether the row shows on the editor's chosen tab: its bindings exist only then.
+    property bool shown: true
     property Theme theme: Theme {}
     readonly property var rows: item ? item.propertyItemListModel : null
     readonly property string title: item ? item.viewName : ""
@@ -143,8 +145,11 @@ Column {
         width: category.width
         leftPadding: Math.round(6 * category.uiScale)
         spacing: Math.round(3 * category.uiScale)
+        // The rows are made while the category is open on the chosen tab and let go when it closes:
+        // an expert strategy's editor holds thousands of binding rows over all its tabs, each with
+        // its bindings, and the script engine keeps the room of the most bindings it ever held.
         Repeater {
-            model: category.rows
+            model: category.shown && category.item && category.item.isOpen ? category.rows : null
             delegate: Loader {
                 id: entry
                 readonly property var entryItem: propertyItemRole

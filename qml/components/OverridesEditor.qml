@@ -108,7 +108,8 @@ Rectangle {
                 delegate: OverridesCategory {
                     readonly property var rowItem: propertyItemRole
                     width: rowColumn.width
-                    visible: rowItem !== null && rowItem.strategy === editor.selectedStrategy
+                    shown: rowItem !== null && rowItem.strategy === editor.selectedStrategy
+                    visible: shown
                     overridesModel: editor.overridesModel
                     item: rowItem
                     uiScale: editor.uiScale

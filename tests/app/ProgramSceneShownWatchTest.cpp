@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QQuickWindow>
 
+#include "app/AppTestSupport.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "mesh/PrimitiveFactory.h"

@@ -18,9 +18,9 @@ void SceneTest::SetUp()
     engine.addSystem(&cameras);
     renderer.emplace();
     engine.addSystem(&*renderer);
-    renderer->init(&device(), mList, viewWidth, viewHeight);
-    renderer->resize(viewWidth, viewHeight);
-    view = std::make_unique<RenderTarget>(device(), viewWidth, viewHeight);
+    renderer->init(&device(), mList, viewSize, viewSize);
+    renderer->resize(viewSize, viewSize);
+    view = std::make_unique<RenderTarget>(device(), viewSize, viewSize);
     renderer->setDefaultFramebuffer(resource_cast<GLRenderFramebufferPtr>(view->framebuffer())->glId);
     whiteMatcap = std::make_unique<BitmapImage>(
         DynamicArray<glm::vec4>{glm::vec4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f)}, 2, 2, 1);
@@ -103,18 +103,13 @@ bool SceneTest::finishMeshBuild(const Mesh<float>& mesh, std::chrono::millisecon
 
 Picture SceneTest::frame()
 {
-    drawFrame();
-    return view->readColor();
-}
-
-void SceneTest::drawFrame()
-{
     for (const auto& technique : techniques)
         if (resources().hasParams(&technique->params()))
             resources().updateParams(&technique->params());
     cameras.setFrustumsDirty(true);
     cameras.update(0.0);
     renderer->update(0.0);
+    return view->readColor();
 }
 
 } // namespace tarn::_3d::test

@@ -16,8 +16,7 @@
 #include "render/scene/techniques/RenderTechnique.h"
 
 // A whole frame of the 3D view on the GL device: the camera system and the render system over an
-// engine, drawing into a target that stands for the view's framebuffer (512 x 512 unless the
-// fixture says otherwise).
+// engine, drawing into a 512 x 512 target that stands for the view's framebuffer.
 namespace tarn::_3d::test {
 
 // Triangles with a normal per point and, when given, texture coordinates.
@@ -119,9 +118,6 @@ public:
 class SceneTest : public EngineTest {
 protected:
     static constexpr uint32_t viewSize = 512;
-    // The view's size; a fixture that wants another sets it in its constructor.
-    uint32_t viewWidth = viewSize;
-    uint32_t viewHeight = viewSize;
 
     void SetUp() override;
     void TearDown() override;
@@ -145,8 +141,6 @@ protected:
 
     // Camera and render systems, then the view's pixels.
     Picture frame();
-    // The same frame without reading the pixels back: nothing waits for the rasteriser.
-    void drawFrame();
     // Uploads the mesh's arrays once their build aside is done, as the renderer does between
     // frames, waiting for it for at most `limit`; whether it was done (or there was none).
     bool finishMeshBuild(const Mesh<float>& mesh, std::chrono::milliseconds limit = std::chrono::seconds(60));

@@ -1,9 +1,12 @@
 #include "tarnAppCore/tasks/TaskInEventLoop.h"
 
+#include <atomic>
 #include <exception>
 #include <stdexcept>
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 
 #include "tarnAppCore/tasks/AsyncTask.h"
 
@@ -13,7 +16,8 @@ void runTurningEventLoop(AsyncTask<void>& task, const std::function<void()>& wor
 {
     QEventLoop loop;
     std::exception_ptr failure;
-    task.start([&work, &loop, &failure](AsyncTask<void>& running) {
+    std::atomic<bool> ended{false};
+    task.start([&work, &loop, &failure, &ended](AsyncTask<void>& running) {
         try {
             work();
             running.finish();
@@ -24,10 +28,19 @@ void runTurningEventLoop(AsyncTask<void>& task, const std::function<void()>& wor
             failure = std::current_exception();
             running.fail("Unknown exception");
         }
-        // The last use of this call's locals on the worker: the loop ends once it has run.
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        // The last use of this call's locals on the worker.
+        ended.store(true, std::memory_order_release);
     });
     loop.exec();
+    // The loop also ends when the application quits (Qt ends every loop of the thread then, and
+    // starts none again): the work still runs to its end before its data goes back to the caller.
+    if (!ended.load(std::memory_order_acquire)) {
+        QTimer wake;
+        wake.start(20);
+        while (!ended.load(std::memory_order_acquire))
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
     if (failure)
         std::rethrow_exception(failure);
 }

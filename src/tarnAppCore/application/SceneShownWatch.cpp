@@ -31,19 +31,17 @@ void SceneShownWatch::wait(QQuickWindow* window, const _3d::GraphicsLayer* layer
         return;
     const auto* counts = &layer->uploadCounts();
     // Both on the render thread: the synchronisation takes the scene over while this thread waits.
-    mSync = connect(window, &QQuickWindow::afterSynchronizing, this, [this] {
+    // A synchronisation that left the view's recorded changes untaken (the window synchronised
+    // other items only) did not bring the scene: a later one has to. The GUI thread waits here, so
+    // what is left untaken was recorded before it.
+    mSync = connect(window, &QQuickWindow::afterSynchronizing, this, [this, layer] {
+        if (layer->hasChangesToTake())
+            return;
         int waiting = Waiting;
         mState.compare_exchange_strong(waiting, Synchronized);
     }, Qt::DirectConnection);
     // The call it queues runs this wait's step only: a later wait() may come before it.
-    mSwap = connect(window, &QQuickWindow::frameSwapped, this, [this, layer, counts, waits = mWaits] {
-        // A synchronisation that left the view's changes untaken (the window synchronised other
-        // items only) did not bring the scene: a later one has to.
-        if (layer->hasChangesToTake()) {
-            int synchronized = Synchronized;
-            mState.compare_exchange_strong(synchronized, Waiting);
-            return;
-        }
+    mSwap = connect(window, &QQuickWindow::frameSwapped, this, [this, counts, waits = mWaits] {
         if (mState.load() != Synchronized || counts->meshBuildsPending.load(std::memory_order_relaxed) > 0
             || counts->passWarmUps.load(std::memory_order_relaxed) > 0
             || counts->firstDrawsHeld.load(std::memory_order_relaxed) > 0)

@@ -767,13 +767,6 @@ void ApplicationView::onStatusChanged(QQuickView::Status status)
 
 namespace {
 
-// A field whose text the keyboard edits: its keys (its own undo among them) stay its own.
-bool editsText(const QObject& object)
-{
-    return (object.inherits("QQuickTextInput") || object.inherits("QQuickTextEdit")) &&
-           !object.property("readOnly").toBool();
-}
-
 // Whether the item belongs to the main window's own controls: popups stand beside it.
 bool inMainWindow(const QQuickItem* item, const QQuickItem* contentItem)
 {

@@ -5,12 +5,13 @@
 
 namespace tarn::app {
 
-namespace {
-
-bool editsText(const QQuickItem& item)
+bool editsText(const QObject& object)
 {
-    return item.inherits("QQuickTextInput") || item.inherits("QQuickTextEdit");
+    return (object.inherits("QQuickTextInput") || object.inherits("QQuickTextEdit")) &&
+           !object.property("readOnly").toBool();
 }
+
+namespace {
 
 bool holds(const QQuickItem& item, QPointF position)
 {

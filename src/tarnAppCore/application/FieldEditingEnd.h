@@ -2,6 +2,7 @@
 
 #include <QPointF>
 
+class QObject;
 class QQuickWindow;
 
 namespace tarn::app {
@@ -13,5 +14,9 @@ namespace tarn::app {
 // the press's position in the window before the press is delivered, so that a control under it
 // still takes the keyboard. GUI thread.
 void endFieldEditingOutside(QQuickWindow& window, QPointF position);
+
+// A field whose text the keyboard edits (a text input or edit that is not read-only): its keys,
+// its own undo among them, are its own.
+bool editsText(const QObject& object);
 
 } // namespace tarn::app

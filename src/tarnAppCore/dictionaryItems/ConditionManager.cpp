@@ -1,5 +1,7 @@
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 
+#include <map>
+
 #include <QVector2D>
 
 #include "reflection/EnumNames.h"
@@ -59,10 +61,12 @@ ConditionManager::ConditionManager(slicer::SlicerParamsOverride& override, bool 
     // The area types by their labels; the condition stores their names.
     auto* areaType = new TextChoicesPropertyItem(nullptr, UIComboBoxType::ComboBoxType_TextOnly);
     DynamicArray<std::pair<std::string, QString>> areaTypes;
+    const std::map<std::string, std::string> labels =
+        dictionary != nullptr ? dictionary->areaTypeLabels() : std::map<std::string, std::string>();
     for (const auto& entry : enumNameTable<AreaType>()) {
         const std::string name(entry.name);
-        const std::string label = dictionary != nullptr ? dictionary->areaTypeLabel(name) : name;
-        areaTypes.push_back({name, QString::fromStdString(label)});
+        const auto label = labels.find(name);
+        areaTypes.push_back({name, QString::fromStdString(label != labels.end() ? label->second : name)});
     }
     areaType->setLabelledTexts(areaTypes);
     addRow(editing::AreaType, "Area type", areaType, "areaTypes[0]");

@@ -1,6 +1,7 @@
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -808,11 +809,17 @@ void OverridesListModel::addAreaEntries(BindingTreeDataObject& root, unsigned ui
             nodes.push_back(binding);
     });
     // Below the parameter, one entry per area that prints a value of its own, ticked where the
-    // override of this condition and that area sets it.
+    // override of this condition and that area sets it. Each area's override and label, once.
+    const std::map<std::string, std::string> labels =
+        mContext.dictionary != nullptr ? mContext.dictionary->areaTypeLabels() : std::map<std::string, std::string>();
+    std::map<std::string, const SlicerParamsOverride*> areaOverrides;
     for (BindingTreeDataObject* node : nodes) {
         for (const std::string& area : areas.at(node->path())) {
-            const SlicerParamsOverride* own = areaOverrideOf(*owner, area);
-            const std::string label = mContext.dictionary != nullptr ? mContext.dictionary->areaTypeLabel(area) : area;
+            if (areaOverrides.count(area) == 0)
+                areaOverrides.emplace(area, areaOverrideOf(*owner, area));
+            const SlicerParamsOverride* own = areaOverrides.at(area);
+            const auto found = labels.find(area);
+            const std::string label = found != labels.end() ? found->second : area;
             auto* entry = new BindingTreeDataObject(
                 label, node->path() + AreaEntryMark + area, node->valueTypeName(),
                 QStringLiteral("The value printed in the area %1 on these layers, set in an override of this "

@@ -1,5 +1,7 @@
 #include "tarnAppCore/qmlModels/StrategyParamsStats.h"
 
+#include <map>
+
 #include <spdlog/spdlog.h>
 
 #include "reflection/NumberText.h"
@@ -175,11 +177,13 @@ DynamicArray<std::string> StrategyParamsStats::stats(const slicer::StrategyEvalu
                                                      const SlicerParameterDictionary& dictionary)
 {
     DynamicArray<std::string> fragments;
+    const std::map<std::string, std::string> areaLabels = dictionary.areaTypeLabels();
     for (const auto& [header, values] : result) {
         if (!values.empty() && endsWith(values.front().first, ".enabled") && !values.front().second.as<bool>())
             continue;
         // A group of an area type is headed by the area type's label ("Loops" for "Loop").
-        std::string fragment = "<b>" + markupEscaped(dictionary.areaTypeLabel(header)) +
+        const auto areaLabel = areaLabels.find(header);
+        std::string fragment = "<b>" + markupEscaped(areaLabel != areaLabels.end() ? areaLabel->second : header) +
                                "</b><ul style='margin-top: 6;margin-bottom: 6;'>";
         for (const auto& [path, value] : values) {
             if (endsWith(path, ".enabled") || !dictionary.contains(path))

@@ -9,11 +9,6 @@ namespace tarn::app {
 
 namespace {
 
-std::string numberedName(const std::string& prefix, std::uint64_t number)
-{
-    return prefix + " (" + std::to_string(number) + ")";
-}
-
 // The prefix of the name, and its number (0 when it has none).
 std::string prefixOf(const std::string& name, std::uint64_t& number)
 {
@@ -95,7 +90,8 @@ std::string NameClashIndex::Neighbourhood::resolve(const std::string& name)
     auto& runs = takenRuns[prefix];
     std::uint64_t candidate = number + 1;
     std::vector<std::uint64_t> passed;
-    while (candidate <= ObjectNameGenerator::largestNumber && has(numberedName(prefix, candidate))) {
+    while (candidate <= ObjectNameGenerator::largestNumber
+           && has(ObjectNameGenerator::numberedName(prefix, candidate))) {
         passed.push_back(candidate);
         const auto run = runs.find(candidate);
         candidate = run != runs.end() ? run->second : candidate + 1;
@@ -103,9 +99,9 @@ std::string NameClashIndex::Neighbourhood::resolve(const std::string& name)
     for (const std::uint64_t taken : passed)
         runs[taken] = candidate;
     if (candidate <= ObjectNameGenerator::largestNumber)
-        return numberedName(prefix, candidate);
+        return ObjectNameGenerator::numberedName(prefix, candidate);
     // Past the numbered range the next names grow a new suffix; walk them one by one.
-    std::string current = numberedName(prefix, ObjectNameGenerator::largestNumber + 1);
+    std::string current = ObjectNameGenerator::numberedName(prefix, ObjectNameGenerator::largestNumber + 1);
     while (has(current))
         current = ObjectNameGenerator::generateName(current);
     return current;

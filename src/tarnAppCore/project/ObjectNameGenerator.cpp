@@ -41,7 +41,9 @@ bool splitNumbered(std::string_view name, std::size_t& prefixLength, std::uint64
     return true;
 }
 
-std::string numberedName(std::string_view prefix, std::uint64_t number)
+} // namespace
+
+std::string ObjectNameGenerator::numberedName(std::string_view prefix, std::uint64_t number)
 {
     std::string result(prefix);
     result += " (";
@@ -50,13 +52,15 @@ std::string numberedName(std::string_view prefix, std::uint64_t number)
     return result;
 }
 
+namespace {
+
 std::string nextName(std::string_view name)
 {
     std::size_t prefixLength = 0;
     std::uint64_t number = 0;
     if (splitNumbered(name, prefixLength, number))
-        return numberedName(name.substr(0, prefixLength), number + 1);
-    return numberedName(name, 1);
+        return ObjectNameGenerator::numberedName(name.substr(0, prefixLength), number + 1);
+    return ObjectNameGenerator::numberedName(name, 1);
 }
 
 using NameViews = std::vector<std::string_view>;
@@ -114,9 +118,9 @@ std::string resolveIn(const NameViews& names, const std::string& name)
         ++slot;
     const std::uint64_t candidate = number + 1 + slot;
     if (candidate <= ObjectNameGenerator::largestNumber)
-        return numberedName(prefix, candidate);
+        return ObjectNameGenerator::numberedName(prefix, candidate);
     // Past the numbered range the next names grow a new suffix; walk them one by one.
-    std::string current = numberedName(prefix, ObjectNameGenerator::largestNumber + 1);
+    std::string current = ObjectNameGenerator::numberedName(prefix, ObjectNameGenerator::largestNumber + 1);
     while (contains(names, current))
         current = nextName(current);
     return current;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "core/DynamicArray.h"
 
@@ -31,6 +32,8 @@ public:
     static std::string breakNameIntoPrefixNumber(const std::string& name, std::uint64_t& number);
     // The prefix followed by " (" number + 1 (1 without a number) ")".
     static std::string generateName(const std::string& name);
+    // The prefix followed by " (" number ")".
+    static std::string numberedName(std::string_view prefix, std::uint64_t number);
     // The name when it is not in the list, else the first of its next names that is not.
     static std::string resolveNameIn(const DynamicArray<std::string>& names, const std::string& name);
     // The object's name resolved against its neighbourhood; the object is not renamed.

@@ -312,13 +312,11 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
                     delete item;
                     continue;
                 }
-                const auto same = std::find_if(record->enableItems.begin(), record->enableItems.end(),
-                                               [&](const BoolPropertyItem* each) { return each->name() == ruleSwitch->name(); });
-                if (same != record->enableItems.end())
+                putRuleSwitch(*record, ruleSwitch, [&constants](const BoolPropertyItem& replaced) {
                     constants.erase(std::remove_if(constants.begin(), constants.end(),
-                                                   [&](const auto& each) { return each.first == *same; }),
+                                                   [&replaced](const auto& each) { return each.first == &replaced; }),
                                     constants.end());
-                putRuleSwitch(*record, ruleSwitch);
+                });
                 if (isConstant(binding))
                     constants.emplace_back(ruleSwitch, path);
                 continue;

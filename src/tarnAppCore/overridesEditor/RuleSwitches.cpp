@@ -17,7 +17,8 @@ auto switchOf(SlicerParameterCategory& record, const QString& path)
 
 } // namespace
 
-void putRuleSwitch(SlicerParameterCategory& record, BoolPropertyItem* item)
+void putRuleSwitch(SlicerParameterCategory& record, BoolPropertyItem* item,
+                   const std::function<void(const BoolPropertyItem&)>& replacing)
 {
     if (item == nullptr)
         return;
@@ -26,8 +27,11 @@ void putRuleSwitch(SlicerParameterCategory& record, BoolPropertyItem* item)
         record.enableItems.push_back(item);
         return;
     }
-    if (*same != item)
+    if (*same != item) {
+        if (replacing)
+            replacing(**same);
         delete *same;
+    }
     *same = item;
 }
 

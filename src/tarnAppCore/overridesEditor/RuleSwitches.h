@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 namespace tarn::app {
@@ -12,8 +14,10 @@ struct SlicerParameterCategory;
 // record owns them.
 
 // Gives the record the switch: it replaces the switch of the same rule (its binding path), which
-// is deleted, else it comes last. A null item changes nothing.
-void putRuleSwitch(SlicerParameterCategory& record, BoolPropertyItem* item);
+// is deleted (told first to `replacing`, so that whoever holds it lets it go), else it comes last.
+// A null item changes nothing.
+void putRuleSwitch(SlicerParameterCategory& record, BoolPropertyItem* item,
+                   const std::function<void(const BoolPropertyItem&)>& replacing = {});
 // Deletes the switch of the binding path; false when the record has none.
 bool deleteRuleSwitch(SlicerParameterCategory& record, const QString& path);
 // Deletes every switch of the record.

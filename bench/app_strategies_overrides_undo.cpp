@@ -199,6 +199,10 @@ void BM_UndoInTheOverridesEditor(benchmark::State& state)
             engine.undo();
             settle();
             undo.push_back(millisecondsSince(start));
+            if (!engine.canRedo()) {
+                state.SkipWithError("an undo left nothing to redo");
+                return;
+            }
             start = Clock::now();
             engine.redo();
             settle();
@@ -227,6 +231,11 @@ void BM_UndoInTheOverridesEditor(benchmark::State& state)
         model.restore(atStart);
         engine.clear();
         settle();
+        const double slowest = std::max(state.counters["undo_ms_max"], state.counters["redo_ms_max"]);
+        if (slowest > 100.0) {
+            state.SkipWithError(("an undo or a redo took " + std::to_string(slowest) + " ms, over 100 ms").c_str());
+            return;
+        }
     }
 }
 BENCHMARK(BM_UndoInTheOverridesEditor)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -85,7 +85,9 @@ bool SettingsLoader::saveAppSettings(const std::string& version, const std::stri
     if (mSettings.slicerSettings.getActSettingName() == AppSettings::ProjectEmbeddedSettingName) {
         std::string replacement = mSettings.strategyBeforeProject();
         for (const auto& [name, entry] : mSettings.slicerSettings.container()) {
-            if (replacement.empty() && entry.visible && name != AppSettings::ProjectEmbeddedSettingName &&
+            if (!replacement.empty())
+                break;
+            if (entry.visible && name != AppSettings::ProjectEmbeddedSettingName &&
                 name != AppSettings::UnlockedProjectEmbeddedSettingName)
                 replacement = name;
         }

@@ -83,10 +83,13 @@ void TarnApplication::repairAside(const DynamicArray<ModelImportData*>& waiting,
 {
     // The records' triangles and objects are this call's alone until it returns: the batch was
     // taken out of the file operations, and the objects are in no tree yet.
-    AsyncTask<void>* task = mTaskManager->createTask(uniqueTaskName("Repair imported models"));
-    if (task == nullptr) {
+    const auto repairAll = [&waiting, split] {
         for (ModelImportData* record : waiting)
             repairAndMakeMesh(*record, split);
+    };
+    AsyncTask<void>* task = mTaskManager->createTask(uniqueTaskName("Repair imported models"));
+    if (task == nullptr) {
+        repairAll();
         return;
     }
     if (std::any_of(waiting.begin(), waiting.end(), [](const ModelImportData* record) { return record->showProgress; })) {
@@ -94,10 +97,7 @@ void TarnApplication::repairAside(const DynamicArray<ModelImportData*>& waiting,
         popup.show(true, true, false, false, QStringLiteral("IMPORTING..."), repairMessage(waiting));
         popup.connectToTask(task);
     }
-    runTurningEventLoop(*task, [&waiting, split] {
-        for (ModelImportData* record : waiting)
-            repairAndMakeMesh(*record, split);
-    });
+    runTurningEventLoop(*task, repairAll);
 }
 
 void TarnApplication::repairImportedModels(DynamicArray<ModelImportData>& batch)

@@ -163,13 +163,13 @@ TEST(FaceAppenderTest, ClosedSurfacesInAnyOrder)
 }
 
 // Fans of a few thousand triangles round one vertex, as the soup hands them over (a triangle with
-// a repeated corner left out): in fan order, shuffled, eight fans round one vertex, and the fans
-// twice over, whose second shell the graph refuses or re-links. Each with and without room made
-// ahead.
+// a repeated corner left out): in fan order, the other way round, shuffled, every second triangle
+// first (separate wedges that the rest join, each join re-linking the wedges round the apex), two
+// and eight fans round one vertex, and the fans twice over, whose second shell the graph refuses
+// or re-links. Each with and without room made ahead.
 TEST(FaceAppenderTest, FansRoundAVertexOfVeryHighValence)
 {
-    for (const FanShape shape : {FanShape::cone, FanShape::shuffledCone, FanShape::coneWithSlivers,
-                                 FanShape::conesTipToTip, FanShape::doubledCone}) {
+    for (const FanShape shape : allFanShapes) {
         const TestMesh mesh = fanMesh(shape, 3000);
         std::vector<Triangle> triangles;
         for (const auto& t : mesh.triangles) {

@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -74,8 +78,11 @@ TEST(FanImport, EveryFanShapeImportsAsTheSameGraph)
     };
     const std::vector<Expected> table{
         {FanShape::cone, 1502, 3000, 0, 0x9106262efe545ab1ull},
+        {FanShape::reversedCone, 1502, 3000, 0, 0x9ed6e7f37c520441ull},
         {FanShape::shuffledCone, 1502, 3000, 0, 0xe895913deda850feull},
+        {FanShape::evenThenOddCone, 1502, 3000, 0, 0xfd2ecb71315b0759ull},
         {FanShape::coneWithSlivers, 1502, 3000, 0, 0x9106262efe545ab1ull},
+        {FanShape::twoConesTipToTip, 1504, 3000, 0, 0x0bf7974617336aacull},
         {FanShape::conesTipToTip, 1512, 2992, 0, 0x2d5e8f6da02170f9ull},
         {FanShape::doubledCone, 9000, 3000, 9000, 0x774bc71299fecb7full},
     };
@@ -91,6 +98,94 @@ TEST(FanImport, EveryFanShapeImportsAsTheSameGraph)
         EXPECT_EQ(boundaryHalfedges(*graph), expected.boundary);
         EXPECT_EQ(graphFingerprint(*graph), expected.fingerprint);
     }
+}
+
+// A mesh's faces round each edge, by the points of their corners (which every order of the same
+// triangles shares, whatever indices the file's vertices get): per edge, its ends and the faces on
+// it, each face's corners in order from its least point.
+using Point = std::array<float, 3>;
+using Corners = std::array<Point, 3>;
+std::map<std::pair<Point, Point>, std::vector<Corners>> facesRoundEachEdge(const MeshGraph<float>& graph)
+{
+    const auto pointOf = [&graph](VertexHandle vertex) {
+        const glm::vec3 p = graph.point(vertex);
+        return Point{p.x, p.y, p.z};
+    };
+    std::map<std::pair<Point, Point>, std::vector<Corners>> edges;
+    for (const auto face : graph.faces()) {
+        Corners corners{};
+        int k = 0;
+        for (const auto vertex : graph.fv_range(face))
+            corners[static_cast<std::size_t>(k++)] = pointOf(vertex);
+        std::rotate(corners.begin(), std::min_element(corners.begin(), corners.end()), corners.end());
+        for (std::size_t i = 0; i < 3; ++i) {
+            const Point& a = corners[i];
+            const Point& b = corners[(i + 1) % 3];
+            edges[{std::min(a, b), std::max(a, b)}].push_back(corners);
+        }
+    }
+    for (auto& [edge, faces] : edges)
+        std::sort(faces.begin(), faces.end());
+    return edges;
+}
+
+// Whether the graph is closed and every vertex of it manifold: no boundary, one fan round each
+// vertex, two faces on each edge.
+void expectClosedManifold(const MeshGraph<float>& graph)
+{
+    EXPECT_EQ(boundaryHalfedges(graph), 0u);
+    std::size_t nonManifold = 0;
+    for (const auto vertex : graph.vertices())
+        nonManifold += graph.is_manifold(vertex) && !graph.is_boundary(vertex) ? 0 : 1;
+    EXPECT_EQ(nonManifold, 0u);
+    for (const auto edge : graph.edges()) {
+        ASSERT_TRUE(graph.face_handle(graph.halfedge_handle(edge, 0)).is_valid());
+        ASSERT_TRUE(graph.face_handle(graph.halfedge_handle(edge, 1)).is_valid());
+    }
+}
+
+// The cone's triangles in any order (round the fans, the other way round, shuffled, every second
+// one first, with slivers at the apex) import as the same closed cone as in fan order: its
+// counts, closed with every vertex manifold (Euler characteristic 2), and on every edge the same
+// two faces. Two cones tip to tip import as two closed cones whose shared apex is split in two.
+TEST(FanImport, EveryOrderOfTheConeImportsAsTheSameClosedCone)
+{
+    TempDir dir;
+    const auto import = [&dir](FanShape shape) {
+        const std::string path = dir.file(fanShapeName(shape) + ".stl");
+        writeText(path, binaryStl(fanMesh(shape, 3000)));
+        return ModelFileImport::load(path);
+    };
+    const auto reference = import(FanShape::cone);
+    ASSERT_EQ(reference->n_faces(), 3000u);
+    ASSERT_EQ(reference->n_vertices(), 1502u);
+    EXPECT_EQ(reference->n_edges(), 4500u);
+    expectClosedManifold(*reference);
+    const auto referenceEdges = facesRoundEachEdge(*reference);
+    ASSERT_EQ(referenceEdges.size(), 4500u);
+    for (const auto& [edge, faces] : referenceEdges)
+        ASSERT_EQ(faces.size(), 2u);
+
+    for (const FanShape shape : {FanShape::reversedCone, FanShape::shuffledCone, FanShape::evenThenOddCone,
+                                 FanShape::coneWithSlivers}) {
+        SCOPED_TRACE(fanShapeName(shape));
+        const auto graph = import(shape);
+        EXPECT_EQ(graph->n_faces(), 3000u);
+        EXPECT_EQ(graph->n_vertices(), 1502u);
+        EXPECT_EQ(graph->n_edges(), 4500u);
+        expectClosedManifold(*graph);
+        EXPECT_TRUE(facesRoundEachEdge(*graph) == referenceEdges) << "an edge with other faces";
+    }
+
+    const auto twoCones = import(FanShape::twoConesTipToTip);
+    EXPECT_EQ(twoCones->n_faces(), 3000u);
+    EXPECT_EQ(twoCones->n_vertices(), 2u * 752u);
+    EXPECT_EQ(twoCones->n_edges(), 4500u);
+    expectClosedManifold(*twoCones);
+    const auto twoConesEdges = facesRoundEachEdge(*twoCones);
+    EXPECT_EQ(twoConesEdges.size(), 4500u);
+    for (const auto& [edge, faces] : twoConesEdges)
+        EXPECT_EQ(faces.size(), 2u);
 }
 
 // Taking out the slivers at the apex leaves the tables that unmapping them face after face leaves:

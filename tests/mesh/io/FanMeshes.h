@@ -23,11 +23,18 @@ namespace tarn::test {
 enum class FanShape {
     // A closed cone: half its triangles round the apex, half round the base's centre, fan order.
     cone,
+    // The cone's facets in the reverse order: each fan grows the other way round.
+    reversedCone,
     // The cone's facets in a shuffled order.
     shuffledCone,
+    // The cone's facets every second one first (0, 2, 4, ... then 1, 3, 5, ...): a fan of
+    // separate wedges round each centre, which the second half joins one by one.
+    evenThenOddCone,
     // The cone with a triangle without area (two corners at one point) beside every side
     // triangle, as an STL's merge of equal corners leaves a collapsed facet at the apex.
     coneWithSlivers,
+    // Two cones that touch at their apexes, one after the other: two fans round one vertex.
+    twoConesTipToTip,
     // Eight cones that touch at their apexes: eight separate fans round one vertex.
     conesTipToTip,
     // The cone's facets twice over (a shell exported twice): fans that share every edge at the
@@ -40,10 +47,16 @@ inline std::string fanShapeName(FanShape shape)
     switch (shape) {
     case FanShape::cone:
         return "cone";
+    case FanShape::reversedCone:
+        return "reversedCone";
     case FanShape::shuffledCone:
         return "shuffledCone";
+    case FanShape::evenThenOddCone:
+        return "evenThenOddCone";
     case FanShape::coneWithSlivers:
         return "coneWithSlivers";
+    case FanShape::twoConesTipToTip:
+        return "twoConesTipToTip";
     case FanShape::conesTipToTip:
         return "conesTipToTip";
     case FanShape::doubledCone:
@@ -51,6 +64,12 @@ inline std::string fanShapeName(FanShape shape)
     }
     return "?";
 }
+
+// Every shape, in the order above.
+inline constexpr std::array<FanShape, 8> allFanShapes{
+    FanShape::cone,           FanShape::reversedCone,     FanShape::shuffledCone,  FanShape::evenThenOddCone,
+    FanShape::coneWithSlivers, FanShape::twoConesTipToTip, FanShape::conesTipToTip, FanShape::doubledCone,
+};
 
 namespace fan_meshes {
 
@@ -88,6 +107,18 @@ inline void appendCone(TestMesh& mesh, unsigned int apex, const glm::vec3& tip, 
         mesh.triangles.push_back({centreIndex, at(i + 1), at(i)});
 }
 
+// Cones of 2 * sides triangles each that touch at one apex, their axes towards the corners of a
+// cube round it (two cones: opposite corners).
+inline void appendConesTipToTip(TestMesh& mesh, const glm::vec3& tip, unsigned int cones, unsigned int sides)
+{
+    for (unsigned int k = 0; k < cones; ++k) {
+        const unsigned int corner = cones == 2 ? 7 * k : k;
+        const glm::vec3 axis = glm::normalize(
+            glm::vec3(corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f));
+        appendCone(mesh, 0, tip, axis, sides);
+    }
+}
+
 } // namespace fan_meshes
 
 // The shape with about that many triangles (those without area not counted).
@@ -98,13 +129,28 @@ inline TestMesh fanMesh(FanShape shape, unsigned int triangles)
     const glm::vec3 down(0.0f, 0.0f, -1.0f);
     switch (shape) {
     case FanShape::cone:
-    case FanShape::shuffledCone:
         fan_meshes::appendCone(mesh, 0, tip, down, triangles / 2);
-        if (shape == FanShape::shuffledCone) {
-            std::mt19937 random(20240601);
-            std::shuffle(mesh.triangles.begin(), mesh.triangles.end(), random);
-        }
         break;
+    case FanShape::reversedCone:
+        fan_meshes::appendCone(mesh, 0, tip, down, triangles / 2);
+        std::reverse(mesh.triangles.begin(), mesh.triangles.end());
+        break;
+    case FanShape::shuffledCone: {
+        fan_meshes::appendCone(mesh, 0, tip, down, triangles / 2);
+        std::mt19937 random(20240601);
+        std::shuffle(mesh.triangles.begin(), mesh.triangles.end(), random);
+        break;
+    }
+    case FanShape::evenThenOddCone: {
+        fan_meshes::appendCone(mesh, 0, tip, down, triangles / 2);
+        std::vector<std::array<unsigned int, 3>> reordered;
+        reordered.reserve(mesh.triangles.size());
+        for (std::size_t first = 0; first < 2; ++first)
+            for (std::size_t f = first; f < mesh.triangles.size(); f += 2)
+                reordered.push_back(mesh.triangles[f]);
+        mesh.triangles = std::move(reordered);
+        break;
+    }
     case FanShape::coneWithSlivers: {
         fan_meshes::appendCone(mesh, 0, tip, down, triangles / 2);
         // Beside every side triangle (apex, a, b) one of (apex, b, b) and (apex, apex, b).
@@ -119,15 +165,12 @@ inline TestMesh fanMesh(FanShape shape, unsigned int triangles)
         mesh.triangles = std::move(withSlivers);
         break;
     }
-    case FanShape::conesTipToTip: {
-        // Axes towards the corners of a cube round the shared apex.
-        constexpr unsigned int cones = 8;
-        for (unsigned int k = 0; k < cones; ++k) {
-            const glm::vec3 axis = glm::normalize(glm::vec3(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f));
-            fan_meshes::appendCone(mesh, 0, tip, axis, triangles / (2 * cones));
-        }
+    case FanShape::twoConesTipToTip:
+        fan_meshes::appendConesTipToTip(mesh, tip, 2, triangles / 4);
         break;
-    }
+    case FanShape::conesTipToTip:
+        fan_meshes::appendConesTipToTip(mesh, tip, 8, triangles / 16);
+        break;
     case FanShape::doubledCone: {
         fan_meshes::appendCone(mesh, 0, tip, down, triangles / 4);
         const auto once = mesh.triangles;

@@ -19,6 +19,24 @@ FaceAppender::FaceAppender(MeshGraph<float>& graph)
     countNewEdges();
     for (std::size_t v = 0; v < mEdgesAt.size(); ++v)
         takeIntoTable(VertexHandle(static_cast<int>(v)));
+    // The wedges there are, each walked once.
+    mWedges.resize(mEdgesMade);
+    for (std::size_t e = 0; e < mEdgesMade && !mThroughGraph; ++e) {
+        HalfedgeHandle halfedge(static_cast<int>(2 * e));
+        if (!isBoundary(halfedge) && !isBoundary(opposite(halfedge)))
+            continue;
+        if (isBoundary(halfedge) && isBoundary(opposite(halfedge))) {
+            mThroughGraph = true;
+            break;
+        }
+        if (!isBoundary(halfedge))
+            halfedge = opposite(halfedge);
+        const HalfedgeHandle closing = walkWedge(halfedge);
+        if (!closing.is_valid())
+            mThroughGraph = true;
+        else
+            setWedge(halfedge, closing);
+    }
 }
 
 void FaceAppender::takeNewVertices()
@@ -38,6 +56,7 @@ void FaceAppender::reserve(std::size_t vertices, std::size_t edges, std::size_t 
     mOutgoing.reserve(vertices);
     mEdgesAt.reserve(vertices);
     mHalfedges.reserve(2 * edges);
+    mWedges.reserve(edges);
     mEdgeRoom = edges;
     mFaceRoom = faces;
 }
@@ -135,6 +154,7 @@ HalfedgeHandle FaceAppender::newEdge(VertexHandle from, VertexHandle to)
     ++mEdgesMade;
     mHalfedges.push_back(Links{static_cast<std::uint32_t>(to.idx()), -1});
     mHalfedges.push_back(Links{static_cast<std::uint32_t>(from.idx()), -1});
+    mWedges.emplace_back();
     return halfedge;
 }
 
@@ -243,11 +263,17 @@ HalfedgeHandle FaceAppender::findOutgoing(VertexHandle from, VertexHandle to, bo
     return found;
 }
 
-HalfedgeHandle FaceAppender::freeGapBefore(HalfedgeHandle innerNext) const
+void FaceAppender::setWedge(HalfedgeHandle opening, HalfedgeHandle closing)
 {
-    // Round the corner from the side going out, over the faces there, to the first incoming
+    mWedges[static_cast<std::size_t>(opening.idx()) / 2].closing = closing.idx();
+    mWedges[static_cast<std::size_t>(closing.idx()) / 2].opening = opening.idx();
+}
+
+HalfedgeHandle FaceAppender::walkWedge(HalfedgeHandle opening) const
+{
+    // Round the vertex from the side going out, over the faces there, to the first incoming
     // boundary half-edge.
-    HalfedgeHandle at = opposite(innerNext);
+    HalfedgeHandle at = opposite(opening);
     const std::size_t bound = mHalfedges.size();
     std::size_t steps = 0;
     do {
@@ -259,6 +285,29 @@ HalfedgeHandle FaceAppender::freeGapBefore(HalfedgeHandle innerNext) const
     return at;
 }
 
+void FaceAppender::takeWedgesAround(VertexHandle vertex)
+{
+    const HalfedgeHandle start = outgoing(vertex);
+    if (!start.is_valid())
+        return;
+    HalfedgeHandle at = start;
+    const std::size_t bound = mHalfedges.size();
+    std::size_t steps = 0;
+    do {
+        if (isBoundary(at)) {
+            const HalfedgeHandle closing = isBoundary(opposite(at)) ? HalfedgeHandle() : walkWedge(at);
+            if (!closing.is_valid()) {
+                mThroughGraph = true;
+                return;
+            }
+            setWedge(at, closing);
+        }
+        at = cwRotated(at);
+    } while (at.is_valid() && at != start && ++steps <= bound);
+    if (at != start)
+        mThroughGraph = true;
+}
+
 FaceHandle FaceAppender::addThroughGraph(const std::array<VertexHandle, 3>& corners)
 {
     finish();
@@ -267,6 +316,11 @@ FaceHandle FaceAppender::addThroughGraph(const std::array<VertexHandle, 3>& corn
     mFacesMade = mGraph.n_faces();
     takeChangesAround(corners);
     countNewEdges();
+    if (!mThroughGraph) {
+        mWedges.resize(mEdgesMade);
+        for (const VertexHandle corner : corners)
+            takeWedgesAround(corner);
+    }
     return face;
 }
 
@@ -278,6 +332,8 @@ FaceHandle FaceAppender::addTriangle(VertexHandle a, VertexHandle b, VertexHandl
         return FaceHandle();
     takeNewVertices();
     const std::array<VertexHandle, 3> corners{a, b, c};
+    if (mThroughGraph)
+        return addThroughGraph(corners);
 
     // Side i runs from corner i to corner i + 1: an existing half-edge (free on this side) or a
     // new edge. What the graph refuses is refused in its order, with its messages.
@@ -309,17 +365,16 @@ FaceHandle FaceAppender::addTriangle(VertexHandle a, VertexHandle b, VertexHandl
     std::array<NextLink, 18> links;
     std::size_t linkCount = 0;
     // Two existing sides that do not already follow each other around the corner between them:
-    // the patch of faces that starts with the outgoing side moves into another free gap of the
-    // corner's fan, so that the two sides follow each other.
+    // the wedges between the two (from the one after the side coming in to the one before the side
+    // going out) move into the free gap after the wedge the side going out opens, so that the two
+    // sides follow each other.
     for (int i = 0; i < 3; ++i) {
         const int next = (i + 1) % 3;
         const HalfedgeHandle innerPrev = side[i];
         const HalfedgeHandle innerNext = side[next];
         if (fresh[i] || fresh[next] || this->next(innerPrev) == innerNext)
             continue;
-        const HalfedgeHandle boundaryPrev = freeGapBefore(innerNext);
-        if (!boundaryPrev.is_valid())
-            return addThroughGraph(corners);
+        const HalfedgeHandle boundaryPrev = wedgeClosing(innerNext);
         // Only the gap the side coming in leaves: the graph refuses the triangle.
         const HalfedgeHandle boundaryNext = this->next(boundaryPrev);
         if (boundaryPrev == innerPrev) {
@@ -338,6 +393,10 @@ FaceHandle FaceAppender::addTriangle(VertexHandle a, VertexHandle b, VertexHandl
     const FaceHandle face = newFace();
     mGraph.set_halfedge_handle(face, side[2]);
 
+    // The wedge each corner's sides join into, by corner: its two ends, set last as the links
+    // are (they are read as they were before this face); none where the face closes the corner's
+    // fan.
+    std::array<std::array<HalfedgeHandle, 2>, 3> wedges;
     std::array<bool, 3> adjust{};
     for (int i = 0; i < 3; ++i) {
         const int next = (i + 1) % 3;
@@ -347,6 +406,7 @@ FaceHandle FaceAppender::addTriangle(VertexHandle a, VertexHandle b, VertexHandl
         if (fresh[i] || fresh[next]) {
             const HalfedgeHandle outerIn = opposite(out);
             const HalfedgeHandle outerOut = opposite(in);
+            wedges[next] = {fresh[i] ? outerOut : wedgeOpening(in), fresh[next] ? outerIn : wedgeClosing(out)};
             if (!fresh[next]) {
                 // New side in, existing side out: the boundary that ended in `out` now runs on
                 // along the new side's outer half-edge.
@@ -369,38 +429,31 @@ FaceHandle FaceAppender::addTriangle(VertexHandle a, VertexHandle b, VertexHandl
             }
             links[linkCount++] = {in.idx(), out.idx()};
         } else {
+            // Two existing sides: the wedge that ends with the side coming in and the one that
+            // starts with the side going out become one, or the fan closes.
+            const HalfedgeHandle opening = wedgeOpening(in);
+            if (opening != out)
+                wedges[next] = {opening, wedgeClosing(out)};
             adjust[next] = outgoing(corner) == out;
         }
         setFace(in, face);
     }
     for (std::size_t k = 0; k < linkCount; ++k)
         setNext(HalfedgeHandle(links[k].halfedge), HalfedgeHandle(links[k].following));
-    // A corner whose boundary half-edge was just covered takes another one if it has any.
+    for (const auto& [opening, closing] : wedges) {
+        if (opening.is_valid())
+            setWedge(opening, closing);
+    }
+    // A corner whose boundary half-edge was just covered takes the first one met going round it
+    // from there, as the graph's own adjustment finds it: over the faces of the wedge the covered
+    // one opened to its closing half-edge, and the boundary half-edge after that. A corner whose
+    // fan closed has none and keeps its half-edge.
     for (int i = 0; i < 3; ++i) {
-        if (adjust[i])
-            adjustOutgoing(corners[i]);
+        if (adjust[i] && wedges[i][0].is_valid())
+            setOutgoing(corners[i], next(wedges[i][1]));
     }
     countNewEdges();
     return face;
-}
-
-void FaceAppender::adjustOutgoing(VertexHandle vertex)
-{
-    // The first boundary half-edge met going around from the current one, as the graph's own
-    // adjustment finds it.
-    const HalfedgeHandle start = outgoing(vertex);
-    if (!start.is_valid())
-        return;
-    HalfedgeHandle at = start;
-    const std::size_t bound = mHalfedges.size();
-    std::size_t steps = 0;
-    do {
-        if (isBoundary(at)) {
-            setOutgoing(vertex, at);
-            return;
-        }
-        at = cwRotated(at);
-    } while (at.is_valid() && at != start && ++steps <= bound);
 }
 
 } // namespace tarn

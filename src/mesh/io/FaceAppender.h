@@ -15,13 +15,19 @@ namespace tarn {
 // add_face would, with the links around its corners re-ordered where two of its sides meet fans
 // that do not follow each other (add_face's patch re-linking), and refuses what add_face refuses
 // with add_face's own messages; only a triangle at a vertex whose fan cannot be walked plainly goes
-// through add_face itself. A triangle with a repeated corner is refused here.
+// through add_face itself (and every triangle, once a fan's wedges cannot be walked plainly or
+// for a graph handed over with an edge without faces). A triangle with a repeated corner is
+// refused here.
 //
 // The side between two corners is found by walking the fan round one of them, never round a
 // vertex of very many edges (the apex of a fan of thousands of triangles): a side between two such
-// vertices is looked up in a table of their edges. So a triangle costs the same at a vertex of any
-// valence, apart from the walks that look for a free gap in a fan (the re-linking, and a corner
-// whose last free gap was just covered), which the graph's own links call for.
+// vertices is looked up in a table of their edges. The free gaps of a corner's fan are not walked
+// to either: the appender keeps the two ends of every wedge (the faces round a vertex from a
+// boundary half-edge going out to the boundary half-edge coming in that closes them, add_face's
+// patch), so the gap after a wedge and the boundary half-edge a corner takes when its own is
+// covered are read at once. So a triangle costs the same at a vertex of any valence, whatever the
+// order of the triangles round it (also where they first lay many separate wedges round it, which
+// the later ones join one by one).
 //
 // The appender reads the links from a copy of its own (the vertices' half-edges and every
 // half-edge's end vertex, next half-edge and whether it has a face), kept beside the graph as it
@@ -59,15 +65,29 @@ private:
     HalfedgeHandle findHalfedgeFromTable(VertexHandle from, VertexHandle to, bool& ambiguous) const;
     // The outgoing half-edge of from that ends at to, found by walking the fan around from.
     HalfedgeHandle findOutgoing(VertexHandle from, VertexHandle to, bool& ambiguous) const;
-    // The incoming boundary half-edge after which the patch of faces that starts with innerNext
-    // is moved (the free gap add_face's re-linking looks for): the first one met going round the
-    // corner from innerNext's opposite. Invalid when the fan does not close.
-    HalfedgeHandle freeGapBefore(HalfedgeHandle innerNext) const;
     // The triangle through the graph's own add_face.
     FaceHandle addThroughGraph(const std::array<VertexHandle, 3>& corners);
 
-    // Makes the vertex's half-edge a boundary one when it has any.
-    void adjustOutgoing(VertexHandle vertex);
+    // The wedges. A boundary half-edge opens a wedge at its start vertex and closes one at its
+    // end vertex; its edge has a face on the other side (every edge is made with a face), which
+    // holds no wedge, so the ends are kept per edge.
+    // The incoming boundary half-edge that closes the wedge the boundary half-edge opening opens.
+    HalfedgeHandle wedgeClosing(HalfedgeHandle opening) const
+    {
+        return HalfedgeHandle(mWedges[static_cast<std::size_t>(opening.idx()) / 2].closing);
+    }
+    // The outgoing boundary half-edge that opens the wedge the boundary half-edge closing closes.
+    HalfedgeHandle wedgeOpening(HalfedgeHandle closing) const
+    {
+        return HalfedgeHandle(mWedges[static_cast<std::size_t>(closing.idx()) / 2].opening);
+    }
+    void setWedge(HalfedgeHandle opening, HalfedgeHandle closing);
+    // The wedge's closing half-edge found by walking its faces round the vertex from the opening
+    // one (what add_face's re-linking walks to); invalid when the walk does not end plainly.
+    HalfedgeHandle walkWedge(HalfedgeHandle opening) const;
+    // Takes in the wedges round the vertex by walking them, after the graph's add_face changed
+    // them; a fan that cannot be walked plainly sends every later triangle through add_face.
+    void takeWedgesAround(VertexHandle vertex);
 
     // The copy's reads, as the graph's accessors of the same names answer.
     HalfedgeHandle outgoing(VertexHandle vertex) const { return HalfedgeHandle(mOutgoing[vertex.idx()]); }
@@ -136,6 +156,18 @@ private:
     std::size_t mEdgesCounted = 0;
     // The edges joining two vertices of the table, by their corners: the edge's index.
     absl::flat_hash_map<std::uint64_t, std::int32_t> mTable;
+
+    // Per edge, for its boundary half-edge: the ends of the wedge it opens at its start vertex
+    // (its closing half-edge) and of the wedge it closes at its end vertex (its opening one).
+    // Stale once the edge has faces on both sides.
+    struct WedgeEnds {
+        std::int32_t closing = -1;
+        std::int32_t opening = -1;
+    };
+    std::vector<WedgeEnds> mWedges;
+    // Every triangle goes through the graph's own add_face: the graph came with an edge without
+    // faces, or with a fan whose wedges cannot be walked plainly.
+    bool mThroughGraph = false;
 };
 
 } // namespace tarn

@@ -229,6 +229,27 @@ TEST(FaceAppenderTest, StartsFromAGraphWithFacesAndTakesVerticesAddedOnTheWay)
     expectSameGraph(actual, expected, "grown graph");
 }
 
+// A graph handed over with an edge without faces (which add_face never leaves, and whose ends it
+// does not see): the appender keeps no wedges there and lets add_face take every triangle, so the
+// graph is still the one add_face builds, the edge between the same corners made again included.
+TEST(FaceAppenderTest, GraphWithAnEdgeWithoutFacesIsBuiltAsAddFaceBuildsIt)
+{
+    Graph expected;
+    Graph actual;
+    for (Graph* graph : {&expected, &actual}) {
+        for (int i = 0; i < 6; ++i)
+            graph->add_vertex(glm::vec3(static_cast<float>(i), 0, 0));
+        graph->new_edge(VertexHandle(0), VertexHandle(1));
+    }
+    FaceAppender appender(actual);
+    for (const Triangle& t : std::vector<Triangle>{{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {1, 0, 4}, {2, 1, 5}, {4, 5, 1}}) {
+        const VertexHandle a(t[0]), b(t[1]), c(t[2]);
+        OmStreamCapture quiet(omerr());
+        ASSERT_EQ(appender.addTriangle(a, b, c), expected.add_face(a, b, c));
+    }
+    expectSameGraph(actual, expected, "edge without faces");
+}
+
 TEST(FaceAppenderTest, RefusesWhatTheGraphCannotHold)
 {
     Graph graph;

@@ -27,8 +27,8 @@ enum class FanShape {
     reversedCone,
     // The cone's facets in a shuffled order.
     shuffledCone,
-    // The cone's facets every second one first (0, 2, 4, ... then 1, 3, 5, ...): a fan of
-    // separate wedges round each centre, which the second half joins one by one.
+    // The cone's facets every second one first (0, 2, 4, ... then 1, 3, 5, ...): separate wedges
+    // round the apex and round the base's centre, which the second half joins one by one.
     evenThenOddCone,
     // The cone with a triangle without area (two corners at one point) beside every side
     // triangle, as an STL's merge of equal corners leaves a collapsed facet at the apex.
@@ -67,8 +67,14 @@ inline std::string fanShapeName(FanShape shape)
 
 // Every shape, in the order above.
 inline constexpr std::array<FanShape, 8> allFanShapes{
-    FanShape::cone,           FanShape::reversedCone,     FanShape::shuffledCone,  FanShape::evenThenOddCone,
-    FanShape::coneWithSlivers, FanShape::twoConesTipToTip, FanShape::conesTipToTip, FanShape::doubledCone,
+    FanShape::cone,
+    FanShape::reversedCone,
+    FanShape::shuffledCone,
+    FanShape::evenThenOddCone,
+    FanShape::coneWithSlivers,
+    FanShape::twoConesTipToTip,
+    FanShape::conesTipToTip,
+    FanShape::doubledCone,
 };
 
 namespace fan_meshes {

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/AppTestSupport.h"
 #include "app/ProgramWindowFixture.h"
@@ -119,20 +120,57 @@ std::string text(const QRect& rect)
            + " x " + std::to_string(rect.height()) + ")";
 }
 
-// Benchy sliced at the program's first size, at 960 x 768 and at 800 x 600: at the first G-code
-// view each time the print's outline lies in the 3D view and no panel (the head's panel among
-// them) stands over it.
+// Benchy sliced at 1280 x 900, at the program's first size, at 960 x 768 and at 800 x 600: at the
+// first G-code view each time the print's outline lies in the 3D view and no panel (the head's
+// panel among them) stands over it. Before each new slice the open G-code page of the slice before
+// is made that size: once the window has it, and after the Home key (which frames the bed), the
+// print stands beside every panel as at a first view.
 TEST_F(ProgramFirstViews, TheFirstGCodeViewShowsThePrintBesideEveryPanel)
 {
     ASSERT_TRUE(importBenchy());
+    std::vector<WindowSize> sizes = {{{1280, 900}, "1280x900"}, {{960, 768}, "960x768"}, {{800, 600}, "800x600"}};
     const QSize first = firstSize();
-    const WindowSize sizes[] = {{first, "first"}, {{960, 768}, "960x768"}, {{800, 600}, "800x600"}};
+    if (std::none_of(sizes.begin(), sizes.end(), [&](const WindowSize& size) { return size.size == first; }))
+        sizes.insert(sizes.begin() + 1, {first, "first"});
     const std::vector<const char*> panels = {
         "gcodeTextPanel", "gcodeStatsPanel", "gcodeLegendPanel", "gcodePausePanel",   "gcodeLayerSlider",
         "gcodeLayerSliderLabel", "gcodePositionSlider", "gcodeExportButton", "gcodeExtruderBox", "projectTreeView",
         "viewCubeArea", "ribbonBar", "statusLine", "selectionInfo"};
+    // The print's outline lies in the 3D view beside every panel and, where `filling`, fills a good
+    // part of the room the panels leave (the home view frames the whole bed, where it is smaller).
+    const auto checkThePrint = [&](const std::string& state, bool filling) {
+        SCOPED_TRACE(state);
+        GcodeObject* print = services().gcodeProject().printerHandler().activeGCode();
+        ASSERT_NE(print, nullptr);
+        const QRect outline = outlineOf(boxOf(*print));
+        test::windowtest::saveScreenshot(scene(), "first-views", "gcode-" + state);
+        ASSERT_FALSE(outline.isEmpty());
+        EXPECT_TRUE(viewArea().contains(outline)) << "outline " << text(outline) << " in " << text(viewArea());
+        EXPECT_TRUE(windowtest::itemVisible(view(), QStringLiteral("gcodeExtruderBox"))) << "the head's panel shows";
+        EXPECT_EQ(panelsOver(outline, panels), "") << "outline " << text(outline);
+        if (!filling)
+            return;
+        // The fit keeps room beside the print for the head's panel.
+        const QRect free = camera().freeViewRect().toRect();
+        EXPECT_GT(std::min(outline.width(), outline.height()), std::min(free.width(), free.height()) / 2)
+            << text(outline) << " in " << text(free);
+        EXPECT_GT(std::min(outline.width(), outline.height()), std::min(viewArea().width(), viewArea().height()) / 8)
+            << text(outline);
+    };
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.name);
+        if (&size != &sizes.front()) {
+            // The G-code page of the slice before, now made this size.
+            ASSERT_EQ(app().activePage(), int(PageType::GCode));
+            resizeWindow(size.size.width(), size.size.height());
+            waitForTheFirstView();
+            checkThePrint(std::string("resized-to-") + size.name, true);
+            app().setActiveFocus();
+            QTest::keyClick(&view(), Qt::Key_Home);
+            scene().settle();
+            waitFrames(scene(), 3);
+            checkThePrint(std::string("home-at-") + size.name, false);
+        }
         resizeWindow(size.size.width(), size.size.height());
         // The Prepare page at home, as after the import.
         ASSERT_TRUE(showPage(PageType::Prepare));
@@ -141,21 +179,7 @@ TEST_F(ProgramFirstViews, TheFirstGCodeViewShowsThePrintBesideEveryPanel)
         waitFrames(scene());
         ASSERT_TRUE(windowtest::sliceFromPreparePage(app(), view()));
         waitForTheFirstView();
-        GcodeObject* print = services().gcodeProject().printerHandler().activeGCode();
-        ASSERT_NE(print, nullptr);
-        const QRect outline = outlineOf(boxOf(*print));
-        test::windowtest::saveScreenshot(scene(), "first-views", std::string("gcode-") + size.name);
-        ASSERT_FALSE(outline.isEmpty());
-        EXPECT_TRUE(viewArea().contains(outline)) << "outline " << text(outline) << " in " << text(viewArea());
-        EXPECT_TRUE(windowtest::itemVisible(view(), QStringLiteral("gcodeExtruderBox"))) << "the head's panel shows";
-        EXPECT_EQ(panelsOver(outline, panels), "") << "outline " << text(outline);
-        // Not a speck: the print fills a good part of the room the panels leave (the head's panel
-        // among them, for which the fit keeps room beside the print), and of the 3D view.
-        const QRect free = camera().freeViewRect().toRect();
-        EXPECT_GT(std::min(outline.width(), outline.height()), std::min(free.width(), free.height()) / 2)
-            << text(outline) << " in " << text(free);
-        EXPECT_GT(std::min(outline.width(), outline.height()), std::min(viewArea().width(), viewArea().height()) / 8)
-            << text(outline);
+        checkThePrint(size.name, true);
     }
 }
 

@@ -115,8 +115,8 @@ QRectF sceneRectOf(const QQuickItem& item)
 
 // Benchy comes in with the page's "Transformation" tool active; typed values move, turn and scale
 // it exactly and survive closing and opening the tool; a drag of the x arrow towards a cube snaps
-// Benchy's side to the cube's and shows the indicators; Escape after a typed value gives the last
-// commit back.
+// Benchy's side to the cube's and shows the indicators; with Auto Apply off, closing the panel
+// after a typed value gives the last commit back.
 class ProgramTransformTools : public test::ProgramWindowTest {};
 
 TEST_F(ProgramTransformTools, TheGeneralTransformToolIsDrivenThroughItsPanelAndGizmo)
@@ -170,7 +170,8 @@ TEST_F(ProgramTransformTools, TheGeneralTransformToolIsDrivenThroughItsPanelAndG
         waitUntil([&] { return windowtest::itemVisible(view, QStringLiteral("spinBox_XMovement.field")); }, 5000);
         seen.panelShown = windowtest::itemVisible(view, QStringLiteral("spinBox_XMovement.field"));
 
-        // Typed values: a move, then a turn, then a scale, each applied by the button.
+        // Typed values: a move, then a turn, then a scale, each applied by the button (Auto Apply
+        // has applied each of the move's two values already).
         UndoEngine& undo = services.undoEngine();
         undo.closePendingOperationGroup();
         const std::size_t steps = undo.undoStack().size();
@@ -272,7 +273,10 @@ TEST_F(ProgramTransformTools, TheGeneralTransformToolIsDrivenThroughItsPanelAndG
         seen.snapDragMoved = benchy->transform().translation() != before;
         seen.gapAfterSnap = cube->absoluteBoundingBox(3).min.x - benchy->absoluteBoundingBox(3).max.x;
 
-        // A value typed but not applied, then Escape: back to the last commit.
+        // With Auto Apply off, a value typed but not applied, then the panel's ×: back to the last
+        // commit.
+        windowtest::clickItem(view, QStringLiteral("switch_AutoApply"));
+        waitUntil([&] { return !designTool->autoApply(); }, 5000);
         const _3d::Transform<float> lastCommit = benchy->transform();
         typeIntoField(QStringLiteral("spinBox_XMovement.field"), QStringLiteral("25"));
         const bool movedLive = benchy->transform().translation() != lastCommit.translation();
@@ -295,7 +299,7 @@ TEST_F(ProgramTransformTools, TheGeneralTransformToolIsDrivenThroughItsPanelAndG
     EXPECT_NEAR(seen.scaled.z, 1.5f, 1e-5f);
     EXPECT_NEAR(seen.lowestAfterScale, 0.0f, 1e-3f) << "auto drop keeps Benchy on the bed";
     EXPECT_EQ(seen.undoNames, (std::vector<std::string>{"Object Transformation", "Object Transformation",
-                                                        "Object Transformation"}));
+                                                        "Object Transformation", "Object Transformation"}));
     EXPECT_TRUE(seen.keptAfterReopen);
     EXPECT_TRUE(seen.fieldsZeroAfterReopen);
     EXPECT_TRUE(seen.indicatorsDuringDrag);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <glm/geometric.hpp>
@@ -325,14 +326,16 @@ TEST_F(TransformTools, AValueTypedWhileTheToolIsInactiveMovesNothing)
     EXPECT_EQ(box->transform().translation(), glm::vec3(0.0f));
 }
 
-// Typed values move the object at once; Apply makes them one named undo step whose undo and redo
-// give the project back byte for byte; Escape after a typed value restores the last commit.
+// Without auto apply, typed values move the object at once; Apply makes them one named undo step
+// whose undo and redo give the project back byte for byte; Escape after a typed value restores the
+// last commit.
 TEST_F(TransformTools, TypedValuesApplyAsOneUndoStepAndEscapeRestores)
 {
     ProjectObject* box = addBox({20.0f, 10.0f, 10.0f}, {0.0f, 0.0f, 0.0f});
     design().setSelectedObject(box);
     std::unique_ptr<GeneralTransformTool> tool = generalTool();
     setBool(*tool, "AutoDropCheckBox", false);
+    setBool(*tool, "AutoApply", false);
     tool->onActivated();
     UndoEngine& undo = services().undoEngine();
     const std::size_t steps = undo.undoStack().size();
@@ -378,6 +381,44 @@ TEST_F(TransformTools, TypedValuesApplyAsOneUndoStepAndEscapeRestores)
     EXPECT_EQ(projectState(services()), before);
     ASSERT_TRUE(undo.redo());
     EXPECT_EQ(projectState(services()), after);
+}
+
+// With auto apply, the values typed in one event are committed as one step once the event is
+// handled (not from inside the field's own change); the tool's end, even as a cancel, keeps them,
+// also a value whose commit is still to come.
+TEST_F(TransformTools, AutoApplyCommitsTypedValuesAndTheToolsEndKeepsThem)
+{
+    ProjectObject* box = addBox({20.0f, 10.0f, 10.0f}, {0.0f, 5.0f, 0.0f});
+    design().setSelectedObject(box);
+    std::unique_ptr<GeneralTransformTool> tool = generalTool();
+    ASSERT_TRUE(tool->autoApply());
+    tool->onActivated();
+    UndoEngine& undo = services().undoEngine();
+    const std::size_t steps = undo.undoStack().size();
+
+    set(*tool, "XMovement", 10.0);
+    set(*tool, "YMovement", 5.0);
+    EXPECT_NEAR(box->transform().translation().x, 10.0f, 1e-4f) << "live";
+    EXPECT_EQ(value(*tool, "XMovement"), 10.0) << "the field keeps its value while its event lasts";
+    QCoreApplication::processEvents();
+    undo.closePendingOperationGroup();
+    ASSERT_EQ(undo.undoStack().size(), steps + 1) << "both values in one step";
+    EXPECT_EQ(undo.undoDisplayName(), QStringLiteral("Object Transformation"));
+    EXPECT_EQ(value(*tool, "XMovement"), 0.0) << "the fields start again from the commit";
+    EXPECT_NEAR(box->transform().translation().x, 10.0f, 1e-4f);
+    EXPECT_NEAR(-box->transform().translation().z, 5.0f, 1e-4f);
+
+    // A value whose commit has not come yet, then the tool ends as a cancel: the value stays.
+    set(*tool, "XMovement", 20.0);
+    tool->onDeactivated(ToolApplyMode::Cancel);
+    QCoreApplication::processEvents();
+    undo.closePendingOperationGroup();
+    EXPECT_NEAR(box->transform().translation().x, 30.0f, 1e-4f);
+    EXPECT_EQ(undo.undoStack().size(), steps + 2);
+    ASSERT_TRUE(undo.undo());
+    EXPECT_NEAR(box->transform().translation().x, 10.0f, 1e-4f);
+    ASSERT_TRUE(undo.undo());
+    EXPECT_NEAR(box->transform().translation().x, 0.0f, 1e-4f);
 }
 
 // A transformation that brings the object back within 1e-5 gives it exactly its stored transform.

@@ -9,7 +9,12 @@ namespace tarn::app {
 FirstViewFraming::FirstViewFraming(QQuickWindow* window, std::function<QRectF()> freeRect,
                                    std::function<std::vector<float>()> viewState, QObject* parent)
     : QObject(parent), mWindow(window), mFreeRect(std::move(freeRect)), mViewState(std::move(viewState))
-{ }
+{
+    if (window != nullptr) {
+        connect(window, &QWindow::widthChanged, this, &FirstViewFraming::onWindowResized);
+        connect(window, &QWindow::heightChanged, this, &FirstViewFraming::onWindowResized);
+    }
+}
 
 FirstViewFraming::~FirstViewFraming()
 {
@@ -31,6 +36,8 @@ void FirstViewFraming::frameFirstView(PageType::Type page, PageType::Type shownN
 
 void FirstViewFraming::onPageShown(PageType::Type page)
 {
+    if (mKept && mKept->wish.page != page)
+        mKept.reset();
     if (mArmed && mArmed->page != page)
         disarm();
     if (mWaiting && mWaiting->page == page) {
@@ -40,17 +47,42 @@ void FirstViewFraming::onPageShown(PageType::Type page)
     }
 }
 
+void FirstViewFraming::keepFraming(PageType::Type page, std::function<void()> frame)
+{
+    mKept = Kept{Wish{page, std::move(frame)}, mViewState ? mViewState() : std::vector<float>()};
+}
+
 void FirstViewFraming::cancel()
 {
     mWaiting.reset();
+    mKept.reset();
     disarm();
+}
+
+void FirstViewFraming::frameAndKeep(Wish wish)
+{
+    wish.frame();
+    const PageType::Type page = wish.page;
+    keepFraming(page, std::move(wish.frame));
+}
+
+void FirstViewFraming::onWindowResized()
+{
+    if (!mKept || pending())
+        return;
+    // Someone moved the camera since: the view is theirs.
+    if (mViewState && mViewState() != mKept->view) {
+        mKept.reset();
+        return;
+    }
+    arm(mKept->wish);
 }
 
 void FirstViewFraming::arm(Wish wish)
 {
     disarm();
     if (mWindow == nullptr || !mWindow->isVisible()) {
-        wish.frame();
+        frameAndKeep(std::move(wish));
         return;
     }
     mArmed = std::move(wish);
@@ -89,11 +121,11 @@ void FirstViewFraming::onFrameSwapped()
             mWindow->update();
         return;
     }
-    const std::function<void()> frame = std::move(mArmed->frame);
+    Wish wish = std::move(*mArmed);
     const bool untouched = !mViewState || mViewState() == mArmedView;
     disarm();
     if (untouched)
-        frame();
+        frameAndKeep(std::move(wish));
 }
 
 } // namespace tarn::app

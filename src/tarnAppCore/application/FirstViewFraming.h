@@ -20,8 +20,12 @@ namespace tarn::app {
 // leave free. "Settled": a frame drawn after the free part stood as it was at the frame before (at
 // most a handful of frames). A wish for a page that does not show waits until it does; another
 // page shown meanwhile, a new or opened project and a camera that moved while the frames were
-// awaited (someone chose the view) drop it. Without a window the frame comes at once. GUI thread
-// only.
+// awaited (someone chose the view) drop it. Without a window the frame comes at once.
+//
+// The last framing of the shown page (a first view, the home view, "Fit selection") is kept while
+// the camera stands where it put it: after the window changes its size it is framed again, once
+// the layout has settled, into the part the panels leave free at the new size. Moving the camera,
+// another page and a new or opened project let it go. GUI thread only.
 class FirstViewFraming : public QObject {
     Q_OBJECT
 public:
@@ -38,7 +42,10 @@ public:
     void frameFirstView(PageType::Type page, PageType::Type shownNow, std::function<void()> frame);
     // The page now shown.
     void onPageShown(PageType::Type page);
-    // Drops every wish.
+    // The shown page's view was just framed by `frame` (the home view, "Fit selection"): it is framed
+    // so again after a resize while the camera stays where it stands now.
+    void keepFraming(PageType::Type page, std::function<void()> frame);
+    // Drops every wish and the kept framing.
     void cancel();
     // Whether the 3D view keeps its last picture while it draws its new passes ahead: such frames
     // show no change of the scene, so they are not counted towards a settled layout (at most
@@ -53,9 +60,16 @@ private:
         PageType::Type page;
         std::function<void()> frame;
     };
+    struct Kept {
+        Wish wish;
+        std::vector<float> view;
+    };
     void arm(Wish wish);
     void disarm();
     void onFrameSwapped();
+    // Frames with the wish and keeps it as the page's framing.
+    void frameAndKeep(Wish wish);
+    void onWindowResized();
 
     QPointer<QQuickWindow> mWindow;
     std::function<QRectF()> mFreeRect;
@@ -63,6 +77,7 @@ private:
     std::vector<float> mArmedView;
     std::optional<Wish> mWaiting;
     std::optional<Wish> mArmed;
+    std::optional<Kept> mKept;
     std::optional<QRectF> mLastFree;
     int mFrames = 0;
     int mBusyFrames = 0;

@@ -484,6 +484,9 @@ private:
     // The design page's first view after an import: the imported objects that are still there,
     // framed; nothing changes where none is.
     void frameFirstDesignView(const DynamicArray<ProjectObject*>& imported);
+    // The view was just framed by `frame` on the shown page: a resize frames it so again while the
+    // camera stays.
+    void keepFraming(std::function<void()> frame);
     void onViewShown();
     void onProjectNameChanged(const std::string& name);
     void onStartupFinished();

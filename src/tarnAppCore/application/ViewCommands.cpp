@@ -67,6 +67,7 @@ void TarnApplication::onFitSelectionToScreen()
     if (project != nullptr && framed.empty())
         project->for_each([&framed](ProjectObject* object) { framed.insert(object); });
     fitAround(mSceneHandler->cameraHandler(), framed);
+    keepFraming([this] { onFitSelectionToScreen(); });
 }
 
 void TarnApplication::fitObjectsToScreen(const DynamicArray<ProjectObject*>& objects)
@@ -136,6 +137,13 @@ void TarnApplication::onHomePressed()
         }
     }
     mSceneHandler->cameraHandler().fit(orFallback(sphere));
+    keepFraming([this] { onHomePressed(); });
+}
+
+void TarnApplication::keepFraming(std::function<void()> frame)
+{
+    if (mFirstViews != nullptr && mServices != nullptr)
+        mFirstViews->keepFraming(PageType::Type(mServices->activeProjectType()), std::move(frame));
 }
 
 void TarnApplication::onSetFocusToActiveTool()

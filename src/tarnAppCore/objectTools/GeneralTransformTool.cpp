@@ -73,7 +73,7 @@ GeneralTransformTool::GeneralTransformTool(TarnApplication& application, const s
                                            TransformationAxes axes, GizmoCenterBehavior centerBehavior,
                                            snap::SnappableType snapType)
     : TarnTool(application, id, parent), mAutoDropOffered(autoDropOffered), mAutoDrop(autoDropOffered),
-      mMirrorOffered(mirrorOffered), mAxes(axes)
+      mMirrorOffered(mirrorOffered), mAxes(axes), mAutoCommitReceiver(std::make_unique<QObject>())
 {
     mTransformationPart = std::make_unique<TransformationToolPart>(application, *this, QString(), axes, centerBehavior,
                                                                    snapType, nullptr, trayDragging);
@@ -160,6 +160,7 @@ void GeneralTransformTool::onApply(const QVariant&)
 
 void GeneralTransformTool::onReset(const QVariant&)
 {
+    mAutoCommitPending = false;
     resetSelectedToOriginal();
     transform();
     updatePivotBoxAndGizmo();
@@ -220,6 +221,26 @@ void GeneralTransformTool::onTransformChanged(const _3d::Transform<float>& t)
     transform();
     if (!mGizmoDragging && mPivotBox != nullptr)
         mTransformationPart->gizmo().updatePivot(mPivotBox->absolutePivotTransform());
+    // A drag commits at its end; the values that a commit resets are no change of the person's.
+    if (mAutoApply && !mGizmoDragging && !mSuspendTransform)
+        scheduleAutoCommit();
+}
+
+void GeneralTransformTool::scheduleAutoCommit()
+{
+    if (mAutoCommitPending)
+        return;
+    mAutoCommitPending = true;
+    QMetaObject::invokeMethod(mAutoCommitReceiver.get(), [this] { commitAutoApplied(); }, Qt::QueuedConnection);
+}
+
+void GeneralTransformTool::commitAutoApplied()
+{
+    if (!mAutoCommitPending)
+        return;
+    mAutoCommitPending = false;
+    if (mAutoApply && !mGizmoDragging && mPivotBox != nullptr)
+        onApply();
 }
 
 void GeneralTransformTool::connectProject(ProjectBase* project)
@@ -533,7 +554,10 @@ void GeneralTransformTool::onDeactivated(ToolApplyMode mode)
     } eraseTemporaries{mApplication.services()};
 
     TarnTool::onDeactivated(mode);
-    if (mode == ToolApplyMode::Apply) {
+    // A value that auto apply has still to commit is applied, however the tool ends.
+    const bool autoApplied = mAutoCommitPending && mAutoApply;
+    mAutoCommitPending = false;
+    if (mode == ToolApplyMode::Apply || autoApplied) {
         transform();
         applyTransformToSelected();
     } else {

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include <QObject>
 #include <QVariant>
 #include <glm/mat4x4.hpp>
 
@@ -25,12 +26,13 @@ class TransformationToolPart;
 
 // Moves, turns and scales the selected objects of the active project, by typed values or by
 // drags of the gizmo, about one of the 27 points of a pivot box around the selection. The change
-// is applied live; a commit (Apply, the end of a drag or a pivot change with auto apply, a new
-// selection, the tool ending with Apply) records one "Object Transformation" step holding one
-// transform operation per changed object. Reset, Escape and unchecking the button give the
-// objects back their transforms of the last commit. It can drop the selection onto the bed
-// (auto drop) and mirror it, the reflection baked into the meshes. One class serves the Move,
-// Rotation, Scale and General Transformation buttons of both pages. GUI thread.
+// is applied live; a commit (Apply; with auto apply a value the panel took, the end of a drag and
+// a pivot change; a new selection; the tool ending with Apply, or however it ends while auto
+// apply has a value to commit) records one "Object Transformation" step holding one transform
+// operation per changed object. Reset, Escape and unchecking the button give the objects back
+// their transforms of the last commit. It can drop the selection onto the bed (auto drop) and
+// mirror it, the reflection baked into the meshes. One class serves the Move, Rotation, Scale and
+// General Transformation buttons of both pages. GUI thread.
 class GeneralTransformTool : public TarnTool {
 public:
     using TransformMap = std::unordered_map<ProjectObject*, _3d::Transform<float>>;
@@ -91,6 +93,11 @@ private:
     void connectProject(ProjectBase* project);
     void onSelectionChangedIn(ProjectBase& project);
     static bool sameNumbers(const _3d::Transform<float>& a, const _3d::Transform<float>& b);
+    // With auto apply, a change of the panel's values is committed once the event that made it
+    // has been handled (the field that sent the value is done with it), all changes of that
+    // event in one commit.
+    void scheduleAutoCommit();
+    void commitAutoApplied();
 
     bool mSuspendTransform = false;
     bool mApplyToObjects = true;
@@ -107,6 +114,9 @@ private:
     _3d::Transform<float> mPivotBoxBase;
     _3d::Transform<float> mToolTransform;
     ProjectBase* mProject = nullptr;
+    bool mAutoCommitPending = false;
+    // The context of the queued auto commit: it goes with the tool, and the call with it.
+    std::unique_ptr<QObject> mAutoCommitReceiver;
 };
 
 } // namespace tarn::app

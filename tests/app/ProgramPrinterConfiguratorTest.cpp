@@ -30,6 +30,8 @@
 #include "slicer/overrides/SlicerParamsOverride.h"
 #include "tarnAppCore/bindings/TarnBinding.h"
 #include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/GCodePrinterHandler.h"
+#include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
@@ -357,6 +359,126 @@ TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNex
     EXPECT_EQ(again.extruder, OtherExtruder);
     EXPECT_EQ(again.filament, seen.pageChosenFilament);
     EXPECT_EQ(again.configuratorShows, OtherPrinter);
+}
+
+// The catalogue's two-headed printer in its dual-head mode, a cube on its second head sliced, and
+// back on the Prepare page the configurator's second head tab chosen: the printing mode chosen in
+// the configurator's combo is one in which the printer counts as one head. Nothing addresses a
+// head that is not there: nothing logs an error, the G-code page keeps the mode its G-code was
+// made in, and both heads' tabs stay (the second head still holds its filament).
+TEST(ProgramPrinterConfigurator, AOneHeadModeChosenAfterATwoHeadSliceAddressesNoMissingHead)
+{
+    test::LaterStartDataFolder data;
+    ASSERT_TRUE(data.valid());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string cube = folder.filePath(QStringLiteral("cube.stl")).toStdString();
+    test::writeBoxStl(cube, 0, 0, 0, 20, 20, 20);
+    const std::string idex = "Kestrel Rill Idex";
+    const auto answer = [](const MessagePopupParams& params) { return params.buttonTexts().size() == 3 ? 1 : 0; };
+    struct {
+        bool configuratorShown = false;
+        std::vector<std::string> failedClicks;
+        std::string printer;
+        bool sliced = false;
+        bool secondHeadPrints = false;
+        std::vector<std::string> tabsBeforeBackup;
+        std::string mode;
+        std::size_t headCountInBackup = 0;
+        std::vector<std::string> errors;
+        std::string gcodeMode;
+        std::size_t gcodeHeads = 0;
+        std::vector<std::string> tabsInBackup;
+    } seen;
+    std::string firstPrinter;
+    const int status = windowtest::runWithArguments({QString::fromStdString(cube)}, [&](TarnApplication& app) {
+        QTimer::singleShot(0, &app, [&] {
+            PopupAnswers popups(app, answer);
+            ApplicationView& view = *app.view();
+            view.normalizeWindow();
+            view.setGeom(QRect(0, 0, 1400, 950), true);
+            windowtest::waitForImportedModels(app);
+            AppSettings& settings = app.settings();
+            firstPrinter = settings.actSetting(AppSettingType::Printer);
+            const auto& templates = settings.printerTemplates.container();
+            if (!settings.printers.hasSetting(idex) && templates.count(idex) != 0) {
+                // The catalogue printer with its own bed, as the printer wizard adds it.
+                slicer::FdmPrinter<float> printer = templates.at(idex).setting;
+                slicer::Bed<float> bed = printer.bed;
+                if (!settings.beds.hasSetting(bed.instanceId()))
+                    settings.addSetting(AppSettingType::Bed, bed, settings.beds, bed.instanceId(),
+                                        SettingImportOptions::Replace, true);
+                settings.addSetting(AppSettingType::Printer, printer, settings.printers, idex,
+                                    SettingImportOptions::Replace, true);
+            }
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, windowtest::centreOf(view, QStringLiteral("pageTab1")));
+            test::waitFor([&app] { return app.activePage() == 1; }, 3000);
+            seen.configuratorShown = waitForShown(view, QStringLiteral("printerConfigurator")) != nullptr;
+            PrinterConfigModel& config = *app.printerConfigModel();
+            const auto choose = [&](ChoicesPropertyItem* item, const std::string& text) {
+                if (!chooseInCombo(view, item, QString::fromStdString(text)))
+                    seen.failedClicks.push_back(text);
+            };
+            const auto tabs = [&config] {
+                std::vector<std::string> names;
+                for (ComboTabItem* tab : config.headTabs()->tabs())
+                    names.push_back(tab->viewName().toStdString() + (tab->selected() ? "*" : ""));
+                return names;
+            };
+
+            // The cube on the second head, as its tree menu sets it, sliced in the dual-head mode.
+            choose(config.printerComboItem(), idex);
+            seen.printer = settings.actSetting(AppSettingType::Printer);
+            choose(config.printingModeComboItem(), "Dual Head");
+            for (ProjectObject* reference : app.services().prepareProject().objectsOfType(ProjectObjectType::Reference, false))
+                reference->setHead(1);
+            seen.sliced = windowtest::sliceFromPreparePage(app, view);
+            if (seen.sliced)
+                seen.secondHeadPrints = windowtest::activeGCodeText(app).find("\nT1") != std::string::npos;
+
+            // Back on the Prepare page: the second head's tab, then the one-head mode.
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, windowtest::centreOf(view, QStringLiteral("pageTab1")));
+            test::waitFor([&app] { return app.activePage() == 1; }, 3000);
+            waitForShown(view, QStringLiteral("printerHeadTab.2"));
+            if (!clickShown(view, QStringLiteral("printerHeadTab.2")))
+                seen.failedClicks.push_back("head tab 2");
+            seen.tabsBeforeBackup = tabs();
+            {
+                test::AllLinesLog log;
+                choose(config.printingModeComboItem(), "Backup");
+                waitForFrames(view, 3);
+                for (const std::string& line : log.lines())
+                    if (line.find("[error]") != std::string::npos)
+                        seen.errors.push_back(line);
+            }
+            test::saveScreenshot(view.grabWindow(), "settings/configurator-backup-mode.png");
+            const slicer::FdmPrinter<float>& printer = settings.printers.getSettingByName(idex);
+            seen.mode = printer.actMode;
+            seen.headCountInBackup = printer.headCount();
+            seen.tabsInBackup = tabs();
+            if (const PrinterData* record = app.services().gcodeProject().printerHandler().activePrinter())
+                if (record->printer != nullptr) {
+                    seen.gcodeMode = record->printer->actMode;
+                    seen.gcodeHeads = record->printer->headCount();
+                }
+            if (!firstPrinter.empty() && settings.printers.hasSetting(firstPrinter))
+                settings.setActSetting(AppSettingType::Printer, firstPrinter, true);
+            app.onCloseClicked();
+        });
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(seen.configuratorShown);
+    EXPECT_TRUE(seen.failedClicks.empty()) << seen.failedClicks.front();
+    EXPECT_EQ(seen.printer, idex);
+    ASSERT_TRUE(seen.sliced);
+    EXPECT_TRUE(seen.secondHeadPrints) << "the G-code changes to the second head";
+    EXPECT_EQ(seen.tabsBeforeBackup, (std::vector<std::string>{"Head#1", "Head#2*"}));
+    EXPECT_EQ(seen.mode, "Backup");
+    EXPECT_EQ(seen.headCountInBackup, 1u);
+    EXPECT_TRUE(seen.errors.empty()) << seen.errors.size() << " errors, the first: " << seen.errors.front();
+    EXPECT_EQ(seen.gcodeMode, "Dual Head");
+    EXPECT_EQ(seen.gcodeHeads, 2u);
+    EXPECT_EQ(seen.tabsInBackup, (std::vector<std::string>{"Head#1", "Head#2*"}));
 }
 
 } // namespace

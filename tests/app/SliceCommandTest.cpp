@@ -37,7 +37,11 @@
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/ManuHelper.h"
 #include "tarnAppCore/project/PageType.h"
+#include "tarnAppCore/project/ProjectObjectReference.h"
+#include "tarnAppCore/project/ProjectOperations.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/project/UndoEngine.h"
@@ -417,6 +421,68 @@ TEST_F(SliceCommand, TheHeadCheckListsMissingHeadsAndNoCreatesNothing)
     popupAnswers = {-1};
     app->slice(false);
     EXPECT_FALSE(sliceRunning());
+}
+
+// A model deleted from the tray on the prepare page stays there only as a removed reference, which
+// the slice leaves out: the head check lists only the models on the tray, slices without asking
+// when only the deleted one is beyond the heads, and a tray whose models are all deleted has
+// nothing to slice.
+TEST_F(SliceCommand, TheHeadCheckLeavesOutAModelDeletedFromTheTray)
+{
+    const int missingHead = static_cast<int>(app->settings().printers.getActSetting().headCount());
+    ProjectOperations& operations = app->services().projectOperations();
+    DesignProject& design = app->services().designProject();
+    const auto designCube = [&](const std::string& name) {
+        auto* object = new ProjectObject();
+        object->setName(name);
+        object->setRole("Contour");
+        object->setMesh(std::make_shared<_3d::GraphMesh<float>>(std::move(*PrimitiveFactory<float>::createCuboid(10.0f, 10.0f, 10.0f))));
+        operations.addObjects(ProjectObjectSet{object}, &design, true);
+        return object;
+    };
+    ProjectObject* kept = designCube("Kept");
+    ProjectObject* deleted = designCube("Deleted");
+    PrinterObject& tray = *prepare().defaultPrinter();
+    const auto referenceOn = [&tray](const ProjectObject& object) -> ProjectObjectReference* {
+        const auto found = ManuHelper::findAllReferencesTo(tray, object);
+        return found.size() == 1 ? found[0] : nullptr;
+    };
+    ProjectObjectReference* keptReference = referenceOn(*kept);
+    ProjectObjectReference* deletedReference = referenceOn(*deleted);
+    ASSERT_NE(keptReference, nullptr);
+    ASSERT_NE(deletedReference, nullptr);
+    keptReference->setHead(missingHead);
+    deletedReference->setHead(missingHead);
+    operations.removeObjects(ProjectObjectSet{deletedReference});
+    ASSERT_TRUE(deletedReference->hasRemovedFlag());
+
+    popupAnswers = {1};
+    app->slice(false);
+    EXPECT_FALSE(sliceRunning());
+    ASSERT_EQ(popupTitles.size(), 1u);
+    EXPECT_TRUE(popupMessages[0].endsWith(QStringLiteral("The following models are affected:<br>Tray #1: ") +
+                                          QString::fromStdString(keptReference->name()) +
+                                          QStringLiteral(" - head#%1<br>").arg(missingHead + 1)))
+        << popupMessages[0].toStdString();
+    EXPECT_FALSE(popupMessages[0].contains(QString::fromStdString(deletedReference->name())))
+        << popupMessages[0].toStdString();
+
+    // The kept model on a head the printer has: nothing on the tray is beyond the heads.
+    keptReference->setHead(0);
+    popupTitles.clear();
+    app->slice(false);
+    EXPECT_TRUE(popupTitles.empty()) << popupTitles.size() << " questions, the first: "
+                                     << (popupMessages.empty() ? std::string() : popupMessages.back().toStdString());
+    EXPECT_TRUE(waitForSliceEnd());
+
+    // Both deleted: the tray holds no model to slice. The slice showed the G-code page.
+    app->setActivePage(PageType::Prepare);
+    operations.removeObjects(ProjectObjectSet{keptReference});
+    ASSERT_TRUE(keptReference->hasRemovedFlag());
+    app->slice(false);
+    EXPECT_FALSE(sliceRunning());
+    ASSERT_EQ(popupTitles.size(), 1u);
+    EXPECT_EQ(popupTitles[0], QStringLiteral("NOTHING TO SLICE"));
 }
 
 // A tray with an object beyond its bed is named (as written) and not sliced; the other trays slice.

@@ -80,9 +80,11 @@ public:
     // generation value.
     void addResultContour(const Contour<T>& contour, const T& generation);
     // Records the area outer minus inner (outer alone when inner has no usable polygon) with the
-    // target thickness, holding the paths: each is filed under the innermost polygon of the area's
-    // tree that contains its first point. The area takes the paths over, also the ones it skips
-    // (null or empty paths are logged and freed).
+    // target thickness, holding the paths: each is filed under the contour polygon of the area's
+    // tree that holds it, the innermost one holding the first of its points on the area's material,
+    // else the contour around a hole it lies in, else the one whose outline passes nearest to its
+    // first point (the root only in a tree without contours). The area takes the paths over, also
+    // the ones it skips (null or empty paths are logged and freed).
     void addImplicitArea(const Contour<T>& outer, const Contour<T>& inner, DynamicArray<Path2D<T>*> paths,
                          const std::string& typeName, const T& generation);
 

@@ -35,6 +35,18 @@
 
 namespace tarn::app {
 
+namespace {
+
+// A model the slice takes from a tray: a reference or an object that was not deleted from it (a
+// reference deleted from a tray stays on it with its removed flag, which the slice leaves out).
+bool modelOnTray(const ProjectObject& object)
+{
+    const ProjectObjectType kind = object.objectType();
+    return (kind == ProjectObjectType::Reference || kind == ProjectObjectType::Object) && !object.hasRemovedFlag();
+}
+
+} // namespace
+
 void TarnApplication::callOnGuiThread(const std::function<void()>& function)
 {
     if (QThread::currentThread() == thread()) {
@@ -76,11 +88,9 @@ void TarnApplication::onSlice()
 bool TarnApplication::anythingToSlice() const
 {
     for (PrinterObject* tray : mServices->prepareProject().printers())
-        for (const ProjectObject* object : tray->flatten()) {
-            const ProjectObjectType kind = object->objectType();
-            if (kind == ProjectObjectType::Reference || kind == ProjectObjectType::Object)
+        for (const ProjectObject* object : tray->flatten())
+            if (modelOnTray(*object))
                 return true;
-        }
     return false;
 }
 
@@ -91,8 +101,7 @@ bool TarnApplication::headAssignmentAccepted()
     QString lines;
     for (PrinterObject* tray : mServices->prepareProject().printers()) {
         for (const ProjectObject* object : tray->flatten()) {
-            const ProjectObjectType kind = object->objectType();
-            if (kind != ProjectObjectType::Reference && kind != ProjectObjectType::Object)
+            if (!modelOnTray(*object))
                 continue;
             if (object->head() < 0 || static_cast<std::size_t>(object->head()) < heads)
                 continue;

@@ -315,12 +315,21 @@ void GCodePrinterHandler::onSliceFinished()
 void GCodePrinterHandler::onSettingsActivePrinterChanged(const Printer& printer)
 {
     for (const auto& record : mPrinters) {
-        // A changed bed, extruder or filament of the same printer is taken over.
-        if (record->hasGCode() && record->printer != nullptr && record->printer->instanceId() != printer.instanceId())
-            continue;
-        record->printer = std::make_unique<Printer>(printer);
+        auto updated = std::make_unique<Printer>(printer);
+        if (record->hasGCode() && record->printer != nullptr) {
+            if (record->printer->instanceId() != printer.instanceId())
+                continue;
+            // A changed bed, extruder or filament of the same printer is taken over, its printing
+            // mode is not: the G-code was made in its own mode, for its own heads, and is read with
+            // them (a one-head mode would make the G-code's second head one the printer lacks). A
+            // printer that no longer has the G-code's heads is not taken over at all.
+            updated->actMode = record->printer->actMode;
+            if (updated->headCount() != record->printer->headCount())
+                continue;
+        }
+        record->printer = std::move(updated);
         if (record->gcodePrinter != nullptr)
-            record->gcodePrinter->updateDisplay(printer);
+            record->gcodePrinter->updateDisplay(*record->printer);
     }
 }
 

@@ -119,7 +119,8 @@ public:
     // Logs when no record is active.
     void onSliceFinished();
     // The records take a copy of the printer and show its bed, except those whose G-code was made
-    // for another printer: G-code stays with the printer it was sliced or imported for.
+    // for another printer: G-code stays with the printer it was sliced or imported for, in the
+    // printing mode it was made in, and with as many heads.
     void onSettingsActivePrinterChanged(const Printer& printer);
 
     // The active G-code printer's own object models (role "Backdrop").

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,7 +241,7 @@ TEST(ContourEvaluator, RecordsTakeTheTargetThicknessAndFilePaths)
     EXPECT_EQ(fixture.evaluator.resultContours()[0].generation, 2.5f);
     EXPECT_EQ(a.thickness, Range(0.0f, 5.0f));
 
-    // A ring 10 minus 6 (centred hole), paths inside the ring, outside every polygon, null and empty.
+    // A ring 10 minus 6 (centred hole): paths inside the ring, outside every polygon, null and empty.
     LogCapture log;
     const ContourF inner = squareContour(2, 2, 6);
     DynamicArray<Path*> paths;
@@ -256,13 +257,63 @@ TEST(ContourEvaluator, RecordsTakeTheTargetThicknessAndFilePaths)
     EXPECT_EQ(implicit.area.thickness, Range(0.8f, 1.2f));
     EXPECT_NEAR(treeArea(*implicit.area.polygon), 64.0, 1e-4);
     const Poly* boundary = implicit.area.polygon->children.front();
-    EXPECT_EQ(implicit.area.fillPathsForPoly(boundary).size(), 1u);
-    EXPECT_EQ(implicit.area.fillPathsForPoly(implicit.area.polygon.get()).size(), 1u); // outside: the root
+    // The path outside goes to the ring's outline, the nearest: the layer's planning reaches the
+    // paths of contour polygons only.
+    EXPECT_EQ(implicit.area.fillPathsForPoly(boundary).size(), 2u);
+    EXPECT_EQ(implicit.area.fillPathsForPoly(implicit.area.polygon.get()).size(), 0u);
     EXPECT_EQ(log.count("Assertion failed [path != nullptr && !path->empty()] : "), 2);
 
     // Without a usable inner contour the area is the outer one, shared.
     fixture.evaluator.addImplicitArea(a, ContourF(), {}, "Loop", 0.8f);
     EXPECT_EQ(fixture.evaluator.implicitAreas()[1].area.polygon, a.polygon);
+}
+
+// Every tool path of an offset's area is filed under a contour polygon of the area, the one it lies
+// in, so that the layer's planning takes it with its area's object and head: also a small loop whose
+// first point lies off the material (offset loops at sharp corners may stick out of their outline),
+// one wholly in a hole of the area, and one wholly outside every outline, which goes to the nearest
+// outline.
+TEST(ContourEvaluator, AreaPathsOffTheMaterialGoToTheContourTheyBelongTo)
+{
+    EvaluationFixture fixture;
+    // Two islands: the left one a ring 0..10 with the hole 3..7, the right one the square 20..30.
+    auto outer = std::make_shared<Poly>();
+    auto* left = new Poly(squarePath(0, 0, 10));
+    left->attach(new Poly(squarePath(3, 3, 4, true)));
+    outer->attach(left);
+    outer->attach(new Poly(squarePath(20, 0, 10)));
+    const ContourF islands(outer, Range(0.0f, 0.2f));
+
+    struct Case {
+        const char* name;
+        std::vector<glm::vec2> points;
+        int island; // 0 the left, 1 the right
+    };
+    const std::vector<Case> cases{
+        {"inside the right island", {{22, 2}, {22, 8}, {28, 8}}, 1},
+        {"first point above the left island, the others on it", {{5, 10.3f}, {5.5f, 9.5f}, {4.5f, 9.6f}}, 0},
+        {"first point in the gap, the others on the right island", {{15, 5}, {21, 5}, {21, 6}}, 1},
+        {"wholly in the left island's hole", {{4, 4}, {4, 6}, {6, 6}}, 0},
+        {"wholly outside, nearest the right island", {{31, 12}, {31, 13}, {32, 13}}, 1},
+        {"wholly outside, nearest the left island", {{-2, -2}, {-2, -3}, {-3, -3}}, 0},
+        {"wholly outside, in the gap nearer the right island", {{16, 5}, {16, 6}, {17, 6}}, 1},
+    };
+    DynamicArray<Path*> paths;
+    for (const Case& each : cases)
+        paths.push_back(new Path(each.points.begin(), each.points.end(), true));
+    const std::vector<const Path*> made(paths.begin(), paths.end());
+    fixture.evaluator.addImplicitArea(islands, ContourF(), paths, "Loop", 0.4f);
+    ASSERT_EQ(fixture.evaluator.implicitAreas().size(), 1u);
+    const auto& area = fixture.evaluator.implicitAreas()[0].area;
+    ASSERT_EQ(area.polygon, outer);
+    const Poly* contours[] = {outer->children[0], outer->children[1]};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const auto filed = area.fillPathsForPoly(contours[cases[i].island]);
+        EXPECT_NE(std::find(filed.begin(), filed.end(), made[i]), filed.end());
+    }
+    EXPECT_EQ(area.fillPathsForPoly(outer.get()).size(), 0u) << "nothing is filed under the root";
+    EXPECT_EQ(area.fillPathsForPoly(outer->children[0]->children[0]).size(), 0u) << "nor under the hole";
 }
 
 } // namespace

@@ -245,6 +245,9 @@ struct SliceJob {
     // The pipeline keeps its layer tree after the slice, as a slice that is looked at again does
     // (the program and the benchmark let it go).
     bool keepLayers = false;
+    // The head of each placement's object, in the order of the placements; a placement beyond the
+    // list has none (-1: the strategy's head).
+    std::vector<int> heads;
 };
 
 namespace detail {
@@ -272,7 +275,8 @@ inline SliceReport sliceMeshToGCode(const Graph* mesh, std::unique_ptr<Graph>* o
                                                  DynamicArray<app::SequenceId::Entry>{entry}};
     for (std::size_t i = 0; i < placements.size(); ++i)
         input.meshes[job.strategyName].push_back(
-            SliceMesh<float>(mesh, placements[i], job.strategyName, static_cast<int>(i) + 1, "Contour", -1));
+            SliceMesh<float>(mesh, placements[i], job.strategyName, static_cast<int>(i) + 1, "Contour",
+                             i < job.heads.size() ? job.heads[i] : -1));
     app::SlicerConfigurator::setupSlicer(pipeline, input);
     // The configuration copied the records (copies own nothing): the pipeline's first one takes the
     // mesh over.
@@ -375,9 +379,9 @@ inline SliceReport sliceMeshToGCode(const Graph* mesh, std::unique_ptr<Graph>* o
 } // namespace detail
 
 // Slices the mesh placed by each matrix (object indices 1, 2, ... in the order of the matrices, role
-// "Contour", no head; the objects share the mesh) and writes the G-code into the job's folder. A
-// cancel, whichever stage it reaches, ends with SlicerCancelledException and writes nothing; a
-// failed export throws std::runtime_error.
+// "Contour", the job's heads; the objects share the mesh) and writes the G-code into the job's
+// folder. A cancel, whichever stage it reaches, ends with SlicerCancelledException and writes
+// nothing; a failed export throws std::runtime_error.
 inline SliceReport sliceToGCode(Graph& mesh, const std::vector<glm::mat4>& placements, const SliceJob& job)
 {
     return detail::sliceMeshToGCode(&mesh, nullptr, placements, job);

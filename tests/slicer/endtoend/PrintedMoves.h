@@ -1,10 +1,11 @@
 #pragma once
 
 // What a G-code file of this program prints, read back from its text alone: the extruding moves
-// with the layer and area markers they lie in, and the travels between them with whether the
-// filament was pulled back (E going down) before the next extrusion. Absolute positions and
-// absolute E (G92 resets E), as this program writes them.
+// with the layer and area markers they lie in and the head that prints them (the last T command's),
+// and the travels between them with whether the filament was pulled back (E going down) before the
+// next extrusion. Absolute positions and absolute E (G92 resets E), as this program writes them.
 
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@ struct PrintedExtrusion {
     glm::vec2 to{0.0f};
     float speed = 0.0f; // mm/s
     float extruded = 0.0f; // mm of filament
+    int head = 0; // the head the last T command chose (0 before any)
 };
 
 // The moves without extrusion between two extrusions (or before the first), as one polyline.
@@ -71,6 +73,7 @@ inline PrintedMoves readPrintedMoves(const std::string& text)
     glm::vec2 position(0.0f);
     float z = 0.0f, e = 0.0f, feed = 0.0f;
     int layer = -1;
+    int head = 0;
     std::string area;
     PrintedTravel travel;
     const auto travelTo = [&](const glm::vec2& to) {
@@ -110,6 +113,10 @@ inline PrintedMoves readPrintedMoves(const std::string& text)
                 result.temperatures.emplace_back(layer, value);
             continue;
         }
+        if (command.size() > 1 && command[0] == 'T' && std::isdigit(static_cast<unsigned char>(command[1])) != 0) {
+            head = std::atoi(command.c_str() + 1);
+            continue;
+        }
         if (command.rfind("G92", 0) == 0) {
             if (detail::word(command, 'E', value))
                 e = value;
@@ -135,7 +142,7 @@ inline PrintedMoves readPrintedMoves(const std::string& text)
                 result.travels.push_back(travel);
             }
             travel = PrintedTravel();
-            result.extrusions.push_back({area, layer, z, position, to, feed / 60.0f, newE - e});
+            result.extrusions.push_back({area, layer, z, position, to, feed / 60.0f, newE - e, head});
         } else {
             if (newE < e) {
                 travel.retracted = true;

@@ -10,6 +10,7 @@
 #include "PreviewTestSupport.h"
 #include "render/scene/cameras/Camera.h"
 #include "render/scene/meshes/Mesh.h"
+#include "slicer/machine/PrintingMode.h"
 #include "slicer/paths/PolyId.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"
 #include "tarnAppCore/gcodePreview/GCodeLegendItem.h"
@@ -492,6 +493,54 @@ TEST_F(Handler, TheToolPathModelKeepsItsLook)
     EXPECT_TRUE(gcode.mesh()->range().isFull()) << "new states are drawn whole until a range is applied";
     EXPECT_EQ(gcode.name(), "G-code");
     EXPECT_EQ(gcode.mesh()->vertexData().size(), gcode.states().container().size() * 12);
+}
+
+// G-code sliced in a two-head mode of a two-headed printer keeps that mode when the same printer
+// is switched to a mode in which it counts as one head: the G-code's heating of its second head
+// is read with the printer's two heads (nothing addresses a head the record's printer lacks), and
+// the mode chosen again, or another filament, is taken over.
+TEST_F(Handler, GCodeKeepsThePrintingModeItWasMadeIn)
+{
+    PrinterObject& sliced = *prepare().defaultPrinter();
+    handler().syncPrinters();
+    slicer::FdmPrinter<float> printer(2);
+    printer.setInstanceId("Two heads");
+    printer.modes.add(new slicer::PrintingMode<float>("Dual Head"));
+    printer.modes.add(new slicer::CommonPrintingMode<float>("Backup"));
+    printer.actMode = "Dual Head";
+    ASSERT_EQ(printer.headCount(), 2u);
+    test::Node commands = test::layersOfLeaves({5, 5});
+    commands->container().insert(commands->container().begin(),
+                                 slicer::test::command(slicer::PrinterCommandId::SetExtruderTemperature,
+                                                       {test::P('S', 210.0f), test::P('T', 1)}));
+    commands->updateCommandCount();
+    commands->updateLayerTransitions();
+    slice(sliced, *commands, printer);
+    handler().onSliceFinished();
+    PrinterData* record = printers().printerByPreparePrinter(sliced);
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(record->hasGCode());
+
+    printer.actMode = "Backup";
+    ASSERT_EQ(printer.headCount(), 1u);
+    {
+        tarn::test::LogCapture log;
+        handler().onSettingsActivePrinterChanged(printer);
+        EXPECT_EQ(log.count("[error]"), 0) << (log.lines().empty() ? std::string() : log.lines().front());
+    }
+    EXPECT_EQ(record->printer->actMode, "Dual Head");
+    EXPECT_EQ(record->printer->headCount(), 2u);
+
+    printer.actMode = "Dual Head";
+    printer.heads[1].filament.setProductName("Other filament");
+    handler().onSettingsActivePrinterChanged(printer);
+    EXPECT_EQ(record->printer->heads[1].filament.productName(), "Other filament");
+
+    // One head less: the printer no longer has the G-code's heads and is not taken over.
+    slicer::FdmPrinter<float> oneHead = printer;
+    oneHead.heads.resize(1);
+    handler().onSettingsActivePrinterChanged(oneHead);
+    EXPECT_EQ(record->printer->heads.size(), 2u);
 }
 
 } // namespace

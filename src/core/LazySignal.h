@@ -1,11 +1,43 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 
 #include "core/Signal.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TARN_LAZY_SIGNAL_DEAD_MARK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARN_LAZY_SIGNAL_DEAD_MARK 1
+#endif
+#endif
+#ifdef TARN_LAZY_SIGNAL_DEAD_MARK
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace tarn {
+
+#ifdef TARN_LAZY_SIGNAL_DEAD_MARK
+namespace lazysignal {
+
+// Where a destroyed signal's list pointer points under the address sanitizer: memory it reports on
+// every access. A signal used after its end (by a listener that a base class's end signal reaches
+// after the derived part with this signal is gone, say) is then reported where it is used, also
+// where the object's own memory is still allocated and the pointer would otherwise read as null.
+constexpr std::size_t DeadMarkSize = 256;
+inline void* deadMark()
+{
+    alignas(std::max_align_t) static unsigned char mark[DeadMarkSize];
+    static const bool poisoned = [] {
+        ASAN_POISON_MEMORY_REGION(mark, sizeof mark);
+        return true;
+    }();
+    static_cast<void>(poisoned);
+    return mark;
+}
+
+} // namespace lazysignal
+#endif
 
 template <typename Signature>
 class LazySignal;
@@ -23,9 +55,7 @@ public:
     using Function = typename SignalType::Function;
 
     LazySignal() = default;
-    LazySignal(const LazySignal& other) : mSignal(other.mSignal ? std::make_unique<SignalType>(*other.mSignal) : nullptr)
-    {
-    }
+    LazySignal(const LazySignal& other) : mSignal(other.mSignal ? new SignalType(*other.mSignal) : nullptr) {}
     LazySignal& operator=(const LazySignal& other)
     {
         if (this == &other)
@@ -36,7 +66,16 @@ public:
             *mSignal = SignalType();
         return *this;
     }
-    ~LazySignal() = default;
+    ~LazySignal()
+    {
+        delete mSignal;
+#ifdef TARN_LAZY_SIGNAL_DEAD_MARK
+        static_assert(sizeof(SignalType) <= lazysignal::DeadMarkSize);
+        mSignal = static_cast<SignalType*>(lazysignal::deadMark());
+#else
+        mSignal = nullptr;
+#endif
+    }
 
     void connect(DelegateType&& delegate) { list().connect(std::move(delegate)); }
     template <auto Method, typename T>
@@ -77,11 +116,12 @@ private:
     SignalType& list()
     {
         if (!mSignal)
-            mSignal = std::make_unique<SignalType>();
+            mSignal = new SignalType();
         return *mSignal;
     }
 
-    std::unique_ptr<SignalType> mSignal;
+    // Made on the first connection, owned.
+    SignalType* mSignal = nullptr;
 };
 
 } // namespace tarn

@@ -1,7 +1,9 @@
 #include "app/AppTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <memory>
 #include <set>
 
 #include <QFile>
@@ -205,9 +207,11 @@ std::string readFile(const QString& path)
 bool handleQueuedEvents(QObject& receiver, int milliseconds)
 {
     for (int round = 0; round < 2; ++round) {
-        bool arrived = false;
-        QMetaObject::invokeMethod(&receiver, [&arrived] { arrived = true; }, Qt::QueuedConnection);
-        if (!waitFor([&arrived] { return arrived; }, milliseconds))
+        // Shared with the marker: one that arrives after the wait gave up writes into its own
+        // flag, not into this returned frame.
+        const auto arrived = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(&receiver, [arrived] { arrived->store(true); }, Qt::QueuedConnection);
+        if (!waitFor([&arrived] { return arrived->load(); }, milliseconds))
             return false;
     }
     return true;

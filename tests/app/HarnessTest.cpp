@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QSemaphore>
+#include <QThread>
 
 #include "app/AppTestSupport.h"
 #include "app/QTarnApplication.h"
@@ -60,6 +62,28 @@ void loadAQmlFileWithAnError()
 TEST(Harness, AQmlWarningFailsTheTest)
 {
     EXPECT_NONFATAL_FAILURE(loadAQmlFileWithAnError(), "QML warning: qrc:/harness-warning.qml:2: ReferenceError");
+}
+
+// A receiver whose thread is held up: the wait for its queued events gives up, and the markers
+// that arrive later, once the thread goes on, write nothing into the wait's returned frame (the
+// sanitizer build reports such a write).
+TEST(Harness, MarkersThatArriveAfterTheWaitGaveUpTouchNothingOfIt)
+{
+    testApplication();
+    QThread thread;
+    QObject receiver;
+    receiver.moveToThread(&thread);
+    thread.start();
+    QSemaphore release;
+    QMetaObject::invokeMethod(&receiver, [&release] { release.acquire(); }, Qt::QueuedConnection);
+    EXPECT_FALSE(handleQueuedEvents(receiver, 50)) << "the receiver's thread is held up";
+    release.release();
+    // Once the late marker has come, the thread's queue is empty again.
+    QSemaphore drained;
+    QMetaObject::invokeMethod(&receiver, [&drained] { drained.release(); }, Qt::QueuedConnection);
+    EXPECT_TRUE(drained.tryAcquire(1, 60000));
+    thread.quit();
+    EXPECT_TRUE(thread.wait(60000));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppTestSupport.h"
+#include "support/SanitizerReports.h"
 
 namespace tarn::app {
 namespace {
@@ -29,6 +31,14 @@ protected:
         ASSERT_TRUE(QDir().mkpath(temp));
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), temp);
+        // The software rasteriser stays loaded to the program's end, as in the tests' own process
+        // (AppTestMain.cpp): what it keeps for the process is then reported with its name, which
+        // the leak suppressions know, rather than from an unloaded module.
+        QStringList preload = environment.value(QStringLiteral("LD_PRELOAD")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/libGLX_mesa.so.0"})
+            if (QFileInfo::exists(QString::fromLatin1(driver)))
+                preload << QString::fromLatin1(driver);
+        environment.insert(QStringLiteral("LD_PRELOAD"), preload.join(QLatin1Char(' ')));
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
     }
@@ -103,6 +113,7 @@ TEST_F(ProgramProcess, ShowsTheWindowIgnoresInterruptsAndEndsOnTerminationWithAR
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 255);
     const std::string output = process.readAll().toStdString();
+    EXPECT_EQ(test::sanitizerReport(output), "");
     EXPECT_NE(output.find("Application version: 1.2.0.125"), std::string::npos);
     EXPECT_NE(output.find("Program execution interrupted by a termination signal"), std::string::npos) << output;
 
@@ -133,6 +144,7 @@ TEST_F(ProgramProcess, HelpAndVersionAnswerAndEnd)
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
         const std::string output = process.readAll().toStdString();
+        EXPECT_EQ(test::sanitizerReport(output), "");
         for (const std::string& text : c.says)
             EXPECT_NE(output.find(text), std::string::npos) << output;
         EXPECT_EQ(output.find("Application version"), std::string::npos) << "nothing started";
@@ -147,7 +159,9 @@ TEST_F(ProgramProcess, BelowOpenGL4EndsWithTheGraphicsRequirementMessage)
     process.setProcessEnvironment(environment);
     start();
     ASSERT_TRUE(process.waitForFinished(120000));
-    EXPECT_EQ(process.exitCode(), 1) << process.readAll().toStdString();
+    const std::string output = process.readAll().toStdString();
+    EXPECT_EQ(process.exitCode(), 1) << output;
+    EXPECT_EQ(test::sanitizerReport(output), "") << "the status is the program's own, not the sanitizer's:\n" << output;
 
     const QStringList saved = reports();
     ASSERT_EQ(saved.size(), 1);

@@ -122,7 +122,9 @@ TEST_F(ProgramSceneShownWatch, ALaterWaitReplacesAStepItsFrameHadNotRunYet)
 // items only) does not count: the step runs after a frame that came once the view took them.
 TEST_F(ProgramSceneShownWatch, AFrameThatLeftTheViewsChangesUntakenDoesNotRunTheStep)
 {
+    bool settledFirst = false;
     bool changesWaited = false;
+    bool queuedHandled = false;
     int runsAfterUntaken = -1;
     bool taken = false;
     int runsAfterTaken = -1;
@@ -133,7 +135,7 @@ TEST_F(ProgramSceneShownWatch, AFrameThatLeftTheViewsChangesUntakenDoesNotRunThe
             return !layer.hasChangesToTake() && counts.meshBuildsPending.load() == 0 && counts.passWarmUps.load() == 0
                    && counts.firstDrawsHeld.load() == 0;
         };
-        test::waitFor(settled, 60000);
+        settledFirst = test::waitFor(settled, 60000);
         // Recorded for the view; the program's window synchronises only once this thread lets it.
         test::addCube(services().designProject(), "cube", 10.0f, glm::vec3(0.0f, -20.0f, 5.0f));
         changesWaited = layer.hasChangesToTake();
@@ -144,7 +146,8 @@ TEST_F(ProgramSceneShownWatch, AFrameThatLeftTheViewsChangesUntakenDoesNotRunThe
         watch.wait(&window, &layer, [&] { ++runs; });
         emit window.afterSynchronizing();
         emit window.frameSwapped();
-        test::handleQueuedEvents(app);
+        // The count says something only once the frame's queued handling has run.
+        queuedHandled = test::handleQueuedEvents(app);
         runsAfterUntaken = runs;
         // The program's window takes the cube; then a frame of the watch's window shows it.
         taken = test::waitFor(settled, 60000);
@@ -153,7 +156,9 @@ TEST_F(ProgramSceneShownWatch, AFrameThatLeftTheViewsChangesUntakenDoesNotRunThe
         test::waitFor([&] { return runs > 0; }, 5000);
         runsAfterTaken = runs;
     });
+    ASSERT_TRUE(settledFirst) << "the view had taken every change before the cube came";
     ASSERT_TRUE(changesWaited) << "adding the cube recorded a change for the view";
+    ASSERT_TRUE(queuedHandled) << "the frame's queued handling ran before the step's count was read";
     EXPECT_EQ(runsAfterUntaken, 0) << "a frame that left the cube's change untaken did not run the step";
     EXPECT_TRUE(taken);
     EXPECT_EQ(runsAfterTaken, 1);

@@ -82,9 +82,9 @@ void SelectionHandler::watch(ProjectObject* object, bool connect)
     if (object == nullptr)
         return;
     if (connect)
-        object->deleted.connect<&SelectionHandler::onHoveredDeleted>(this);
+        object->objectDeleted.connect<&SelectionHandler::onHoveredDeleted>(this);
     else
-        object->deleted.disconnect<&SelectionHandler::onHoveredDeleted>(this);
+        object->objectDeleted.disconnect<&SelectionHandler::onHoveredDeleted>(this);
 }
 
 void SelectionHandler::leaveHovered()
@@ -140,9 +140,10 @@ void SelectionHandler::onMouseLeave()
     leaveHovered();
 }
 
-void SelectionHandler::onHoveredDeleted(_3d::Model<float>* model)
+void SelectionHandler::onHoveredDeleted(ProjectObject* object)
 {
-    if (model != nullptr && model == static_cast<_3d::Model<float>*>(mHoveredObject))
+    // Said while the object's own part is whole: nothing calls into what is left of it later.
+    if (object != nullptr && object == mHoveredObject)
         mHoveredObject = nullptr;
 }
 

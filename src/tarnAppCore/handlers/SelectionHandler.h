@@ -61,7 +61,7 @@ public:
     void onMouseHoverMove(_3d::PickEvent<float>& event);
     void onMouseHoverLeave(_3d::PickEvent<float>& event);
     void onMouseLeave();
-    void onHoveredDeleted(_3d::Model<float>* model);
+    void onHoveredDeleted(ProjectObject* object);
 
 private:
     void unsubscribe();

@@ -190,31 +190,33 @@ void TreeViewModel::subscribe(ProjectObject& object)
 {
     object.visibleChanged.connect<&TreeViewModel::onProjectObjectVisibleChanged>(this);
     object.propertyChanged.connect<&TreeViewModel::onProjectObjectPropertyChanged>(this);
-    object.deleted.connect<&TreeViewModel::onProjectObjectDeleted>(this);
+    object.objectDeleted.connect<&TreeViewModel::onProjectObjectDeleted>(this);
 }
 
 void TreeViewModel::unsubscribe(ProjectObject& object)
 {
     object.visibleChanged.disconnect<&TreeViewModel::onProjectObjectVisibleChanged>(this);
     object.propertyChanged.disconnect<&TreeViewModel::onProjectObjectPropertyChanged>(this);
-    object.deleted.disconnect<&TreeViewModel::onProjectObjectDeleted>(this);
+    object.objectDeleted.disconnect<&TreeViewModel::onProjectObjectDeleted>(this);
 }
 
-void TreeViewModel::onProjectObjectDeleted(_3d::Model<float>* model)
+void TreeViewModel::onProjectObjectDeleted(ProjectObject* object)
 {
-    // A row never outlives its object, also while the model is paused.
+    // A row never outlives its object, also while the model is paused. The object says it ends
+    // while its own part (the signals the row follows) is still whole; its base part's end comes
+    // after them.
     for (int row = 0; row < int(mItems.size()); ++row) {
         TreeViewItem* item = mItems[std::size_t(row)];
-        if (static_cast<_3d::Model<float>*>(&item->projectObject()) != model)
+        if (&item->projectObject() != object)
             continue;
         beginRemoveRows(QModelIndex(), row, row);
-        unsubscribe(item->projectObject());
+        unsubscribe(*object);
         delete item;
         mItems.erase(mItems.begin() + row);
         endRemoveRows();
         for (int later = row; later < int(mItems.size()); ++later)
             mItems[std::size_t(later)]->setIndex(index(later, 0));
-        if (model == static_cast<_3d::Model<float>*>(mProject))
+        if (object == static_cast<ProjectObject*>(mProject))
             mProject = nullptr;
         Q_EMIT itemCountChanged();
         return;

@@ -70,7 +70,8 @@ public:
     void onProjectNameChanged(const std::string& name);
     void onProjectObjectPropertyChanged(ProjectObject* object, ProjectObjectProperty property);
     void onProjectObjectVisibleChanged(_3d::Model<float>* model);
-    void onProjectObjectDeleted(_3d::Model<float>* model);
+    // The object's end, said while its own part is still whole (ProjectObject::objectDeleted).
+    void onProjectObjectDeleted(ProjectObject* object);
     void onUpdateProjectObjectColorRequest(ProjectObject* object);
     void onObjectColorDisplayModeChanged(ObjectColorDisplayMode mode);
     void updateObjectsColor(const ProjectObjectSet& objects, const QColor& colour);

@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include "ImportersTestSupport.h"
+#include "support/SanitizerReports.h"
 
 namespace tarn::test {
 namespace {
@@ -22,6 +23,8 @@ ToolRun runTool(const QStringList& arguments)
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = process.readAllStandardOutput().toStdString();
     run.err = process.readAllStandardError().toStdString();
+    // A refusal's status is the sanitizer's status too: only its output tells them apart.
+    EXPECT_EQ(sanitizerReport(run.err), "");
     return run;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,79 @@ TEST_F(TreeViewModelTest, APausedModelRebuildsOnceOnResume)
     EXPECT_EQ(model.itemCount(), 2);
     EXPECT_EQ(model.findByPtr(first)->index().row(), 1);
     model.onRequestPause(false, false);
+}
+
+// However an object ends while the model is paused (deleted alone, with its parent, with its page
+// cleared, or as the G-code page's tray when the page lets go of its printers), its row and the
+// model's connections go while the object's own part is whole: once its base part says it ends
+// (the scene model's deleted signal, after the derived members are gone), no row holds it.
+TEST_F(TreeViewModelTest, AnObjectThatEndsWhilePausedLeavesTheModelBeforeItsMembersGo)
+{
+    struct Ending {
+        const char* how;
+        PageType::Type page;
+        std::function<std::vector<ProjectObject*>(ApplicationServices&)> make;
+        std::function<void(ApplicationServices&, const std::vector<ProjectObject*>&)> end;
+    };
+    const std::vector<Ending> endings = {
+        {"deleted alone", PageType::Design,
+         [](ApplicationServices& s) { return std::vector<ProjectObject*>{treeObject("Alone", &s.designProject())}; },
+         [](ApplicationServices&, const std::vector<ProjectObject*>& made) { delete made.front(); }},
+        {"with its parent", PageType::Design,
+         [](ApplicationServices& s) {
+             ProjectObject* group = treeObject("Group", &s.designProject(), ProjectObjectType::Group);
+             return std::vector<ProjectObject*>{group, treeObject("Member", group)};
+         },
+         [](ApplicationServices&, const std::vector<ProjectObject*>& made) { delete made.front(); }},
+        {"with its page cleared", PageType::Prepare,
+         [](ApplicationServices& s) {
+             PrinterObject* tray = s.prepareProject().createNewTray(false, false, false);
+             return std::vector<ProjectObject*>{tray, treeObject("On tray", tray)};
+         },
+         [](ApplicationServices& s, const std::vector<ProjectObject*>&) { s.prepareProject().clear(); }},
+        {"as the G-code page's tray", PageType::GCode,
+         [](ApplicationServices& s) {
+             s.prepareProject().createNewTray(false, false, false);
+             s.gcodeProject().syncPrinters();
+             std::vector<ProjectObject*> made;
+             for (ProjectObject* printer : s.gcodeProject().objectsOfType(ProjectObjectType::Printer, false))
+                 made.push_back(printer);
+             return made;
+         },
+         [](ApplicationServices& s, const std::vector<ProjectObject*>&) { s.gcodeProject().clear(); }},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.how);
+        show(ending.page);
+        const std::vector<ProjectObject*> made = ending.make(services);
+        ASSERT_FALSE(made.empty());
+        turnEventLoop();
+        std::vector<bool> heldAtBaseEnd;
+        for (ProjectObject* object : made) {
+            // Called before any handler of the model's on this signal (the rebuild below connects
+            // the model again, after it).
+            object->deleted.connect([this, &heldAtBaseEnd](_3d::Model<float>* base) {
+                bool held = false;
+                for (const TreeViewItem* item : model.items())
+                    held = held || static_cast<const _3d::Model<float>*>(&item->projectObject()) == base;
+                heldAtBaseEnd.push_back(held);
+            });
+        }
+        model.onRequestPause(true, false);
+        model.onRequestPause(false, true);
+        for (ProjectObject* object : made)
+            EXPECT_NE(model.findByPtr(object), nullptr) << object->name() << " has its row";
+        const int rowsBefore = model.itemCount();
+        model.onRequestPause(true, false);
+        ending.end(services, made);
+        EXPECT_EQ(heldAtBaseEnd, std::vector<bool>(made.size(), false));
+        EXPECT_EQ(model.itemCount(), rowsBefore - int(made.size())) << "the rows went with their objects";
+        model.onRequestPause(false, true);
+        EXPECT_EQ(model.itemCount(), rowsBefore - int(made.size()));
+        ASSERT_NE(model.project(), nullptr);
+        services.prepareProject().clear();
+        services.designProject().clear();
+    }
 }
 
 TEST_F(TreeViewModelTest, ClickSelection)

@@ -258,9 +258,13 @@ bool ProjectSelectionHandler::canObjectReceivePaste(const ProjectBase& project, 
 
 ProjectObject* ProjectSelectionHandler::pasteTargetFor(const ProjectBase& project, ProjectObject* object) const
 {
-    for (ProjectObject* at = object; at != nullptr; at = at->parent())
+    for (ProjectObject* at = object; at != nullptr; at = at->parent()) {
         if (canObjectReceivePaste(project, at))
             return at;
+        // The page's own project is the last place a paste of the page goes.
+        if (at == &project)
+            break;
+    }
     return nullptr;
 }
 

@@ -173,51 +173,128 @@ TEST(KeyboardHandler, FiresTheFactoryActionsOncePerPress)
 }
 
 // Where the keyboard is decides what fires: another control of the window takes the window's
-// commands but not the control's own keys; a text field whose values are undo steps takes undo and
-// redo only, every other key (digits, Delete, Control+A) being its typing.
+// commands but not the control's own keys; a text field takes the commands it has no use for (new,
+// open, save, import, export) and leaves itself first, every other key (digits, Delete, Home,
+// Control+A, C, V, X) being its typing; one whose values are undo steps takes undo and redo too; a
+// popup's field takes nothing.
 TEST(KeyboardHandler, TheFocusedControlDecidesWhichActionsFire)
 {
     KeyboardHandler handler;
     handler.setSettings(factorySettings());
     Fired fired;
     fired.watch(handler);
+    // What happened, in order: "leave" for the field's end, else the action fired.
+    std::vector<std::string> events;
+    struct Recorder {
+        std::vector<std::string>* events;
+        void leave() { events->push_back("leave"); }
+    } recorder{&events};
+    handler.leavingField.connect<&Recorder::leave>(&recorder);
     using T = TarnActionType;
     struct Press {
         int key;
         Qt::KeyboardModifiers modifiers;
         T action;
     };
-    const std::vector<Press> presses = {{Qt::Key_Z, Qt::ControlModifier, T::Undo},
-                                        {Qt::Key_Y, Qt::ControlModifier, T::Redo},
-                                        {Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier, T::Redo},
+    const Qt::KeyboardModifiers control = Qt::ControlModifier;
+    const std::vector<Press> presses = {{Qt::Key_Z, control, T::Undo},
+                                        {Qt::Key_Y, control, T::Redo},
+                                        {Qt::Key_Z, Qt::ShiftModifier | control, T::Redo},
                                         {Qt::Key_Delete, Qt::NoModifier, T::Delete},
-                                        {Qt::Key_A, Qt::ControlModifier, T::SelectAll},
+                                        {Qt::Key_A, control, T::SelectAll},
+                                        {Qt::Key_C, control, T::Copy},
+                                        {Qt::Key_V, control, T::Paste},
+                                        {Qt::Key_X, control, T::Cut},
+                                        {Qt::Key_Home, Qt::NoModifier, T::HomeTo},
                                         {Qt::Key_2, Qt::NoModifier, T::SelectPreparePage},
-                                        {Qt::Key_Return, Qt::NoModifier, T::ApplyActiveTool}};
+                                        {Qt::Key_Return, Qt::NoModifier, T::ApplyActiveTool},
+                                        {Qt::Key_N, control, T::NewProject},
+                                        {Qt::Key_O, control, T::OpenProject},
+                                        {Qt::Key_S, control, T::SaveProject},
+                                        {Qt::Key_S, control | Qt::AltModifier, T::SaveProjectAs},
+                                        {Qt::Key_I, Qt::AltModifier, T::ImportModel},
+                                        {Qt::Key_E, Qt::AltModifier, T::ExportModel}};
+    const std::set<T> files = {T::NewProject,    T::OpenProject, T::SaveProject,
+                               T::SaveProjectAs, T::ImportModel, T::ExportModel};
+    std::set<T> everyWindowCommand = files;
+    for (const Press& each : presses)
+        if (each.action != T::ApplyActiveTool)
+            everyWindowCommand.insert(each.action);
+    std::set<T> filesAndUndo = files;
+    filesAndUndo.insert({T::Undo, T::Redo});
     struct Focus {
         const char* where;
         bool window;
+        bool textField;
         bool undoField;
         // The actions that fire there.
         std::set<T> fire;
+        // Whether a field is left before each of them.
+        bool leaves;
     };
     const std::vector<Focus> places = {
-        {"another control", true, false, {T::Undo, T::Redo, T::Delete, T::SelectAll, T::SelectPreparePage}},
-        {"a field whose values are undo steps", false, true, {T::Undo, T::Redo}},
-        {"a field of its own typing", false, false, {}},
+        {"another control", true, false, false, everyWindowCommand, false},
+        {"a field whose values are undo steps", false, true, true, filesAndUndo, true},
+        {"a field of its own typing", false, true, false, files, true},
+        {"a popup's field", false, false, false, {}, false},
     };
     handler.setFocus(false);
     for (const Focus& place : places) {
         handler.setWindowFocus(place.window);
+        handler.setTextFieldFocus(place.textField);
         handler.setUndoFieldFocus(place.undoField);
         for (const Press& each : presses) {
             fired.counts.clear();
+            events.clear();
             const bool accepted = press(handler, each.key, each.modifiers);
             handler.releaseAllPressedKeys();
             const bool fires = place.fire.count(each.action) != 0;
-            EXPECT_EQ(accepted, fires) << place.where << ": " << TarnActionTypeToString(each.action);
-            EXPECT_EQ(fired.total(), fires ? 1 : 0) << place.where << ": " << TarnActionTypeToString(each.action);
+            const std::string what = std::string(place.where) + ": " + TarnActionTypeToString(each.action);
+            EXPECT_EQ(accepted, fires) << what;
+            EXPECT_EQ(fired.total(), fires ? 1 : 0) << what;
+            EXPECT_EQ(events, fires && place.leaves ? std::vector<std::string>{"leave"} : std::vector<std::string>{})
+                << what;
         }
+    }
+}
+
+// A file command bound to keys that a text field uses (a plain letter, Shift and a letter, an
+// editing combination, a word move) leaves them to the field; its other keys still fire from it.
+TEST(KeyboardHandler, AFileCommandLeavesAFieldTheKeysTheFieldUses)
+{
+    using T = TarnActionType;
+    struct Press {
+        const char* name;
+        int key;
+        std::uint32_t modifiers;
+        bool fires;
+    };
+    const std::uint32_t control = Qt::ControlModifier;
+    const std::vector<Press> presses = {{"S", Qt::Key_S, 0, false},
+                                        {"Shift+S", Qt::Key_S, Qt::ShiftModifier, false},
+                                        {"Control+C", Qt::Key_C, control, false},
+                                        {"Control+Shift+Z", Qt::Key_Z, control | Qt::ShiftModifier, false},
+                                        {"Control+Left", Qt::Key_Left, control, false},
+                                        {"Control+Shift+End", Qt::Key_End, control | Qt::ShiftModifier, false},
+                                        {"Control+F5", Qt::Key_F5, control, true},
+                                        {"Control+Alt+C", Qt::Key_C, control | Qt::AltModifier, true},
+                                        {"Alt+Q", Qt::Key_Q, Qt::AltModifier, true}};
+    std::vector<TarnKeyboardKey> keys;
+    for (const Press& each : presses)
+        keys.push_back(keyOf(each.key, each.modifiers));
+    KeyboardSettings settings;
+    settings.settings.push_back(actionOf(T::SaveProject, keys));
+    KeyboardHandler handler;
+    handler.setSettings(settings);
+    Fired fired;
+    fired.watch(handler);
+    handler.setFocus(false);
+    handler.setTextFieldFocus(true);
+    for (const Press& each : presses) {
+        fired.counts.clear();
+        EXPECT_EQ(press(handler, each.key, Qt::KeyboardModifiers(int(each.modifiers))), each.fires) << each.name;
+        handler.releaseAllPressedKeys();
+        EXPECT_EQ(fired[T::SaveProject], each.fires ? 1 : 0) << each.name;
     }
 }
 

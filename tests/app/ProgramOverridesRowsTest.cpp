@@ -83,16 +83,23 @@ TEST_F(ProgramOverridesRows, AClosedCategoryOrOneOnAnotherTabMakesNoRowsAndOpeni
     ASSERT_GT(all.size(), 10u) << "The editor shows too few categories over its tabs";
     EXPECT_EQ(rowsOfHiddenCategories(), 0) << "Closed categories and those of other tabs made binding rows";
 
-    // A closed category of the chosen tab that lists rows opens with its rows shown.
+    // A closed category of the chosen tab that lists rows opens with its rows shown. The shared
+    // program keeps the categories an earlier test opened: one of them is closed first.
     QQuickItem* chosen = nullptr;
     for (QQuickItem* category : all)
-        if (category->isVisible() && !isOpen(category) && listedRows(category) > 0) {
+        if (category->isVisible() && listedRows(category) > 0 && (chosen == nullptr || !isOpen(category))) {
             chosen = category;
-            break;
+            if (!isOpen(category))
+                break;
         }
-    ASSERT_NE(chosen, nullptr) << "No closed category with rows on the Default tab";
+    ASSERT_NE(chosen, nullptr) << "No category with rows on the Default tab";
     const QString title = chosen->objectName() + QStringLiteral("_title");
     QQuickItem* titleItem = below(chosen, title);
+    if (isOpen(chosen)) {
+        ASSERT_TRUE(test::windowtest::clickVisible(scene(), titleItem, title));
+        ASSERT_TRUE(waitUntil([&] { return !isOpen(chosen) && madeRows(chosen) == 0; }, 10000))
+            << "The closed category kept " << madeRows(chosen) << " rows";
+    }
     ASSERT_TRUE(test::windowtest::clickVisible(scene(), titleItem, title));
     EXPECT_TRUE(waitUntil([&] { return isOpen(chosen) && madeRows(chosen) == listedRows(chosen); }, 10000))
         << "The opened category " << chosen->objectName().toStdString() << " made " << madeRows(chosen)

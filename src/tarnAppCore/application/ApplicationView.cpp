@@ -796,9 +796,11 @@ void ApplicationView::onFocusObjectChanged(QObject* object)
     const auto* item = qobject_cast<const QQuickItem*>(object);
     const bool mainWindow = item != nullptr && inMainWindow(item, contentItem());
     const bool window = !view && (object == this || (mainWindow && !editsText(*item)));
-    const bool undoField = !view && mainWindow && editsText(*item) && fieldsAreUndone(item);
+    const bool textField = !view && mainWindow && editsText(*item);
+    const bool undoField = textField && fieldsAreUndone(item);
     Q_EMIT onFocusChanged(view);
     Q_EMIT onWindowFocusChanged(window);
+    Q_EMIT onTextFieldFocusChanged(textField);
     Q_EMIT onUndoFieldFocusChanged(undoField);
 }
 

@@ -145,6 +145,9 @@ Q_SIGNALS:
     // The keyboard is with a control of the main window that edits no text (not the 3D view, not
     // a popup): the window's own shortcuts still act.
     void onWindowFocusChanged(bool hasFocus);
+    // The keyboard is with a text field of the main window (not a popup's): the window's commands
+    // that a field has no use for still act.
+    void onTextFieldFocusChanged(bool hasFocus);
     // The keyboard is with a text field of the main window inside an item whose fields are undone
     // by the window (FieldsAreUndoneProperty): the window's undo and redo still act.
     void onUndoFieldFocusChanged(bool hasFocus);

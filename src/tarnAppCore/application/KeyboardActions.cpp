@@ -80,16 +80,22 @@ void wireAll(TarnApplication& app, KeyboardHandler& keyboard, AppFileOperations*
 
 } // namespace
 
+// A command fired from a text field finds the field's value taken or refused: the field lets go
+// of the keyboard first, as on a press outside it.
 void TarnApplication::connectKeyboardActions()
 {
-    if (mKeyboardHandler != nullptr)
-        wireAll(*this, *mKeyboardHandler, mFileOperations, mMessagePopup, mTaskManager, mQmlModels, true);
+    if (mKeyboardHandler == nullptr)
+        return;
+    wireAll(*this, *mKeyboardHandler, mFileOperations, mMessagePopup, mTaskManager, mQmlModels, true);
+    mKeyboardHandler->leavingField.connect<&TarnApplication::focusScene>(this);
 }
 
 void TarnApplication::disconnectKeyboardActions()
 {
-    if (mKeyboardHandler != nullptr)
-        wireAll(*this, *mKeyboardHandler, mFileOperations, mMessagePopup, mTaskManager, mQmlModels, false);
+    if (mKeyboardHandler == nullptr)
+        return;
+    wireAll(*this, *mKeyboardHandler, mFileOperations, mMessagePopup, mTaskManager, mQmlModels, false);
+    mKeyboardHandler->leavingField.disconnect<&TarnApplication::focusScene>(this);
 }
 
 } // namespace tarn::app

@@ -635,6 +635,8 @@ void TarnApplication::connectSignals()
                  << connect(mView, &ApplicationView::onFocusChanged, this, &TarnApplication::onFocusChanged)
                  << connect(mView, &ApplicationView::onWindowFocusChanged, this,
                             [this](bool hasFocus) { mKeyboardHandler->setWindowFocus(hasFocus); })
+                 << connect(mView, &ApplicationView::onTextFieldFocusChanged, this,
+                            [this](bool hasFocus) { mKeyboardHandler->setTextFieldFocus(hasFocus); })
                  << connect(mView, &ApplicationView::onUndoFieldFocusChanged, this,
                             [this](bool hasFocus) { mKeyboardHandler->setUndoFieldFocus(hasFocus); })
                  << connect(&mServices->undoEngine(), &UndoEngine::canUndoChanged, this,

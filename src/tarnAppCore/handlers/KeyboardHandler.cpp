@@ -21,6 +21,43 @@ bool holdsKey(const TarnAction& action, const TarnKeyboardKey& key)
     return std::find(action.keys.begin(), action.keys.end(), key) != action.keys.end();
 }
 
+// Whether a text field uses the key combination: every key without Control, Alt or Meta (typing,
+// moving, deleting), the moving and deleting keys with any of them (word moves, selections), and
+// Control (Shift too) with the letters of the editing commands: select all, copy, cut, paste,
+// undo, redo and deleting to the line's end. A command bound to one of them never takes it from
+// the field.
+bool fieldUsesKeys(std::uint64_t code)
+{
+    const TarnKeyboardKey combination{code};
+    const std::uint32_t modifiers = combination.modifiers();
+    if ((modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0)
+        return true;
+    switch (combination.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Insert:
+        return true;
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_K:
+    case Qt::Key_V:
+    case Qt::Key_X:
+    case Qt::Key_Y:
+    case Qt::Key_Z:
+        return (modifiers & (Qt::AltModifier | Qt::MetaModifier)) == 0;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 KeyboardHandler::KeyboardHandler() : mSignals(std::vector<ActionSignal>(SignalCount)) {}
@@ -176,18 +213,22 @@ bool KeyboardHandler::handleKeyEvent(TarnActionEventType type, std::uint64_t cod
     if (found == map.end())
         return false;
     const TarnActionType action = found->second;
-    if (!mFocus && !(mWindowFocus && isWindowAction(action)) && !(mUndoFieldFocus && isUndoAction(action)))
+    const bool fromField = !mFocus && !(mWindowFocus && isWindowAction(action));
+    if (fromField && !(mTextFieldFocus && isFieldCommand(action) && !fieldUsesKeys(code))
+        && !(mUndoFieldFocus && isUndoAction(action)))
         return false;
     if (event != nullptr)
         event->accept();
-    getSignal(found->second)();
+    if (fromField)
+        leavingField();
+    getSignal(action)();
     return true;
 }
 
 void KeyboardHandler::onKeyPressEvent(QKeyEvent* event)
 {
-    if (event == nullptr || (!mFocus && !mWindowFocus && !mUndoFieldFocus) || event->key() == Qt::Key_unknown
-        || event->isAutoRepeat())
+    if (event == nullptr || (!mFocus && !mWindowFocus && !mTextFieldFocus && !mUndoFieldFocus)
+        || event->key() == Qt::Key_unknown || event->isAutoRepeat())
         return;
     const auto key = static_cast<Qt::Key>(event->key());
     std::uint32_t lookedUp = 0;
@@ -231,6 +272,11 @@ void KeyboardHandler::setWindowFocus(bool focus)
     mWindowFocus = focus;
 }
 
+void KeyboardHandler::setTextFieldFocus(bool focus)
+{
+    mTextFieldFocus = focus;
+}
+
 void KeyboardHandler::setUndoFieldFocus(bool focus)
 {
     mUndoFieldFocus = focus;
@@ -239,6 +285,21 @@ void KeyboardHandler::setUndoFieldFocus(bool focus)
 bool KeyboardHandler::isUndoAction(TarnActionType type)
 {
     return type == TarnActionType::Undo || type == TarnActionType::Redo;
+}
+
+bool KeyboardHandler::isFieldCommand(TarnActionType type)
+{
+    switch (type) {
+    case TarnActionType::NewProject:
+    case TarnActionType::OpenProject:
+    case TarnActionType::SaveProject:
+    case TarnActionType::SaveProjectAs:
+    case TarnActionType::ImportModel:
+    case TarnActionType::ExportModel:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool KeyboardHandler::isWindowAction(TarnActionType type)

@@ -20,10 +20,13 @@ namespace tarn::app {
 // commands connect to. Key events count while the 3D view has the keyboard focus; while another
 // control of the window has it (one that edits no text, outside any popup) the window's own
 // commands still fire (isWindowAction), so that undo, saving or framing need no click in the view
-// first; while a text field whose values are undo steps of the window has it, undo and redo fire
-// (isUndoAction) and every other key is the field's. A press that fires an action is accepted and
-// does not reach the user interface. The held modifiers and the focus flag are also the modifier
-// state of mouse gestures. GUI thread.
+// first; while a text field of the window has it, the commands that a text field has no use for
+// fire (isFieldCommand: new, open, save, import, export) on keys the field does not use, in a
+// field whose values are undo steps of the window undo and redo as well (isUndoAction), and every
+// other key is the field's. An action that fires from a text field first ends the field's editing
+// (leavingField), so that the field takes or refuses what was typed before the command acts. A
+// press that fires an action is accepted and does not reach the user interface. The held modifiers
+// and the focus flag are also the modifier state of mouse gestures. GUI thread.
 class KeyboardHandler {
 public:
     using ActionSignal = Signal<void()>;
@@ -60,6 +63,9 @@ public:
     void resetAllActionsToDefault();
     // After every edit of the bindings, so that whatever shows them reads them again.
     Signal<void()> bindingsChanged;
+    // Before an action fires from a text field: the window ends the field's editing, as a press
+    // outside it does.
+    Signal<void()> leavingField;
 
     void onKeyPressEvent(QKeyEvent* event);
     void onKeyReleaseEvent(QKeyEvent* event);
@@ -67,6 +73,8 @@ public:
     void setFocus(bool focus);
     // Another control of the window than the 3D view has the keyboard and edits no text.
     void setWindowFocus(bool focus);
+    // A text field of the window (outside any popup) has the keyboard.
+    void setTextFieldFocus(bool focus);
     // A text field of the window has the keyboard whose values are undo steps of the window.
     void setUndoFieldFocus(bool focus);
     // The actions that fire wherever the window's keyboard is: every command but those of the
@@ -75,6 +83,11 @@ public:
     static bool isWindowAction(TarnActionType type);
     // The actions that fire in a text field whose values are undo steps: undo and redo.
     static bool isUndoAction(TarnActionType type);
+    // The window's commands that fire in any text field of the window: new, open, save, save as,
+    // import and export, each on the keys bound to it that the field does not use (only those with
+    // Control, Alt or Meta that no field edits with: a command bound to Control+C, Control+Left or
+    // a plain letter leaves the field its key).
+    static bool isFieldCommand(TarnActionType type);
     // Releases every held key, oldest first (release bindings fire), then forgets the modifiers:
     // whatever opens something modal calls it first, as the window then misses the releases.
     void releaseAllPressedKeys();
@@ -98,8 +111,9 @@ public:
     void addKeyToKeyBuffer(Qt::Key key);
     void removeKeyFromKeyBuffer(Qt::Key key);
     // Looks the code up in the map of the event type; when found and the focus lets it fire (the
-    // view's focus: any action; another control's: a window action; an undoing text field's: undo
-    // and redo), accepts the event (when given) and fires the action. Whether it fired.
+    // view's focus: any action; another control's: a window action; a text field's: a field
+    // command, and in an undoing field undo and redo), accepts the event (when given) and fires the
+    // action, from a text field after leavingField. Whether it fired.
     bool handleKeyEvent(TarnActionEventType type, std::uint64_t code, QKeyEvent* event);
 
 private:
@@ -109,6 +123,7 @@ private:
     std::uint32_t mKeyModFlags = 0;
     bool mFocus = true;
     bool mWindowFocus = false;
+    bool mTextFieldFocus = false;
     bool mUndoFieldFocus = false;
     ActionMap mKeyPressActionMap;
     ActionMap mKeyReleaseActionMap;

@@ -371,8 +371,8 @@ void ProjectOperations::pasteSelectedFromClipboard()
         target = mApplication.prepareProject().defaultPrinter();
     else if (active->projectType() == 0)
         target = active;
-    if (target != nullptr && mApplication.selectionHandler().canObjectReceivePaste(*active, target))
-        pasteFromClipboard(target);
+    if (ProjectObject* receiver = mApplication.selectionHandler().pasteTargetFor(*active, target))
+        pasteFromClipboard(receiver);
 }
 
 void ProjectOperations::pasteFromClipboard(ProjectObject* target)

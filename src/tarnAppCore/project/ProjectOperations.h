@@ -33,6 +33,9 @@ public:
     void removeObjects(const ProjectObjectSet& objects);
     void copySelectedToClipBoard();
     void cutSelectedToClipBoard();
+    // Pastes onto the first selected top-level object (nothing selected: the default tray on the
+    // prepare page, the project on the design page), or onto the nearest of its ancestors that
+    // can take the clipboard's objects where it cannot (a model's tray): a copy beside the model.
     void pasteSelectedFromClipboard();
     void pasteFromClipboard(ProjectObject* target);
     // Places imported models as one step "Imported model", asking whether several become a group.

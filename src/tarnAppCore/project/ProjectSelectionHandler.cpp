@@ -256,6 +256,18 @@ bool ProjectSelectionHandler::canObjectReceivePaste(const ProjectBase& project, 
     return std::uint64_t(target->objectType()) < 32;
 }
 
+ProjectObject* ProjectSelectionHandler::pasteTargetFor(const ProjectBase& project, ProjectObject* object) const
+{
+    for (ProjectObject* at = object; at != nullptr; at = at->parent()) {
+        if (canObjectReceivePaste(project, at))
+            return at;
+        // The page's own project is the last place a paste of the page goes.
+        if (at == &project)
+            break;
+    }
+    return nullptr;
+}
+
 bool ProjectSelectionHandler::hasAnyExportableMeshes(const ProjectObject& root)
 {
     return !root.for_each_while([](ProjectObject* object) {

@@ -35,6 +35,10 @@ public:
     bool isSelectionExportable(const ProjectObjectSet& objects) const;
     bool isSelectionDraggable(const ProjectObjectSet& objects) const;
     bool canObjectReceivePaste(const ProjectBase& project, const ProjectObject* target) const;
+    // Where a paste meant for the object goes: the object itself when it can receive the
+    // clipboard's objects, else the nearest of its ancestors that can (a model's tray, a member's
+    // group), so that a paste with a model selected puts the copy beside it; null when none can.
+    ProjectObject* pasteTargetFor(const ProjectBase& project, ProjectObject* object) const;
     static bool hasAnyExportableMeshes(const ProjectObject& root);
     static bool hasAnyExportableGCodes(const ProjectObject& root);
 

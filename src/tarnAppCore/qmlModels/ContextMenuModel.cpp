@@ -169,7 +169,7 @@ void ContextMenuModel::updateItems(ProjectObject& target)
             item->setEnabled(deletable && copyable);
             continue;
         case Action::ContextMenuActionType_Paste:
-            item->setEnabled(project != nullptr && handler.canObjectReceivePaste(*project, &target));
+            item->setEnabled(project != nullptr && handler.pasteTargetFor(*project, &target) != nullptr);
             continue;
         case Action::ContextMenuActionType_Delete:
             item->setEnabled(deletable);
@@ -324,8 +324,11 @@ void ContextMenuModel::onCopySelected()
 
 void ContextMenuModel::onPasteFromClipBoard()
 {
+    ProjectBase* project = mServices.project();
+    ProjectObject* receiver =
+        project != nullptr ? mServices.selectionHandler().pasteTargetFor(*project, mTarget.get()) : nullptr;
     mServices.emitTreeViewRequestPause(true);
-    mServices.projectOperations().pasteFromClipboard(mTarget.get());
+    mServices.projectOperations().pasteFromClipboard(receiver);
     mServices.emitTreeViewRequestPause(false);
     setShowContextMenu(false);
 }

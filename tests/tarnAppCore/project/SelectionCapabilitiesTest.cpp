@@ -122,24 +122,36 @@ TEST_F(SelectionCapabilities, PasteTargets)
     services.projectOperations().copySelectedToClipBoard();
     ProjectObjectReference* copy = plain->clone();
     copy->setParent(&defaultTray());
+    ProjectObjectReference* removed = app::ManuHelper::asReference(prepare.createReferenceTo(*single, &defaultTray()));
+    removed->setRemovedFlag(true);
+    // Where a paste meant for the target goes: the target, else its nearest ancestor that takes
+    // the clipboard's objects (the tray of a model), never above the page.
     struct Case {
         const char* what;
         ProjectObject* target;
         bool expected;
+        ProjectObject* receiver;
     } cases[] = {
-        {"the tray", &defaultTray(), true},
-        {"the page, with references held", &prepare, false},
-        {"a group reference, with references held", groupReference, false},
-        {"a plain reference of the design page", plain, false},
-        {"a manual copy", copy, true},
-        {"a member of a reference tree", onlyReferenceOn(defaultTray(), *a), false},
+        {"the tray", &defaultTray(), true, &defaultTray()},
+        {"the page, with references held", &prepare, false, nullptr},
+        {"a group reference, with references held", groupReference, false, &defaultTray()},
+        {"a plain reference of the design page", plain, false, &defaultTray()},
+        {"a removed reference", removed, false, &defaultTray()},
+        {"a manual copy", copy, true, copy},
+        {"a member of a reference tree", onlyReferenceOn(defaultTray(), *a), false, &defaultTray()},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(handler.canObjectReceivePaste(prepare, c.target), c.expected) << c.what;
+        EXPECT_EQ(handler.pasteTargetFor(prepare, c.target), c.receiver) << c.what;
+    }
 
     prepare.setSelectedObject(&defaultTray());
     services.projectOperations().copySelectedToClipBoard();
     EXPECT_TRUE(handler.canObjectReceivePaste(prepare, &prepare));
+    // A copied tray meant for a model goes to the model's tray (which takes the tray's contents).
+    EXPECT_EQ(handler.pasteTargetFor(prepare, plain), &defaultTray());
+    EXPECT_EQ(handler.pasteTargetFor(prepare, &prepare), &prepare);
+    EXPECT_EQ(handler.pasteTargetFor(prepare, nullptr), nullptr);
 }
 
 TEST_F(SelectionCapabilities, UpdateAnnouncesOnlyChangesUnlessForced)

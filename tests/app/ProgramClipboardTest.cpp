@@ -1,0 +1,240 @@
+// Copy, cut and paste as a person uses them on the Prepare page: a model selected by a click on its
+// tree row is copied by Control+C and Control+V onto its tray; the tree row's menu copies, offers
+// Paste afterwards and pastes; Cut and Paste move a model. On the G-code page, whose trays cannot
+// be copied, the menu offers none of the three and the keys change nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/AppTestSupport.h"
+#include "app/DialogWindowSupport.h"
+#include "app/ProgramWindowFixture.h"
+#include "app/WindowTestSupport.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/TarnApplication.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/ClipBoard.h"
+#include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/ContextMenuItem.h"
+#include "tarnAppCore/qmlModels/ContextMenuModel.h"
+#include "tarnAppCore/qmlModels/ObjectContextModels.h"
+#include "tarnAppCore/qmlModels/TreeViewItem.h"
+#include "tarnAppCore/qmlModels/TreeViewModel.h"
+#include "tarnAppCore/trays/PrinterObject.h"
+
+namespace tarn::app::clipboardwindow {
+namespace {
+
+using test::windowtest::waitFrames;
+using test::windowtest::waitUntil;
+
+class ProgramClipboard : public test::ProgramWindowTest {
+protected:
+    // The shown row of the object in the project tree (copies share their names: the row is found
+    // by the tree item it shows); null when none shows.
+    QQuickItem* rowOf(const ProjectObject& object)
+    {
+        TreeViewModel* tree = app().qmlModels().treeViewModel();
+        TreeViewItem* item = tree != nullptr ? tree->findByPtr(&object) : nullptr;
+        if (item == nullptr)
+            return nullptr;
+        std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* at) -> QQuickItem* {
+            if (!at->isVisible())
+                return nullptr;
+            if (at->objectName().startsWith(QLatin1String("projectTreeView."))
+                && at->property("item").value<QObject*>() == item && at->height() > 0)
+                return at;
+            for (QQuickItem* child : at->childItems())
+                if (QQuickItem* found = find(child))
+                    return found;
+            return nullptr;
+        };
+        return find(view().contentItem());
+    }
+    ContextMenuModel& menu() { return app().qmlModels().objectContextModels()->contextMenu(); }
+    PrepareProject& prepare() { return services().prepareProject(); }
+    PrinterObject* tray() { return prepare().defaultPrinter(); }
+    // The models on the default tray a person sees: its references without the removed flag that
+    // are no members of a referenced group (a paste onto a copy groups the two).
+    std::vector<ProjectObject*> modelsOnTray()
+    {
+        std::vector<ProjectObject*> models;
+        if (tray() != nullptr)
+            tray()->for_each([&](ProjectObject* object) {
+                if (object->objectType() == ProjectObjectType::Reference && !object->hasRemovedFlag()
+                    && object->parent() != nullptr && object->parent()->objectType() != ProjectObjectType::Reference)
+                    models.push_back(object);
+            });
+        return models;
+    }
+    bool clickRow(const ProjectObject& object, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QQuickItem* row = nullptr;
+        if (!waitUntil([&] { return (row = rowOf(object)) != nullptr; }, 10000)) {
+            ADD_FAILURE() << "no tree row of " << object.name();
+            return false;
+        }
+        const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+        QTest::mouseClick(&view(), button, Qt::NoModifier, centre.toPoint());
+        waitFrames(scene());
+        return true;
+    }
+    // The tree row's menu, opened by a right click; whether it shows, faded in.
+    bool openRowMenu(const ProjectObject& object)
+    {
+        if (!clickRow(object, Qt::RightButton) || !waitUntil([&] { return menu().showContextMenu(); }, 10000))
+            return false;
+        return waitUntil([&] {
+            QQuickItem* panel = test::windowtest::visibleItem(view().contentItem(), QStringLiteral("contextMenuPanel"));
+            return panel != nullptr && panel->opacity() == 1.0;
+        }, 5000);
+    }
+    void closeMenu()
+    {
+        if (menu().showContextMenu())
+            QTest::keyClick(&view(), Qt::Key_Escape);
+        waitUntil([&] { return !menu().showContextMenu(); }, 10000);
+        waitFrames(scene());
+    }
+    // Whether the open menu offers the command: its row shows and is enabled.
+    bool offers(const char* command)
+    {
+        ContextMenuItem* entry = nullptr;
+        for (int row = 0; row < menu().rowCount(); ++row) {
+            auto* item = qobject_cast<ContextMenuItem*>(
+                menu().data(menu().index(row), ContextMenuModel::ContextMenuItemRole).value<QObject*>());
+            if (item != nullptr && item->text() == QLatin1String(command))
+                entry = item;
+        }
+        const QString row = QStringLiteral("contextMenuRow.") + QLatin1String(command);
+        return entry != nullptr && entry->enabled() && entry->visible() && windowtest::itemVisible(view(), row);
+    }
+    // Clicks the command in the open menu; whether the menu closed after it.
+    bool choose(const char* command)
+    {
+        const QString row = QStringLiteral("contextMenuRow.") + QLatin1String(command);
+        if (!test::windowtest::clickWhenSettled(scene(), row))
+            return false;
+        const bool closed = waitUntil([&] { return !menu().showContextMenu(); }, 10000);
+        waitFrames(scene());
+        return closed;
+    }
+    void screenshot(const std::string& name) { test::windowtest::saveScreenshot(scene(), "clipboard", name); }
+
+    // A box imported and the Prepare page shown with its one model on the tray, the import's tool
+    // closed; whether it shows so.
+    bool boxOnPreparePage()
+    {
+        if (!mFolder.isValid())
+            return false;
+        const QString box = mFolder.filePath(QStringLiteral("box.stl"));
+        test::writeBoxStl(box.toStdString(), 0, 0, 0, 20, 10, 5);
+        resizeWindow(1200, 800);
+        if (!importFiles({box}) || !showPage(PageType::Prepare))
+            return false;
+        if (windowtest::itemVisible(view(), QStringLiteral("toolPanel"))) {
+            windowtest::clickItem(view(), QStringLiteral("toolPanelClose"));
+            waitUntil([&] { return !windowtest::itemVisible(view(), QStringLiteral("toolPanel")); }, 5000);
+        }
+        const bool one = waitUntil([&] { return modelsOnTray().size() == 1; }, 10000);
+        screenshot("box-on-prepare-page");
+        return one;
+    }
+
+    QTemporaryDir mFolder;
+};
+
+// Control+C and Control+V with the model chosen in the tree: a second model on the tray, selected;
+// pasted again, a third.
+TEST_F(ProgramClipboard, TheKeysCopyAModelChosenInTheTreeOntoItsTray)
+{
+    ASSERT_TRUE(boxOnPreparePage());
+    ProjectObject* model = modelsOnTray().front();
+    ASSERT_TRUE(clickRow(*model));
+    ASSERT_TRUE(model->selected()) << "the click on the row selects the model";
+
+    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(services().clipBoard().canPaste(prepare())) << "Control+C copied nothing";
+    QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return modelsOnTray().size() == 2; }, 10000))
+        << "Control+V made no copy: " << modelsOnTray().size() << " models";
+    ProjectObject* copy = modelsOnTray().front() == model ? modelsOnTray().back() : modelsOnTray().front();
+    EXPECT_TRUE(copy->selected()) << "the copy is the selection";
+    EXPECT_FALSE(model->selected());
+    EXPECT_TRUE(waitUntil([&] { return rowOf(*copy) != nullptr; }, 10000)) << "the copy has its tree row";
+    screenshot("keys-copy-pasted");
+
+    QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([&] { return modelsOnTray().size() == 3; }, 10000)) << "a second paste makes a third";
+}
+
+// The tree row's menu: Copy, then Paste is offered on the model's row and makes a copy; Cut takes
+// the model from the tray and Paste on the tray's row puts it back; on the G-code page the menu
+// offers none of the three and the keys change nothing.
+TEST_F(ProgramClipboard, TheTreeMenuCopiesCutsAndPastesWhereThePageAllowsIt)
+{
+    ASSERT_TRUE(boxOnPreparePage());
+    ProjectObject* model = modelsOnTray().front();
+    ASSERT_TRUE(clickRow(*model));
+
+    ASSERT_TRUE(openRowMenu(*model));
+    EXPECT_TRUE(offers("Copy"));
+    EXPECT_TRUE(offers("Cut"));
+    EXPECT_FALSE(offers("Paste")) << "nothing copied yet";
+    ASSERT_TRUE(choose("Copy"));
+    ASSERT_TRUE(openRowMenu(*model));
+    EXPECT_TRUE(offers("Paste")) << "Paste stays grey after Copy";
+    screenshot("tree-menu-after-copy");
+    ASSERT_TRUE(choose("Paste"));
+    ASSERT_TRUE(waitUntil([&] { return modelsOnTray().size() == 2; }, 10000)) << "the menu's Paste made no copy";
+    ProjectObject* copy = modelsOnTray().front() == model ? modelsOnTray().back() : modelsOnTray().front();
+    EXPECT_TRUE(copy->selected());
+
+    // Cut, then Paste on the tray: the copy leaves the tray and comes back as the selection.
+    ASSERT_TRUE(clickRow(*copy));
+    ASSERT_TRUE(openRowMenu(*copy));
+    ASSERT_TRUE(offers("Cut"));
+    ASSERT_TRUE(choose("Cut"));
+    EXPECT_TRUE(waitUntil([&] { return modelsOnTray().size() == 1; }, 10000)) << "Cut left the model on the tray";
+    ASSERT_NE(tray(), nullptr);
+    ASSERT_TRUE(openRowMenu(*tray()));
+    EXPECT_TRUE(offers("Paste")) << "the tray takes the cut model";
+    ASSERT_TRUE(choose("Paste"));
+    ASSERT_TRUE(waitUntil([&] { return modelsOnTray().size() == 2; }, 10000)) << "the cut model was not pasted";
+    ProjectObject* moved = modelsOnTray().front() == model ? modelsOnTray().back() : modelsOnTray().front();
+    EXPECT_TRUE(moved->selected());
+    screenshot("tree-menu-cut-pasted");
+
+    // The G-code page: its tray of G-code cannot be copied; the menu offers no copy, cut or paste.
+    ASSERT_TRUE(importGCode(QStringLiteral(TARN_TEST_DATA_DIR "/gcode/cura.gcode")));
+    ProjectObject* gcode = nullptr;
+    services().gcodeProject().for_each([&](ProjectObject* object) {
+        if (gcode == nullptr && object->objectType() == ProjectObjectType::Printer)
+            gcode = object;
+    });
+    ASSERT_NE(gcode, nullptr);
+    ASSERT_TRUE(clickRow(*gcode));
+    const std::size_t objects = services().gcodeProject().flatten().size();
+    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
+    waitFrames(scene());
+    EXPECT_FALSE(services().clipBoard().canPaste(services().gcodeProject())) << "Control+C copied on the G-code page";
+    EXPECT_EQ(services().gcodeProject().flatten().size(), objects) << "Control+V pasted on the G-code page";
+    ASSERT_TRUE(openRowMenu(*gcode));
+    for (const char* command : {"Cut", "Copy", "Paste"})
+        EXPECT_FALSE(offers(command)) << command << " offered on the G-code page";
+    screenshot("gcode-page-menu");
+    closeMenu();
+}
+
+} // namespace
+} // namespace tarn::app::clipboardwindow

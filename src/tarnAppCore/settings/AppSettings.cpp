@@ -115,7 +115,9 @@ bool AppSettings::deleteSetting(AppSettingType type, const std::string& name)
     });
     if (!handled)
         return false;
-    if (type == AppSettingType::Slicer && isProjectStrategyName(removed))
+    // The project's strategy is never written under its locked name; unlocked, it has a file (the
+    // unlock wrote it), which goes with it, or the next unlock would find its name taken.
+    if (type == AppSettingType::Slicer && removed == ProjectEmbeddedSettingName)
         path.clear();
     if (erased) {
         if (mArchive && !path.empty())

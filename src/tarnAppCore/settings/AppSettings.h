@@ -74,7 +74,7 @@ public:
     // (by setActSetting); empty when it is gone or hidden. The settings save writes it as the
     // active strategy while a project's strategy is active.
     std::string strategyBeforeProject() const;
-    // Removes the entry, its archive file (none for the embedded strategies) and refreshes the
+    // Removes the entry, its archive file (none for the project's locked strategy) and refreshes the
     // printers' components. The entries that inherit from it keep their values and inherit from its
     // base instead (from nothing when it has none); emits settingRemoved, then actSettingChanged when another entry became
     // active. True for Keyboard and General (nothing happens), false for None and unknown types.

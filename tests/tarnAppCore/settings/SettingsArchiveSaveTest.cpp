@@ -172,6 +172,30 @@ TEST_F(SettingsArchiveSave, TheNextStartsActiveStrategyIsThePersonsOwnWhileAProj
     }
 }
 
+// The project's strategy, unlocked, is written to the archive under the name it is edited under;
+// when the project ends, its file goes with it, so that the strategy of the next project opened
+// unlocks again and no strategy of a project that ended comes back at the next start.
+TEST_F(SettingsArchiveSave, AnUnlockedProjectStrategyLeavesWithItsProject)
+{
+    const std::string unlockedFile = std::string("slicer/") + AppSettings::UnlockedProjectEmbeddedSettingName + ".json";
+    for (int project = 0; project < 2; ++project) {
+        SCOPED_TRACE(project);
+        settings.clearProjectImportedSettings();
+        settings.slicerSettings.addSetting(AppSettings::ProjectEmbeddedSettingName, strategy(60.0f + project),
+                                           SettingImportOptions::Replace);
+        ASSERT_TRUE(app::activateProjectStrategy(settings));
+        ASSERT_TRUE(settings.renameSetting(AppSettingType::Slicer, AppSettings::ProjectEmbeddedSettingName,
+                                           AppSettings::UnlockedProjectEmbeddedSettingName, version));
+        EXPECT_EQ(stored().count(unlockedFile), 1u);
+    }
+    settings.clearProjectImportedSettings();
+    EXPECT_EQ(stored().count(unlockedFile), 0u);
+    ASSERT_TRUE(loader().saveSettings(version, folder(), false));
+    AppSettings next;
+    install(next).loadSettings(version, folder());
+    EXPECT_FALSE(next.slicerSettings.hasSetting(AppSettings::UnlockedProjectEmbeddedSettingName));
+}
+
 TEST_F(SettingsArchiveSave, SavingOnlyTheApplicationSettingsLeavesTheEntries)
 {
     const std::string bedFile = stored().at("beds/Kestrel Rill Bed.json");

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVector2D>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AppTestSupport.h"
 #include "app/Program.h"
 #include "app/DialogWindowSupport.h"
@@ -22,6 +24,8 @@
 #include "tarnAppCore/application/AppFileOperations.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/TarnApplication.h"
+#include "tarnAppCore/files/TarnZipFile.h"
+#include "tarnAppCore/files/ZipEncryption.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
@@ -277,6 +281,111 @@ TEST_F(ProgramProjectPrinter, APrinterThatIsNotActiveIsNamedOfferedOrMadeActive)
     EXPECT_EQ(seen.printersAfter,
               (std::vector<std::size_t>{seen.printersBefore, seen.printersBefore, seen.printersBefore + 1}))
         << "nothing added but the spare printer";
+}
+
+// A project file whose mesh entries cannot all be read opens with the objects it could read, yet
+// did not load: its printer is not taken up, though installed here. One that names a printer past
+// the bound of names is refused whole, with a message that says why, and the open project stays.
+TEST_F(ProgramProjectPrinter, OnlyAProjectThatLoadedHasItsPrinterTakenUp)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString model = folder.filePath(QStringLiteral("box.stl"));
+    test::writeBoxStl(model.toStdString(), 0, 0, 0, 12, 12, 7);
+    const std::string saved = folder.filePath(QStringLiteral("saved.mlp")).toStdString();
+    const std::string damaged = folder.filePath(QStringLiteral("damaged.mlp")).toStdString();
+    const std::string overlong = folder.filePath(QStringLiteral("overlong.mlp")).toStdString();
+    std::vector<std::pair<QString, QString>> shown;
+    struct {
+        bool written = false;
+        std::string active;
+        std::string afterDamaged;
+        std::size_t objectsAfterDamaged = 0;
+        std::string afterOverlong;
+        std::size_t objectsAfterOverlong = 0;
+    } seen;
+    runSteps([&](TarnApplication& app) {
+        test::KeptSettings kept(app.settings());
+        AppSettings& settings = app.settings();
+        windowtest::onEveryPopup(app, [&] {
+            const MessagePopupParams& params = app.messagePopup().params();
+            shown.emplace_back(params.title(), params.message());
+            windowtest::clickItem(*app.view(), QStringLiteral("messagePopupButton0"));
+        });
+        // Saved for the printer "Spare", installed here but not active when it is opened.
+        seen.active = settings.actSetting(AppSettingType::Printer);
+        const std::string spare =
+            settings.createInstanceFromTemplate(AppSettingType::Printer, SavedPrinter, "Spare", true);
+        settings.setActSetting(AppSettingType::Printer, spare, true);
+        if (!importFiles({model}))
+            return;
+        seen.written = app.saveAsProject(saved) &&
+                       waitUntil([&] { return app.asyncTaskManager().taskCount() == 0; }, 60000);
+        settings.setActSetting(AppSettingType::Printer, seen.active, true);
+        windowtest::waitUntilIdle(app);
+        if (!seen.written)
+            return;
+        // The same file with its mesh entry damaged, and with a printer's name of 256 bytes.
+        std::vector<std::pair<std::string, std::string>> entries;
+        {
+            TarnZipFile zip(saved);
+            if (!zip.openRead())
+                return;
+            zip.mPassword = ZipEncryption::ZipPassword;
+            for (const std::string& name : zip.entries("", true)) {
+                std::string bytes;
+                zip.readEntry(name, bytes);
+                entries.emplace_back(name, bytes);
+            }
+        }
+        const auto write = [&entries](const std::string& path, const auto& change) {
+            TarnZipFile zip(path);
+            bool ok = zip.openWrite(true, 1);
+            zip.mPassword = ZipEncryption::ZipPassword;
+            for (auto [name, bytes] : entries) {
+                change(name, bytes);
+                ok = ok && zip.createEntry(name, bytes, true);
+            }
+            return zip.close() && ok;
+        };
+        seen.written = write(damaged, [](const std::string& name, std::string& bytes) {
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".3mf") == 0)
+                bytes = "PK not a 3MF package";
+        }) && write(overlong, [](const std::string& name, std::string& bytes) {
+            if (name != "Project.mlp")
+                return;
+            nlohmann::json document = nlohmann::json::parse(bytes);
+            document["Printer"]["Name"] = std::string(256, 'S');
+            bytes = document.dump(2);
+        });
+        if (!seen.written)
+            return;
+
+        const auto open = [&](const std::string& path) {
+            app.openProject(path, false);
+            waitUntil([&] { return !app.projectLoader().isLoading() && windowtest::isIdle(app); }, 60000);
+            windowtest::waitUntilIdle(app);
+        };
+        open(damaged);
+        seen.afterDamaged = settings.actSetting(AppSettingType::Printer);
+        seen.objectsAfterDamaged = designObjects(app);
+        open(overlong);
+        seen.afterOverlong = settings.actSetting(AppSettingType::Printer);
+        seen.objectsAfterOverlong = designObjects(app);
+    });
+    ASSERT_TRUE(seen.written);
+    EXPECT_EQ(seen.afterDamaged, seen.active) << "the damaged project's printer was taken up";
+    EXPECT_EQ(seen.objectsAfterDamaged, 1u) << "the damaged project is open, without its mesh";
+    EXPECT_EQ(seen.afterOverlong, seen.active);
+    EXPECT_EQ(seen.objectsAfterOverlong, 1u) << "the damaged project stays open";
+    std::vector<std::string> titles;
+    for (const auto& [title, message] : shown)
+        titles.push_back(title.toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Cannot load project file.", "Cannot load project file."}));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].second.contains(QStringLiteral("could not be read"))) << shown[0].second.toStdString();
+    EXPECT_TRUE(shown[1].second.contains(QStringLiteral("overlong.mlp"))) << shown[1].second.toStdString();
+    EXPECT_TRUE(shown[1].second.contains(QStringLiteral("is longer than 255 bytes"))) << shown[1].second.toStdString();
 }
 
 } // namespace

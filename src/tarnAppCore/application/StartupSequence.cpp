@@ -190,9 +190,12 @@ void TarnApplication::onProjectLoaded(bool result, bool autoLoadedProject)
         layer->add(&mServices->projectHandler(), 0);
     mServices->projectHandler().onProjectLoaded();
     mServices->selectionHandler().onProjectLoaded();
-    if (result)
+    // The printer of a project that did not load (a refused file leaves the open project, and a
+    // question still to come about its printer, as they were) is not taken up.
+    if (result) {
         markProjectUnmodified();
-    takeUpProjectPrinter(mProjectLoader->projectPrinter());
+        takeUpProjectPrinter(mProjectLoader->projectPrinter());
+    }
     if (autoLoadedProject) {
         mStartupLoadPending = false;
         if (!mStartupSequenceRunning)

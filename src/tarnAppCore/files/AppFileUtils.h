@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ inline constexpr std::array<std::string_view, 1> ProjectFileFormats{"mlp"};
 inline constexpr std::array<std::string_view, 4> ModelFileFormats{"3mf", "obj", "ply", "stl"};
 inline constexpr std::array<std::string_view, 2> GCodeFileFormats{"gcode", "gco"};
 inline constexpr std::array<std::string_view, 1> SettingsFileFormats{SettingsFileFormat};
+
+// The longest file name, in bytes of UTF-8, that the common file systems take; names from outside
+// that become file names, or name entries stored as files, are bounded by it.
+inline constexpr std::size_t MaxFileNameBytes = 255;
 
 enum class FileType {
     Unsupported = 0,

@@ -159,9 +159,11 @@ public:
     // Priority warnings -----------------------------------------------------------------------------
     static OverridePriorityWarning* createOpwFromOpr(const OverridePriorityEvaluator::OverridePriorityResult& result);
     static OverridePriorityWarning* createMultipleComponentsWarning();
-    // The warning beside a value that the named row, lower in the list, sets in the same place.
+    // The warning beside a value that the named row, lower (or higher) in the list, sets in the same
+    // place and prints there.
     static OverridePriorityWarning* createLowerRowWarning(const QString& lowerRow);
-    // The machine components' warnings and those of markLowerRowsThatPrint, anew.
+    static OverridePriorityWarning* createUpperRowWarning(const QString& upperRow);
+    // The machine components' warnings and those of markValuesPrintedOver, anew.
     void evaluateOverridePriorities();
 
     // Area processors of an override: rebuilds the processor-list binding from the groups the row
@@ -288,9 +290,10 @@ private:
     bool addAreaBinding(const Record& record, const std::string& key);
     bool removeAreaBinding(const Record& record, const std::string& key);
 
-    // Marks every value of the person's overrides that one lower in the list sets in the same place
-    // (see AreaRankCompanions::printsOver) with the warning that names the row whose value prints.
-    void markLowerRowsThatPrint();
+    // Marks every value of the person's overrides that another of them sets in the same place and
+    // prints over it (see AreaRankCompanions::printsOver: mostly one lower in the list) with the
+    // warning that names the row whose value prints.
+    void markValuesPrintedOver();
     // The item of a new binding starts at the value the live strategy prints for the path where the
     // override acts (the Prepare page's editor; elsewhere it keeps the dictionary's start), and in
     // one of the person's overrides that is also its default, the value its reset button sets.

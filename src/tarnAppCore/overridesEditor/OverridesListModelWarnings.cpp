@@ -98,7 +98,7 @@ void OverridesListModel::evaluateOverridePriorities()
             setWarning(list, i, nullptr);
         }
     }
-    markLowerRowsThatPrint();
+    markValuesPrintedOver();
     const slicer::FdmPrinter<float>* printer = activePrinter();
     if (printer == nullptr)
         return;
@@ -140,29 +140,46 @@ OverridePriorityWarning* OverridesListModel::createLowerRowWarning(const QString
     return warning;
 }
 
-void OverridesListModel::markLowerRowsThatPrint()
+OverridePriorityWarning* OverridesListModel::createUpperRowWarning(const QString& upperRow)
+{
+    auto* warning = new OverridePriorityWarning();
+    warning->setIcon(QStringLiteral("alert-circle-outline.svg"));
+    warning->setPrintingRow(upperRow);
+    warning->setToolTip(QStringLiteral("\u201C%1\u201D, higher in the list, sets this value too where both hold, and "
+                                       "its value is printed there: its value reaches the area it acts in at a "
+                                       "rank above this row's condition.")
+                            .arg(upperRow));
+    return warning;
+}
+
+void OverridesListModel::markValuesPrintedOver()
 {
     // The person's overrides in the list's order (the panel's rows follow it).
+    const StrategySnapshot strategies = SlicerConfigurator::currentStrategies();
     std::vector<const slicer::SlicerParamsOverride*> own;
     for (const slicer::SlicerParamsOverride& each : *mOverrides)
-        if (!each.isProtected() && SlicerConfigurator::isStoredOverride(each))
+        if (!each.isProtected() && SlicerConfigurator::isStoredOverride(each, strategies))
             own.push_back(&each);
-    for (std::size_t upper = 0; upper < own.size(); ++upper) {
-        for (const TarnBinding& binding : own[upper]->bindings().items) {
+    for (std::size_t row = 0; row < own.size(); ++row) {
+        for (const TarnBinding& binding : own[row]->bindings().items) {
             if (binding.target() == nullptr)
                 continue;
             const std::string path = binding.target()->path();
-            const slicer::SlicerParamsOverride* printing = nullptr;
-            for (std::size_t lower = upper + 1; lower < own.size(); ++lower)
-                if (AreaRankCompanions::printsOver(*own[lower], *own[upper], path))
-                    printing = own[lower];
-            if (printing == nullptr)
+            // The lowest in the list of the rows that print over it.
+            std::size_t printing = row;
+            for (std::size_t other = 0; other < own.size(); ++other)
+                if (other != row
+                    && AreaRankCompanions::printsOver(*mOverrides, *own[other], *own[row], path, strategies))
+                    printing = other;
+            if (printing == row)
                 continue;
-            for (CategoryPropertyItem* row : mContainer) {
-                if (row->overrideUID() != static_cast<int>(own[upper]->uid()))
+            const QString printingRow = conditionName(*own[printing]);
+            for (CategoryPropertyItem* item : mContainer) {
+                if (item->overrideUID() != static_cast<int>(own[row]->uid()))
                     continue;
-                forEntriesOf(*row, path, [&](PropertyItemListModel& list, int at, PropertyItem*) {
-                    setWarning(list, at, createLowerRowWarning(conditionName(*printing)));
+                forEntriesOf(*item, path, [&](PropertyItemListModel& list, int at, PropertyItem*) {
+                    setWarning(list, at, printing > row ? createLowerRowWarning(printingRow)
+                                                        : createUpperRowWarning(printingRow));
                 });
             }
         }

@@ -159,6 +159,13 @@ void JsonSerializer::serializePrinter(const ProjectPrinterRecord& printer)
 {
     if (printer.empty())
         return;
+    // A file names only a printer it can be opened with again: one over the bound stays unnamed, as
+    // in a file of an earlier version.
+    if (printer.name.size() > MaxProjectPrinterNameBytes) {
+        log::info("The project names no printer: the name of the printer is longer than {} bytes",
+                  MaxProjectPrinterNameBytes);
+        return;
+    }
     mValue["Printer"] = json{{"Name", printer.name},
                              {"Id", printer.id},
                              {"Manufacturer", printer.manufacturer},
@@ -322,6 +329,9 @@ ProjectPrinterRecord JsonDeserializer::deserializePrinter() const
     if (!stored->is_object())
         documentFail(mPlace, "\"Printer\" is not an object");
     printer.name = documentOptionalString(*stored, "Name", place);
+    if (printer.name.size() > MaxProjectPrinterNameBytes)
+        documentFail(place, "the printer's \"Name\" is longer than " + std::to_string(MaxProjectPrinterNameBytes) +
+                                " bytes");
     printer.id = documentOptionalString(*stored, "Id", place);
     printer.manufacturer = documentOptionalString(*stored, "Manufacturer", place);
     printer.productName = documentOptionalString(*stored, "ProductName", place);

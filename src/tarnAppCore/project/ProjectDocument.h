@@ -46,7 +46,7 @@ public:
     void serializeVersion();
     void serialize(const ProjectHandler& handler, const SequenceIdHandler& sequenceIdHandler) override;
     // "Printer": the record's "Name", "Id", "Manufacturer" and "ProductName"; nothing for an empty
-    // record.
+    // record or a name longer than MaxProjectPrinterNameBytes (logged).
     void serializePrinter(const ProjectPrinterRecord& printer);
     // A page project as a project object; the prepare project adds "DefaultPrinterId".
     void serialize(const ProjectBase& page);
@@ -105,7 +105,8 @@ public:
     // bad header; answers true.
     bool deserialize(ProjectHandler& handler, SequenceIdHandler& sequenceIdHandler) override;
     void deserializeHeader(const SequenceIdHandler& registry);
-    // "Printer"; an empty record when the document has none (files of earlier versions).
+    // "Printer"; an empty record when the document has none (files of earlier versions). A name
+    // longer than MaxProjectPrinterNameBytes refuses the file (ProjectFileError).
     ProjectPrinterRecord deserializePrinter() const;
     // A page root and its tree; the prepare form then resolves the default tray.
     void deserializePage(ProjectBase& page);

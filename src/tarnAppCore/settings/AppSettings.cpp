@@ -26,12 +26,12 @@ std::string archiveFolder(AppSettingType type)
     }
 }
 
-bool isProjectEmbeddedName(const std::string& name)
-{
-    return name == AppSettings::ProjectEmbeddedSettingName || name == AppSettings::UnlockedProjectEmbeddedSettingName;
-}
-
 } // namespace
+
+bool AppSettings::isProjectStrategyName(const std::string& name)
+{
+    return name == ProjectEmbeddedSettingName || name == UnlockedProjectEmbeddedSettingName;
+}
 
 AppSettings::AppSettings(std::unique_ptr<SettingsArchive> archive) : mArchive(std::move(archive))
 {
@@ -60,7 +60,7 @@ void AppSettings::clearProjectImportedSettings()
     // The person's own strategy comes back in place of the project's: made active before the
     // project's goes, so that the removal does not choose another one.
     const std::string own = strategyBeforeProject();
-    const bool ownComesBack = isProjectEmbeddedName(slicerSettings.getActSettingName()) && !own.empty();
+    const bool ownComesBack = isProjectStrategyName(slicerSettings.getActSettingName()) && !own.empty();
     if (ownComesBack)
         slicerSettings.setActSetting(own);
     for (const char* name : {ProjectEmbeddedSettingName, UnlockedProjectEmbeddedSettingName}) {
@@ -75,7 +75,7 @@ std::string AppSettings::strategyBeforeProject() const
 {
     const auto& entries = slicerSettings.container();
     const auto found = entries.find(mStrategyBeforeProject);
-    if (found == entries.end() || !found->second.visible || isProjectEmbeddedName(mStrategyBeforeProject))
+    if (found == entries.end() || !found->second.visible || isProjectStrategyName(mStrategyBeforeProject))
         return {};
     return mStrategyBeforeProject;
 }
@@ -115,7 +115,9 @@ bool AppSettings::deleteSetting(AppSettingType type, const std::string& name)
     });
     if (!handled)
         return false;
-    if (type == AppSettingType::Slicer && isProjectEmbeddedName(removed))
+    // The project's strategy is never written under its locked name; unlocked, it has a file (the
+    // unlock wrote it), which goes with it, or the next unlock would find its name taken.
+    if (type == AppSettingType::Slicer && removed == ProjectEmbeddedSettingName)
         path.clear();
     if (erased) {
         if (mArchive && !path.empty())
@@ -154,8 +156,8 @@ void AppSettings::setActSetting(AppSettingType type, const std::string& name, bo
 {
     const std::string active = name;
     // The person's own strategy is remembered when a project's strategy takes its place.
-    if (type == AppSettingType::Slicer && isProjectEmbeddedName(active) && slicerSettings.hasSetting(active) &&
-        !isProjectEmbeddedName(slicerSettings.getActSettingName()))
+    if (type == AppSettingType::Slicer && isProjectStrategyName(active) && slicerSettings.hasSetting(active) &&
+        !isProjectStrategyName(slicerSettings.getActSettingName()))
         mStrategyBeforeProject = slicerSettings.getActSettingName();
     bool changed = false;
     detail::forUserSet(*this, type, [&](auto& set) { changed = set.setActSetting(active); });
@@ -323,6 +325,10 @@ bool AppSettings::renameSetting(AppSettingType type, const std::string& oldName,
     });
     if (!renamed)
         return false;
+    // The person's own strategy, renamed while a project's strategy is active, still comes back
+    // when the project goes and is still the next start's active strategy.
+    if (type == AppSettingType::Slicer && from == mStrategyBeforeProject)
+        mStrategyBeforeProject = to;
     updateRenamedMachineComponents(type, from, to);
     settingRenamed(type, from, to);
     return true;

@@ -50,6 +50,8 @@ public:
     static constexpr const char* ProjectEmbeddedSettingName = "[Project file embedded profile]";
     // The name the strategy page gives the embedded strategy when the user unlocks it.
     static constexpr const char* UnlockedProjectEmbeddedSettingName = "Project file embedded profile";
+    // Whether the strategy name is one of the two a project's strategy is held under.
+    static bool isProjectStrategyName(const std::string& name);
     // Appended by the printer and filament wizards to the Id of what they made.
     static constexpr const char* WizardInstanceIDPostfix = "[created with wizard]";
 
@@ -72,7 +74,7 @@ public:
     // (by setActSetting); empty when it is gone or hidden. The settings save writes it as the
     // active strategy while a project's strategy is active.
     std::string strategyBeforeProject() const;
-    // Removes the entry, its archive file (none for the embedded strategies) and refreshes the
+    // Removes the entry, its archive file (none for the project's locked strategy) and refreshes the
     // printers' components. The entries that inherit from it keep their values and inherit from its
     // base instead (from nothing when it has none); emits settingRemoved, then actSettingChanged when another entry became
     // active. True for Keyboard and General (nothing happens), false for None and unknown types.
@@ -106,7 +108,8 @@ public:
     std::string duplicate(AppSettingType type, const std::string& name);
     // Renames the entry and its archive file, makes the user printers refer to the new name and
     // emits settingRenamed; true when renamed. A new name that is in use already is refused with an
-    // error; when the archive cannot rename the file the entry keeps its old name (logged).
+    // error; when the archive cannot rename the file the entry keeps its old name (logged). The
+    // strategy remembered as strategyBeforeProject is remembered under its new name.
     bool renameSetting(AppSettingType type, const std::string& oldName, const std::string& newName,
                        const std::string& version);
     // Adds the setting to the given user set; emits settingsAdded with the stored name when announce.

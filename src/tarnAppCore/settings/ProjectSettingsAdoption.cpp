@@ -31,13 +31,16 @@ std::string matchingPrinterTemplate(const AppSettings& settings, const ProjectPr
 }
 
 // Whether a name read from a project file can name a printer entry: its file lies in the printers'
-// folder, and it holds no folder separator and no control character.
+// folder, its file name is not too long for a file system, and it holds no folder separator and no
+// control character.
 bool usablePrinterName(const std::string& name)
 {
+    const std::string file = name + ".json";
     const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
         return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
     });
-    return plain && name != "." && name != ".." && AppFileUtils::isSafeRelativePath(name + ".json");
+    return plain && name != "." && name != ".." && file.size() <= AppFileUtils::MaxFileNameBytes &&
+           AppFileUtils::isSafeRelativePath(file);
 }
 
 } // namespace

@@ -80,9 +80,10 @@ bool SettingsLoader::saveAppSettings(const std::string& version, const std::stri
     json document = json::object();
     document["mlSettingsVersion"] = version;
     document["appSettings"] = createPropertiesJson(mSettings);
-    // A project's strategy is never remembered as the active strategy of the next start: the
-    // person's own strategy that it took the place of is, else the first visible one.
-    if (mSettings.slicerSettings.getActSettingName() == AppSettings::ProjectEmbeddedSettingName) {
+    // A project's strategy, locked or unlocked for editing, is never remembered as the active
+    // strategy of the next start: the person's own strategy that it took the place of is, else the
+    // first visible one.
+    if (AppSettings::isProjectStrategyName(mSettings.slicerSettings.getActSettingName())) {
         std::string replacement = mSettings.strategyBeforeProject();
         for (const auto& [name, entry] : mSettings.slicerSettings.container()) {
             if (!replacement.empty())

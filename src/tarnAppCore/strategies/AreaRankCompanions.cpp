@@ -4,6 +4,7 @@
 #include <iterator>
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <typeinfo>
@@ -234,6 +235,39 @@ bool hasBinding(const SlicerParamsOverride& override, const std::string& path)
                        [&](const TarnBinding& binding) { return targetPathOf(binding) == path; });
 }
 
+// When the job applies an override or a companion: by its scope, then by its place in the list
+// (an owner's companions right after it, in their order).
+struct WriteOrder {
+    int scope = 0;
+    std::size_t place = 0;
+    std::size_t companion = 0; // 0: the owner itself
+    bool operator<(const WriteOrder& other) const
+    {
+        return std::tie(scope, place, companion) < std::tie(other.scope, other.place, other.companion);
+    }
+};
+
+// One write of a path's value in a slice job, and the areas it acts in.
+struct Writer {
+    WriteOrder order;
+    ActingAreas acting;
+};
+
+// The last of the writes that acts in the area (the empty name: an area that none of them names).
+std::optional<WriteOrder> lastWrite(const std::vector<Writer>& writers, const std::string& area)
+{
+    std::optional<WriteOrder> last;
+    for (const Writer& writer : writers) {
+        const bool acts = writer.acting.everyArea
+                          || (!area.empty()
+                              && std::find(writer.acting.areas.begin(), writer.acting.areas.end(), area)
+                                     != writer.acting.areas.end());
+        if (acts && (!last || *last < writer.order))
+            last = writer.order;
+    }
+    return last;
+}
+
 } // namespace
 
 std::vector<std::string> AreaRankCompanions::meantAreas(const std::string& path)
@@ -436,29 +470,70 @@ CompositeEventCondition AreaRankCompanions::withArea(const SlicerParamsOverride&
     return condition;
 }
 
-bool AreaRankCompanions::printsOver(const SlicerParamsOverride& lower, const SlicerParamsOverride& upper,
-                                    const std::string& path)
+namespace {
+
+// Where a slice job writes the value of the path for one of the person's overrides at that place
+// of the list: the override itself, unless the value moved out of it into its companions, and each
+// of its companions that holds the value.
+std::vector<Writer> writersOf(const SlicerOverrides& list, const SlicerParamsOverride& owner, std::size_t place,
+                              const std::string& path, const StrategySnapshot& strategies)
 {
-    if (!hasBinding(lower, path) || !hasBinding(upper, path))
+    std::vector<std::string> moved;
+    const std::vector<SlicerParamsOverride> companions = AreaRankCompanions::companionsFor(list, owner, strategies,
+                                                                                           &moved);
+    std::vector<Writer> writers;
+    if (std::find(moved.begin(), moved.end(), path) == moved.end())
+        writers.push_back({{slicer::safeScope(owner.condition()), place, 0},
+                           actingAreas(andMembers(owner.condition()), path)});
+    for (std::size_t i = 0; i < companions.size(); ++i)
+        if (hasBinding(companions[i], path))
+            writers.push_back({{slicer::safeScope(companions[i].condition()), place, i + 1},
+                               actingAreas(andMembers(companions[i].condition()), path)});
+    return writers;
+}
+
+} // namespace
+
+bool AreaRankCompanions::printsOver(const SlicerOverrides& list, const SlicerParamsOverride& over,
+                                    const SlicerParamsOverride& under, const std::string& path,
+                                    const StrategySnapshot& strategies)
+{
+    if (!hasBinding(over, path) || !hasBinding(under, path))
         return false;
-    const int lowerScope = slicer::safeScope(lower.condition());
-    const int upperScope = slicer::safeScope(upper.condition());
-    if (lowerScope >= slicer::unusableScope || upperScope >= slicer::unusableScope)
+    if (slicer::safeScope(over.condition()) >= slicer::unusableScope
+        || slicer::safeScope(under.condition()) >= slicer::unusableScope)
         return false;
-    // The engine's order between scopes holds where no companion lifts the lower one.
-    if (lowerScope > static_cast<int>(ConditionScope::MachineComponents) && lowerScope < upperScope)
+    if (!mayHoldTogether(andMembers(over.condition()), andMembers(under.condition())))
         return false;
-    const std::vector<const EventCondition*> lowerMembers = andMembers(lower.condition());
-    const std::vector<const EventCondition*> upperMembers = andMembers(upper.condition());
-    if (!mayHoldTogether(lowerMembers, upperMembers))
-        return false;
-    const ActingAreas a = actingAreas(lowerMembers, path);
-    const ActingAreas b = actingAreas(upperMembers, path);
-    if (a.everyArea)
-        return b.everyArea || !b.areas.empty();
-    if (b.everyArea)
-        return !a.areas.empty();
-    return !intersection(a.areas, b.areas).empty();
+    std::size_t overPlace = 0;
+    std::size_t underPlace = 0;
+    std::size_t place = 0;
+    for (const SlicerParamsOverride& each : list) {
+        if (&each == &over)
+            overPlace = place;
+        if (&each == &under)
+            underPlace = place;
+        ++place;
+    }
+    // Where the job writes the value for each of the two, and the last write wins in each area.
+    const std::vector<Writer> overWriters = writersOf(list, over, overPlace, path, strategies);
+    const std::vector<Writer> underWriters = writersOf(list, under, underPlace, path, strategies);
+    std::vector<std::string> areas{std::string()}; // the empty name: every area that none names
+    for (const std::vector<Writer>* writers : {&overWriters, &underWriters})
+        for (const Writer& writer : *writers)
+            areas.insert(areas.end(), writer.acting.areas.begin(), writer.acting.areas.end());
+    bool meet = false;
+    for (const std::string& area : sortedUnique(areas)) {
+        const std::optional<WriteOrder> first = lastWrite(overWriters, area);
+        const std::optional<WriteOrder> second = lastWrite(underWriters, area);
+        if (!first || !second)
+            continue;
+        // Where both write it, the first one prints only when its write comes last.
+        if (*first < *second)
+            return false;
+        meet = true;
+    }
+    return meet;
 }
 
 } // namespace tarn::app

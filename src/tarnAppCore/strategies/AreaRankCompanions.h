@@ -36,6 +36,9 @@ namespace tarn::app {
 // Between two of the person's overrides that set the same value in the same place, the one lower
 // in the list (the panel's lower row) prints: a companion is placed right after its owner and is
 // lifted above the person's overrides that come before the owner, never above those after it.
+// An override whose condition names an object or a role ranks above the machine components and has
+// no companion: a companion of an override above it that takes an area's rank prints over it
+// there (printsOver tells which one prints).
 //
 // A companion's condition is an And of the owner's condition (its members, when it is an And
 // composite itself), the area condition and a ScopedCondition last, which gives the rank. Its
@@ -82,11 +85,16 @@ public:
     // The owner's condition with the area added: its members, then the area condition.
     static slicer::CompositeEventCondition withArea(const slicer::SlicerParamsOverride& owner, const std::string& area);
 
-    // Whether the person's override lower in the list sets the value of the path in a place where
-    // the upper one sets it too (their conditions may hold together and the areas the value acts in
-    // meet), so that the lower one's value prints there.
-    static bool printsOver(const slicer::SlicerParamsOverride& lower, const slicer::SlicerParamsOverride& upper,
-                           const std::string& path);
+    // Whether the value of the path that one of the person's overrides sets prints over the one
+    // another of them sets (both of the list, which the job takes with the strategies): their
+    // conditions may hold together, the areas the value acts in meet, and in every area where both
+    // write it the first one's write (itself or a companion) comes last in the job, which applies
+    // by scope, then by place in the list. Mostly the lower in the list prints; but an upper
+    // override whose companion takes an area's rank above a lower one that names an object or a
+    // role (which gets no companion) prints over it.
+    static bool printsOver(const slicer::SlicerOverrides& list, const slicer::SlicerParamsOverride& over,
+                           const slicer::SlicerParamsOverride& under, const std::string& path,
+                           const StrategySnapshot& strategies);
 };
 
 } // namespace tarn::app

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QVector>
 
+#include "tarnAppCore/files/AppFileUtils.h"
+
 namespace tarn::app::service {
 
 namespace {
@@ -29,7 +31,8 @@ bool isHiddenCharacter(uint codePoint)
 
 bool isPlainFileName(const QString& name)
 {
-    if (name.isEmpty() || !name.isValidUtf16() || name.toUtf8().size() > 255)
+    if (name.isEmpty() || !name.isValidUtf16() ||
+        static_cast<std::size_t>(name.toUtf8().size()) > AppFileUtils::MaxFileNameBytes)
         return false;
     if (name.startsWith(QLatin1Char('.')) || name.contains(QLatin1String("..")))
         return false;

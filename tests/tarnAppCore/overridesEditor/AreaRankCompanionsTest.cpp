@@ -132,6 +132,12 @@ protected:
 
     std::string listJson() { return createPropertiesJson(list()).dump(); }
 
+    // Whether the lower row's value of the path prints over the upper row's, by the note's reading.
+    bool printsOver(const CategoryPropertyItem& lower, const CategoryPropertyItem& upper, const std::string& path)
+    {
+        return AreaRankCompanions::printsOver(list(), ownerOf(lower), ownerOf(upper), path, std::nullopt);
+    }
+
     // The warning beside the row's item of the path, or null.
     static const app::OverridePriorityWarning* warningOf(CategoryPropertyItem& row, const char* path)
     {
@@ -297,7 +303,7 @@ TEST_F(AreaRankCompanionsTest, TheLowerOfTwoOverridesPrintsWhereBothSetAValue)
                                                        10.0f, lower.area);
             set(bottom, each.path, QVariant(lower.value));
             EXPECT_NEAR(printed(each.path, each.readIn, 7.0f).as<float>(), lower.value, 1e-4);
-            EXPECT_TRUE(AreaRankCompanions::printsOver(ownerOf(bottom), ownerOf(top), each.path));
+            EXPECT_TRUE(printsOver(bottom, top, each.path));
             // The window says so beside the upper row's value, naming the lower row.
             const app::OverridePriorityWarning* said = warningOf(top, each.path);
             ASSERT_NE(said, nullptr);
@@ -314,6 +320,52 @@ TEST_F(AreaRankCompanionsTest, TheLowerOfTwoOverridesPrintsWhereBothSetAValue)
     }
 }
 
+// An override of the person's from a stored strategy or a pack: the infill's density on the layers
+// from the bottom to 10 mm, for those layers alone or also for the first object (whose rows have the
+// same name, as no condition name tells objects apart).
+SlicerParamsOverride storedDensityOverride(float bottom, bool forTheObject, float density)
+{
+    slicer::CompositeEventCondition condition;
+    condition.add(slicer::ObjectEventCondition::strategyEventCondition("Default"));
+    if (forTheObject)
+        condition.add(slicer::ObjectEventCondition::objectIndexCondition(1));
+    condition.add(slicer::LayerEventRangeCondition<float>(slicer::HeightRange<float>(bottom, 10.0f),
+                                                          slicer::HeightRange<float>::Partial));
+    const TarnConstValue<float> value(density);
+    return SlicerParamsOverride(condition,
+                                {app::tarnValueHelpers::createTargeted("areaGenerationParams.fill.density", value)});
+}
+
+// Below a value for some layers, an override of an object sets it too; the value for some layers
+// reaches the infill above the object's rank and prints there: the note stands beside the object's
+// row and names the row above, and the upper row has none.
+TEST_F(AreaRankCompanionsTest, TheNoteStandsBesideTheValueThatDoesNotPrint)
+{
+    const char* const density = "areaGenerationParams.fill.density";
+    list().push_back(storedDensityOverride(4.0f, false, 0.5f));
+    list().push_back(storedDensityOverride(5.0f, true, 0.3f));
+    const unsigned layersUid = std::prev(list().end(), 2)->uid();
+    const unsigned objectUid = list().back().uid();
+    mModel = std::make_unique<OverridesListModel>(nullptr, app::Overrides::Panel, editorContext());
+    mModel->init(list(), nullptr, nullptr);
+    CategoryPropertyItem* layers = nullptr;
+    CategoryPropertyItem* object = nullptr;
+    for (CategoryPropertyItem* row : mModel->container()) {
+        if (row->overrideUID() == static_cast<int>(layersUid))
+            layers = row;
+        if (row->overrideUID() == static_cast<int>(objectUid))
+            object = row;
+    }
+    ASSERT_NE(layers, nullptr);
+    ASSERT_NE(object, nullptr);
+    EXPECT_NEAR(printed(density, "Infill", 7.0f).as<float>(), 0.5, 1e-4) << "the value for some layers prints";
+    EXPECT_EQ(warningOf(*layers, density), nullptr);
+    const app::OverridePriorityWarning* said = warningOf(*object, density);
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->printingRow(), layers->name());
+    EXPECT_TRUE(said->toolTip().contains(QStringLiteral("higher in the list"))) << said->toolTip().toStdString();
+}
+
 // Where two of the person's overrides cannot print in the same place, neither prints over the
 // other: other layers, or another area than the one a value means.
 TEST_F(AreaRankCompanionsTest, OverridesThatDoNotMeetDoNotPrintOverEachOther)
@@ -324,10 +376,10 @@ TEST_F(AreaRankCompanionsTest, OverridesThatDoNotMeetDoNotPrintOverEachOther)
     set(shell, "areaGenerationParams.fill.density", QVariant(0.5));
     CategoryPropertyItem& below = addOverride(11.0f, 12.0f);
     set(below, "areaGenerationParams.fill.density", QVariant(0.7));
-    EXPECT_FALSE(AreaRankCompanions::printsOver(ownerOf(shell), ownerOf(layers), "areaGenerationParams.fill.density"));
-    EXPECT_FALSE(AreaRankCompanions::printsOver(ownerOf(below), ownerOf(layers), "areaGenerationParams.fill.density"));
+    EXPECT_FALSE(printsOver(shell, layers, "areaGenerationParams.fill.density"));
+    EXPECT_FALSE(printsOver(below, layers, "areaGenerationParams.fill.density"));
     // The Shell row acts on every layer, the lower range's fill value in the infill only.
-    EXPECT_FALSE(AreaRankCompanions::printsOver(ownerOf(below), ownerOf(shell), "areaGenerationParams.fill.density"));
+    EXPECT_FALSE(printsOver(below, shell, "areaGenerationParams.fill.density"));
     EXPECT_NEAR(printed("areaGenerationParams.fill.density", "Shell", 7.0f).as<float>(), 0.5, 1e-4);
     EXPECT_NEAR(printed("areaGenerationParams.fill.density", "Infill", 7.0f).as<float>(), 0.6, 1e-4);
 }

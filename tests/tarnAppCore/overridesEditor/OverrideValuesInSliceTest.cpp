@@ -18,18 +18,24 @@
 #include <QTemporaryDir>
 #include <QVector2D>
 
+#include <nlohmann/json.hpp>
+
 #include "OverridesEditorTestWorld.h"
 #include "mesh/PrimitiveFactory.h"
 #include "reflection/Reflection.h"
 #include "slicer/endtoend/EndToEndSlice.h"
 #include "slicer/endtoend/PrintedMoves.h"
 #include "slicer/endtoend/TestSolids.h"
+#include "slicer/overrides/SlicerEventConditions.h"
+#include "slicer/overrides/SlicerOverrides.h"
+#include "tarnAppCore/bindings/TarnValueHelpers.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
 #include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
 #include "tarnAppCore/propertyItems/EnumListModel.h"
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
+#include "tarnAppCore/strategies/AreaRankCompanions.h"
 
 namespace tarn::test {
 namespace {
@@ -516,6 +522,96 @@ TEST_F(FillDensityForSomeLayers, ThickensTheInfillOnlyAndStartsAtTheInfillsDensi
     for (const char* area : {"Loop", "Perimeter", "Shell", "Bridge", "Infill"})
         EXPECT_EQ(inRange.count(area), 1u) << "the model has no " << area << " between 5 and 10 mm";
     EXPECT_GT(denser, 5);
+}
+
+// The condition of an override of the person's on the layers from 5 to 10 mm: those layers alone,
+// or also the (only) object, or also its role.
+enum class Kind { Layers, Object, Role };
+
+slicer::SlicerParamsOverride densityOverride(Kind kind, float density)
+{
+    slicer::CompositeEventCondition condition;
+    condition.add(slicer::ObjectEventCondition::strategyEventCondition("Default"));
+    if (kind == Kind::Object)
+        condition.add(slicer::ObjectEventCondition::objectIndexCondition(1));
+    if (kind == Kind::Role)
+        condition.add(slicer::ObjectEventCondition::roleEventCondition("Contour"));
+    condition.add(slicer::LayerEventRangeCondition<float>(slicer::HeightRange<float>(5.0f, 10.0f),
+                                                          slicer::HeightRange<float>::Partial));
+    const TarnConstValue<float> value(density);
+    return slicer::SlicerParamsOverride(condition,
+                                        {app::tarnValueHelpers::createTargeted("areaGenerationParams.fill.density", value)});
+}
+
+// The factory strategy with the person's overrides as a stored strategy or a pack holds them: read
+// from their JSON text.
+app::SlicerSettingParams storedStrategy(const std::vector<slicer::SlicerParamsOverride>& own)
+{
+    nlohmann::json stored = nlohmann::json::array();
+    for (const slicer::SlicerParamsOverride& each : own)
+        stored.push_back(createPropertiesJson(each));
+    const nlohmann::json read = nlohmann::json::parse(stored.dump(2));
+    app::SlicerSettingParams strategy;
+    app::SlicerDefaultSetup().apply(strategy.paramsHandler);
+    for (const nlohmann::json& each : read) {
+        slicer::SlicerParamsOverride override;
+        fillPropertiesFromJson(override, each);
+        strategy.paramsHandler.overrides().push_back(override);
+    }
+    return strategy;
+}
+
+// Two of the person's overrides of a stored strategy that set the infill's density on the same
+// layers, one of them also for an object or a role: the value the note beside the upper row says
+// prints (the lower row's when it names it, else the upper's) is the one the slice prints.
+TEST_F(FillDensityForSomeLayers, TheNoteOfTwoStoredOverridesNamesTheDensityThatPrints)
+{
+    const struct {
+        const char* label;
+        Kind upper;
+        Kind lower;
+        bool lowerPrints;
+    } cases[] = {
+        {"two layer ranges", Kind::Layers, Kind::Layers, true},
+        {"the lower one for the object", Kind::Layers, Kind::Object, false},
+        {"the lower one for the role", Kind::Layers, Kind::Role, false},
+        {"the upper one for the object", Kind::Object, Kind::Layers, true},
+        {"the upper one for the role", Kind::Role, Kind::Layers, true},
+    };
+    const char* const path = "areaGenerationParams.fill.density";
+    const float upperDensity = 0.5f;
+    const float lowerDensity = 0.3f;
+    // The infill of each layer from 5 to 10 mm, drawn with one override alone.
+    const auto infill = [](const Layers& layers) {
+        std::vector<float> lengths;
+        for (const auto& [z, layer] : layers)
+            if (z > 520 && z < 980)
+                lengths.push_back(drawn(layer, "Infill"));
+        return lengths;
+    };
+    const auto near = [](const std::vector<float>& a, const std::vector<float>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](float x, float y) { return std::fabs(x - y) <= 1e-3f * std::max(1.0f, x); });
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.label);
+        const std::vector<float> upperAlone =
+            infill(layersOf(sliceArch(storedStrategy({densityOverride(each.upper, upperDensity)}))));
+        const std::vector<float> lowerAlone =
+            infill(layersOf(sliceArch(storedStrategy({densityOverride(each.lower, lowerDensity)}))));
+        ASSERT_GT(upperAlone.size(), 5u);
+        ASSERT_FALSE(near(upperAlone, lowerAlone)) << "each alone prints its own density";
+
+        app::SlicerSettingParams both =
+            storedStrategy({densityOverride(each.upper, upperDensity), densityOverride(each.lower, lowerDensity)});
+        const slicer::SlicerOverrides& list = both.paramsHandler.overrides();
+        const slicer::SlicerParamsOverride& upper = *std::prev(list.end(), 2);
+        const slicer::SlicerParamsOverride& lower = list.back();
+        EXPECT_EQ(app::AreaRankCompanions::printsOver(list, lower, upper, path, std::nullopt), each.lowerPrints);
+        const std::vector<float> printed = infill(layersOf(sliceArch(both)));
+        EXPECT_TRUE(near(printed, each.lowerPrints ? lowerAlone : upperAlone))
+            << "the " << (each.lowerPrints ? "lower" : "upper") << " override's density prints";
+    }
 }
 
 } // namespace

@@ -307,6 +307,9 @@ TEST_F(ProjectFile, ABadFileChangesNothing)
          "\"Printer\" is not an object"},
         {"number for the printer's name", [](auto&, json& document) { document["Printer"] = {{"Name", 3}}; },
          nullptr, "\"Name\" is not a text"},
+        {"printer's name past the bound",
+         [](auto&, json& document) { document["Printer"] = {{"Name", std::string(255, 'K') + "\xC3\xA9"}}; }, nullptr,
+         "Printer: the printer's \"Name\" is longer than 255 bytes"},
         {"missing mesh entry", [&](auto& entries, json&) {
              entries.erase(std::remove_if(entries.begin(), entries.end(),
                                           [&](const auto& entry) { return entry.first == meshEntry; }),
@@ -698,6 +701,18 @@ TEST_F(ProjectFile, TheFileNamesThePrinterItWasSavedFor)
     ASSERT_TRUE(writeProjectEntries(older, entries));
     ASSERT_TRUE(load(older));
     EXPECT_TRUE(loader.projectPrinter().empty());
+
+    // Names up to the bound are named (255 bytes, the last character of two); a printer whose
+    // name is longer is left out, so that the file still opens.
+    for (const std::string& name : {std::string(253, 'K') + "\xC3\xA9", std::string(254, 'K') + "\xC3\xA9"}) {
+        SCOPED_TRACE(name.size());
+        ASSERT_TRUE(settings.renameSetting(app::AppSettingType::Printer, settings.printers.getActSettingName(), name,
+                                           "1.0.0"));
+        const std::string bounded = pathOf("bounded.mlp");
+        ASSERT_TRUE(loader.saveAs(bounded));
+        ASSERT_TRUE(load(bounded));
+        EXPECT_EQ(loader.projectPrinter().name, name.size() <= app::MaxProjectPrinterNameBytes ? name : std::string());
+    }
     services.setSettings(nullptr);
 }
 

@@ -203,14 +203,15 @@ TEST(AppSettings, DeletingEntries)
     EXPECT_EQ(settings.printers.getSettingByName("Tarn Q").bed.instanceId(), "Tarn Plate");
     EXPECT_EQ(rig.archive.removed.back(), "beds/Glass Bed.json");
 
-    // The embedded strategies have no file.
+    // The project's locked strategy has no file; unlocked, it has the one the unlock wrote.
     settings.slicerSettings.newSetting(AppSettings::ProjectEmbeddedSettingName);
     settings.slicerSettings.newSetting(AppSettings::UnlockedProjectEmbeddedSettingName);
     settings.slicerSettings.newSetting("Kept");
     signals.take();
     const std::size_t removedFiles = rig.archive.removed.size();
     settings.clearProjectImportedSettings();
-    EXPECT_EQ(rig.archive.removed.size(), removedFiles);
+    ASSERT_EQ(rig.archive.removed.size(), removedFiles + 1);
+    EXPECT_EQ(rig.archive.removed.back(), "slicer/Project file embedded profile.json");
     EXPECT_EQ(keys(settings.slicerSettings), Names{"Kept"});
     EXPECT_EQ(signals.take(), (Names{"removed Slicer [Project file embedded profile]",
                                      "removed Slicer Project file embedded profile"}));

@@ -4,6 +4,7 @@
 #include "../../slicer/gcode/InterfaceTestSupport.h"
 #include "ArchiveTestSupport.h"
 #include "tarnAppCore/files/FileSizeLimit.h"
+#include "tarnAppCore/settings/ProjectSettingsAdoption.h"
 #include "tarnAppCore/settings/SettingsLoaderSupport.h"
 #include "tarnAppCore/files/ZipEncryption.h"
 
@@ -121,6 +122,78 @@ TEST_F(SettingsArchiveSave, TheStrategyAProjectsStrategyTookThePlaceOfIsStoredAs
     settings.deleteSetting(AppSettingType::Slicer, "Zed");
     ASSERT_TRUE(loader().saveSettings(version, folder(), false));
     EXPECT_EQ(storedActive(), "Default");
+}
+
+// Whatever became of the project's strategy (unlocked for editing, which renames it) and of the
+// person's own (renamed while the project was open), the next start reads the person's own as its
+// active strategy, and the project's end makes it active again.
+TEST_F(SettingsArchiveSave, TheNextStartsActiveStrategyIsThePersonsOwnWhileAProjectsStrategyIsActive)
+{
+    const struct {
+        const char* label;
+        bool unlocked;
+        const char* renamed; // the person's own strategy's new name; null: not renamed
+    } cases[] = {
+        {"locked", false, nullptr},
+        {"unlocked", true, nullptr},
+        {"own renamed", false, "Mine renamed"},
+        {"unlocked, own renamed", true, "Mine renamed"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.label);
+        // A home of its own for each case, at its first start.
+        const std::string home = mTemporary.file(each.label) + "/settings";
+        AppSettings running;
+        install(running).loadSettings(version, home);
+        running.slicerSettings.addSetting("Mine", strategy(), SettingImportOptions::Replace);
+        running.setActSetting(AppSettingType::Slicer, "Mine", true);
+        // A project opened as the loader opens it: its strategy becomes the active one.
+        running.clearProjectImportedSettings();
+        running.slicerSettings.addSetting(AppSettings::ProjectEmbeddedSettingName, strategy(60.0f),
+                                          SettingImportOptions::Replace);
+        ASSERT_TRUE(app::activateProjectStrategy(running));
+        // The strategy page's unlock: the project's strategy under the name it is edited under.
+        if (each.unlocked) {
+            ASSERT_TRUE(running.renameSetting(AppSettingType::Slicer, AppSettings::ProjectEmbeddedSettingName,
+                                              AppSettings::UnlockedProjectEmbeddedSettingName, version));
+            ASSERT_EQ(running.actSetting(AppSettingType::Slicer), AppSettings::UnlockedProjectEmbeddedSettingName);
+        }
+        const std::string own = each.renamed != nullptr ? each.renamed : "Mine";
+        if (each.renamed != nullptr)
+            ASSERT_TRUE(running.renameSetting(AppSettingType::Slicer, "Mine", own, version));
+        ASSERT_TRUE(static_cast<SettingsLoader*>(running.archive())->saveSettings(version, home, false));
+
+        AppSettings next;
+        install(next).loadSettings(version, home);
+        EXPECT_EQ(next.actSetting(AppSettingType::Slicer), own) << "the next start";
+
+        running.clearProjectImportedSettings();
+        EXPECT_EQ(running.actSetting(AppSettingType::Slicer), own) << "the project's end";
+    }
+}
+
+// The project's strategy, unlocked, is written to the archive under the name it is edited under;
+// when the project ends, its file goes with it, so that the strategy of the next project opened
+// unlocks again and no strategy of a project that ended comes back at the next start.
+TEST_F(SettingsArchiveSave, AnUnlockedProjectStrategyLeavesWithItsProject)
+{
+    const std::string unlockedFile = std::string("slicer/") + AppSettings::UnlockedProjectEmbeddedSettingName + ".json";
+    for (int project = 0; project < 2; ++project) {
+        SCOPED_TRACE(project);
+        settings.clearProjectImportedSettings();
+        settings.slicerSettings.addSetting(AppSettings::ProjectEmbeddedSettingName, strategy(60.0f + project),
+                                           SettingImportOptions::Replace);
+        ASSERT_TRUE(app::activateProjectStrategy(settings));
+        ASSERT_TRUE(settings.renameSetting(AppSettingType::Slicer, AppSettings::ProjectEmbeddedSettingName,
+                                           AppSettings::UnlockedProjectEmbeddedSettingName, version));
+        EXPECT_EQ(stored().count(unlockedFile), 1u);
+    }
+    settings.clearProjectImportedSettings();
+    EXPECT_EQ(stored().count(unlockedFile), 0u);
+    ASSERT_TRUE(loader().saveSettings(version, folder(), false));
+    AppSettings next;
+    install(next).loadSettings(version, folder());
+    EXPECT_FALSE(next.slicerSettings.hasSetting(AppSettings::UnlockedProjectEmbeddedSettingName));
 }
 
 TEST_F(SettingsArchiveSave, SavingOnlyTheApplicationSettingsLeavesTheEntries)

@@ -37,47 +37,47 @@ constexpr UnitConversion unitOver(double factor, const char* postfix, bool whole
 
 // Indexed by the unit's value.
 constexpr std::array<UnitConversion, 41> unitConversions{{
-    unitSame(""),                                                   // None
-    unitTimes(1000.0, "&micro;m"),                                  // micron
-    unitSame("mm"),                                                 // mm
-    unitOver(10.0, "cm"),                                           // cm
-    unitOver(100.0, "dm"),                                          // dm
-    unitOver(1000.0, "m"),                                          // meter
-    unitSame("mm<sup>2</sup>"),                                     // mm2
-    unitOver(100.0, "cm<sup>2</sup>"),                              // cm2
-    unitOver(10000.0, "dm<sup>2</sup>"),                            // dm2
-    unitOver(1000000.0, "m<sup>2</sup>"),                           // meter2
-    unitSame("mm<sup>3</sup>"),                                     // mm3
-    unitOver(1000.0, "cm<sup>3</sup>"),                             // cm3
-    unitOver(1000000.0, "dm<sup>3</sup>"),                          // dm3
-    unitOver(1000000000.0, "m<sup>3</sup>"),                        // meter3
-    unitTimes(1000.0, "ms"),                                        // milisec
-    unitSame("s"),                                                  // sec
-    unitOver(60.0, "min"),                                          // min
-    unitOver(3600.0, "h"),                                          // hour
-    {UnitOperation::Degree, 1.0, false, false, "&deg;deg"},         // degree
-    unitSame("&deg;rad"),                                           // radian
-    unitTimes(100.0, "%"),                                          // percent
-    unitSame("mm/s"),                                               // mmPerSec
-    unitTimes(60.0, "mm/min"),                                      // mmPerMin
-    unitOver(1000.0, "m/s"),                                        // mPerSec
-    unitSame("1/s"),                                                // NPerSec
-    unitTimes(60.0, "1/min"),                                       // NPerMin
-    unitSame("mm/s<sup>2</sup>"),                                   // mmPerSec2
-    unitOver(1000.0, "m/s<sup>2</sup>"),                            // mPerSec2
-    unitSame("g"),                                                  // gramm
-    unitSame("g/cm<sup>3</sup>"),                                   // grammPer_cm3
-    unitOver(1000.0, "g/mm<sup>3</sup>"),                           // grammPer_mm3
-    unitSame("&deg;C"),                                             // Celsius
-    unitSame("&deg;C/s"),                                           // CelsiusPerSec
-    unitSame("$"),                                                  // dollar
-    unitSame("EUR"),                                                // euro
-    unitOver(25.4, "\"", false),                                    // inch
-    unitOver(304.8, "'", false),                                    // foot
-    unitOver(28.3495231648, "oz", false),                           // ounce
-    unitOver(453.59237, "lb", false),                               // pound
-    {UnitOperation::Fahrenheit, 1.8, false, false, "&deg;F"},       // Fahrenheit
-    {UnitOperation::FahrenheitRate, 1.8, false, false, "&deg;F/s"}, // FahrenheitPerSec
+    unitSame(""),                                                    // None
+    unitTimes(1000.0, "\u00b5m"),                                    // micron
+    unitSame("mm"),                                                  // mm
+    unitOver(10.0, "cm"),                                            // cm
+    unitOver(100.0, "dm"),                                           // dm
+    unitOver(1000.0, "m"),                                           // meter
+    unitSame("mm\u00b2"),                                            // mm2
+    unitOver(100.0, "cm\u00b2"),                                     // cm2
+    unitOver(10000.0, "dm\u00b2"),                                   // dm2
+    unitOver(1000000.0, "m\u00b2"),                                  // meter2
+    unitSame("mm\u00b3"),                                            // mm3
+    unitOver(1000.0, "cm\u00b3"),                                    // cm3
+    unitOver(1000000.0, "dm\u00b3"),                                 // dm3
+    unitOver(1000000000.0, "m\u00b3"),                               // meter3
+    unitTimes(1000.0, "ms"),                                         // milisec
+    unitSame("s"),                                                   // sec
+    unitOver(60.0, "min"),                                           // min
+    unitOver(3600.0, "h"),                                           // hour
+    {UnitOperation::Degree, 1.0, false, false, "\u00b0"},            // degree
+    unitSame("rad"),                                                 // radian
+    unitTimes(100.0, "%"),                                           // percent
+    unitSame("mm/s"),                                                // mmPerSec
+    unitTimes(60.0, "mm/min"),                                       // mmPerMin
+    unitOver(1000.0, "m/s"),                                         // mPerSec
+    unitSame("1/s"),                                                 // NPerSec
+    unitTimes(60.0, "1/min"),                                        // NPerMin
+    unitSame("mm/s\u00b2"),                                          // mmPerSec2
+    unitOver(1000.0, "m/s\u00b2"),                                   // mPerSec2
+    unitSame("g"),                                                   // gramm
+    unitSame("g/cm\u00b3"),                                          // grammPer_cm3
+    unitOver(1000.0, "g/mm\u00b3"),                                  // grammPer_mm3
+    unitSame("\u00b0C"),                                             // Celsius
+    unitSame("\u00b0C/s"),                                           // CelsiusPerSec
+    unitSame("$"),                                                   // dollar
+    unitSame("EUR"),                                                 // euro
+    unitOver(25.4, "\"", false),                                     // inch
+    unitOver(304.8, "'", false),                                     // foot
+    unitOver(28.3495231648, "oz", false),                            // ounce
+    unitOver(453.59237, "lb", false),                                // pound
+    {UnitOperation::Fahrenheit, 1.8, false, false, "\u00b0F"},       // Fahrenheit
+    {UnitOperation::FahrenheitRate, 1.8, false, false, "\u00b0F/s"}, // FahrenheitPerSec
 }};
 
 constexpr double unitDegreesPerRadian = 57.29577951308232;

@@ -31,8 +31,9 @@ extern template float fromUnit<float>(const SlicerParameterUnit&, const float&);
 extern template double fromUnit<double>(const SlicerParameterUnit&, const double&);
 extern template int fromUnit<int>(const SlicerParameterUnit&, const int&);
 
-// The text shown after a value in the unit, as HTML ("mm<sup>2</sup>", "&deg;C"). A value outside
-// the table throws the text "Unknown Slicer parameter Type" (a bare C string, const char*).
+// The text shown after a value in the unit: its symbol in plain characters (UTF-8: "mm²", "°C"),
+// no markup and no character entity, so that it reads the same in plain and in rich text. A value
+// outside the table throws the text "Unknown Slicer parameter Type" (a bare C string, const char*).
 std::string SlicerParameterUnitToPostfix(const SlicerParameterUnit& unit);
 
 } // namespace tarn::slicer

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "reflection/EnumNames.h"
 
 namespace tarn::app {
@@ -49,6 +51,14 @@ TARN_ENUM_NAMES(AreaType,
     {AreaType::Ooze, "Ooze"},
     {AreaType::BladeWall, "BladeWall"},
     {AreaType::Unknown, "Unknown"})
+
+// Whether the lists that choose an area type (an override's condition, a rule's source contour)
+// offer the type of that name. "Unknown" is the type of an area no rule made: choosing it means
+// nothing, so it is not offered; the lists keep it, hidden, for the stored values that hold it.
+inline bool isOfferedAreaType(std::string_view name)
+{
+    return name != "Unknown";
+}
 
 // Puts the AreaType names, in enumeration order, at the front of the process-wide polygon
 // type-name table. Call it once at start-up before anything looks a polygon type up (the program,

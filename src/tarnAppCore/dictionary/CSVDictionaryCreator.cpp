@@ -23,6 +23,7 @@
 #include "reflection/TarnConstValue.h"
 #include "tarnAppCore/dictionary/BindingPresentationDataGroup.h"
 #include "tarnAppCore/dictionary/BoolBindingPresentationData.h"
+#include "tarnAppCore/dictionary/CsvCells.h"
 #include "tarnAppCore/dictionary/EnumBindingPresentationData.h"
 #include "tarnAppCore/dictionary/NumericBindingPresentationData.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
@@ -36,6 +37,7 @@ using Row = CSVDictionaryCreator::Row;
 using Table = CSVDictionaryCreator::Table;
 using slicer::SlicerParameterType;
 using slicer::SlicerParameterUnit;
+using csvCells::ListEnd;
 
 // ---- Columns --------------------------------------------------------------------------------
 
@@ -95,20 +97,6 @@ std::string valueText(const PresentationValue& value)
     }
 }
 
-// The parts joined with "," (no comma after the last).
-std::string joined(const DynamicArray<std::string>& parts)
-{
-    std::string text;
-    bool first = true;
-    for (const std::string& part : parts) {
-        if (!first)
-            text += ',';
-        text += part;
-        first = false;
-    }
-    return text;
-}
-
 void appendBase(Row& row, const BindingPresentationData& data)
 {
     row.insert(row.end(), {flag(data.visible), data.category, data.viewName, data.toolTip, std::to_string(data.type)});
@@ -129,7 +117,7 @@ Row toCsv(const BindingPresentationDataGroup& data)
 {
     Row row;
     appendBase(row, data);
-    row.push_back(joined(data.paths));
+    row.push_back(csvCells::joinedItems(data.paths, ListEnd::AfterLastItem));
     return row;
 }
 Row toCsv(const BoolBindingPresentationData& data)
@@ -155,7 +143,7 @@ Row toCsv(const EnumBindingPresentationData& data)
     DynamicArray<std::string> keys;
     for (const StringPair& pair : data.stringPairs)
         keys.push_back(pair.key);
-    row.insert(row.end(), {data.typeId, joined(keys)});
+    row.insert(row.end(), {data.typeId, csvCells::joinedItems(keys, ListEnd::AfterLastItem)});
     return row;
 }
 Row toCsv(const StringBindingPresentationData& data)
@@ -297,27 +285,11 @@ void applyBase(BindingPresentationData& data, BaseFields fields)
     data.type = fields.type;
 }
 
-DynamicArray<std::string> splitAtCommas(const std::string& text)
-{
-    DynamicArray<std::string> pieces;
-    if (text.empty())
-        return pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = text.find(',', start);
-        pieces.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
-    return pieces;
-}
-
 void fromCsv(BindingPresentationData& data, const CellReader& cells) { applyBase(data, readBase(cells)); }
 void fromCsv(BindingPresentationDataGroup& data, const CellReader& cells)
 {
     BaseFields base = readBase(cells);
-    DynamicArray<std::string> paths = splitAtCommas(cells.text(Paths));
+    DynamicArray<std::string> paths = csvCells::splitItems(cells.text(Paths), ListEnd::AfterLastItem);
     applyBase(data, std::move(base));
     data.paths = std::move(paths);
 }
@@ -432,7 +404,7 @@ void fromCsv(EnumBindingPresentationData& data, const CellReader& cells)
     const bool editable = cells.flag(Editable);
     const bool bindable = cells.flag(Bindable);
     DynamicArray<StringPair> pairs;
-    for (const std::string& key : splitAtCommas(cells.text(AvailableKeys)))
+    for (const std::string& key : csvCells::splitItems(cells.text(AvailableKeys), ListEnd::AfterLastItem))
         pairs.push_back({key, key});
     applyBase(data, std::move(base));
     data.editable = editable;
@@ -453,22 +425,7 @@ void fromCsv(StringBindingPresentationData& data, const CellReader& cells)
 
 // ---- Files ----------------------------------------------------------------------------------
 
-bool needsQuotes(const std::string& cell)
-{
-    return cell.find_first_of(";\"\r\n") != std::string::npos;
-}
-
-std::string quoted(const std::string& cell)
-{
-    std::string text = "\"";
-    for (char c : cell) {
-        if (c == '"')
-            text += '"';
-        text += c;
-    }
-    text += '"';
-    return text;
-}
+constexpr char CellSeparator = ';';
 
 bool writeText(const std::string& path, const std::string& text)
 {
@@ -541,8 +498,10 @@ ParsedTable parseRows(const std::string& text)
         if (c == '"' && cell.empty() && !cellStarted) {
             inQuotes = true;
             cellStarted = true;
-        } else if (c == ';') {
+        } else if (c == CellSeparator) {
             endCell();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            // A line end of a file saved elsewhere; a carriage return of a cell is written quoted.
         } else if (c == '\n') {
             endRow();
             ++line;
@@ -623,10 +582,12 @@ std::string CSVDictionaryCreator::tableText(const Table& table)
     for (const Row& row : table) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (i > 0)
-                text += ';';
+                text += CellSeparator;
             // A ';' that ends a line adds no cell when read: an empty last cell is written quoted.
             const bool last = i + 1 == row.size();
-            text += needsQuotes(row[i]) || (last && row[i].empty()) ? quoted(row[i]) : row[i];
+            const std::string& cell = row[i];
+            const bool quotes = csvCells::needsQuotes(cell, CellSeparator) || (last && cell.empty());
+            text += quotes ? csvCells::quoted(cell) : cell;
         }
         text += '\n';
     }
@@ -739,13 +700,14 @@ bool CSVDictionaryCreator::saveEnumBindingKeyValueDictionary(const std::string& 
         const std::string name = enumerationName(*data);
         if (!named.emplace(name, true).second)
             continue;
-        std::string keys;
-        std::string values;
+        DynamicArray<std::string> keys;
+        DynamicArray<std::string> values;
         for (const StringPair& pair : data->stringPairs) {
-            keys += pair.key + ",";
-            values += pair.value + ",";
+            keys.push_back(pair.key);
+            values.push_back(pair.value);
         }
-        table.push_back({name, keys, values});
+        table.push_back({name, csvCells::joinedItems(keys, ListEnd::AfterEveryItem),
+                         csvCells::joinedItems(values, ListEnd::AfterEveryItem)});
     }
     return writeText(path, tableText(table));
 }
@@ -792,8 +754,10 @@ bool CSVDictionaryCreator::loadEnumBindingKeyValueDictionary(const std::string& 
             dictionaryLog::warn("Enum type not found in csv: {}", name);
             continue;
         }
-        const DynamicArray<std::string> keys = splitAtCommas(found->size() > 1 ? (*found)[1] : std::string());
-        const DynamicArray<std::string> values = splitAtCommas(found->size() > 2 ? (*found)[2] : std::string());
+        const DynamicArray<std::string> keys =
+            csvCells::splitItems(found->size() > 1 ? (*found)[1] : std::string(), ListEnd::AfterEveryItem);
+        const DynamicArray<std::string> values =
+            csvCells::splitItems(found->size() > 2 ? (*found)[2] : std::string(), ListEnd::AfterEveryItem);
         for (StringPair& pair : data->stringPairs) {
             bool matched = false;
             for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i)

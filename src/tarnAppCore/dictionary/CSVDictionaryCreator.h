@@ -10,8 +10,11 @@ class SlicerParameterDictionary;
 // The dictionary as seven semicolon-separated files for review in a spreadsheet, one per
 // presentation class (entries of exactly that class) plus the display texts of the enumeration
 // keys, and the reading of such files back into the dictionary's entries (the map itself is never
-// changed). A cell holding ";", a double quote or a line break is written between double quotes
-// with its quotes doubled; reading undoes that.
+// changed). A cell holding ";", a double quote or a line break, or beginning or ending with a
+// blank, is written between double quotes with its quotes doubled; the items of a list inside a
+// cell (a group's paths, a choice entry's keys, the key-value file's keys and labels) are quoted
+// the same way at their "," (see CsvCells.h). Reading undoes both, so that every cell and every
+// item reads back as written, and a file read and written again is the same text.
 //
 // Files are written beside their place and renamed into it; a file that cannot be written is an
 // error naming it (false). Reading refuses a row whose number, type or unit cell does not hold

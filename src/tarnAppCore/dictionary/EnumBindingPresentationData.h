@@ -56,7 +56,8 @@ public:
     }
     // The choices of a head entry, valued by position from -2 (only that first one hidden).
     DynamicArray<EnumInternalData> headChoices() const;
-    // The choices of an area-type entry, valued by the polygon type index of each key.
+    // The choices of an area-type entry, valued by the polygon type index of each key; a type
+    // that is not offered (isOfferedAreaType) is hidden.
     DynamicArray<EnumInternalData> areaTypeChoices() const;
     // One black choice.
     static EnumInternalData choice(int index, int value, bool hidden, const std::string& text);

@@ -65,7 +65,8 @@ DynamicArray<EnumInternalData> EnumBindingPresentationData::areaTypeChoices() co
     DynamicArray<EnumInternalData> choices;
     int index = 0;
     for (const StringPair& pair : stringPairs) {
-        choices.push_back(choice(index, pair.key.empty() ? -1 : slicer::PolyId::typeIdx(pair.key), false, pair.value));
+        const int value = pair.key.empty() ? -1 : slicer::PolyId::typeIdx(pair.key);
+        choices.push_back(choice(index, value, !isOfferedAreaType(pair.key), pair.value));
         ++index;
     }
     return choices;

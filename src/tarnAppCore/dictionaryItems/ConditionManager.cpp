@@ -58,7 +58,8 @@ ConditionManager::ConditionManager(slicer::SlicerParamsOverride& override, bool 
                                    const SlicerParameterDictionary* dictionary)
     : QObject(parent), mOverride(override)
 {
-    // The area types by their labels; the condition stores their names.
+    // The area types by their labels; the condition stores their names. A type that means no
+    // area is kept for the conditions that hold it, but not offered.
     auto* areaType = new TextChoicesPropertyItem(nullptr, UIComboBoxType::ComboBoxType_TextOnly);
     DynamicArray<std::pair<std::string, QString>> areaTypes;
     const std::map<std::string, std::string> labels =
@@ -68,7 +69,7 @@ ConditionManager::ConditionManager(slicer::SlicerParamsOverride& override, bool 
         const auto label = labels.find(name);
         areaTypes.push_back({name, QString::fromStdString(label != labels.end() ? label->second : name)});
     }
-    areaType->setLabelledTexts(areaTypes);
+    areaType->setLabelledTexts(areaTypes, isOfferedAreaType);
     addRow(editing::AreaType, "Area type", areaType, "areaTypes[0]");
     // Thicknesses, layers and heights start at 0; their upper ends stay open ("above 2 mm").
     const QVector2D fromZero(0.0f, 0.0f);

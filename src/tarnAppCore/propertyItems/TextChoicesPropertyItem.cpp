@@ -10,7 +10,8 @@ TextChoicesPropertyItem::TextChoicesPropertyItem(QObject* parent, UIComboBoxType
     : ChoicesPropertyItem(PropertyItemType::StringChoices, parent, comboType, false)
 { }
 
-void TextChoicesPropertyItem::setLabelledTexts(const DynamicArray<std::pair<std::string, QString>>& texts)
+void TextChoicesPropertyItem::setLabelledTexts(const DynamicArray<std::pair<std::string, QString>>& texts,
+                                               bool (*offered)(std::string_view text))
 {
     DynamicArray<EnumInternalData> entries;
     DynamicArray<std::string> stored;
@@ -19,6 +20,7 @@ void TextChoicesPropertyItem::setLabelledTexts(const DynamicArray<std::pair<std:
         entry.index = static_cast<int>(entries.size());
         entry.value = entry.index;
         entry.viewName = label;
+        entry.hidden = offered != nullptr && !offered(text);
         entries.push_back(entry);
         stored.push_back(text);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <QString>
@@ -19,8 +20,11 @@ class TextChoicesPropertyItem : public ChoicesPropertyItem {
 public:
     TextChoicesPropertyItem(QObject* parent, UIComboBoxType comboType);
 
-    // The entries as pairs of the stored text and the label shown, in list order.
-    void setLabelledTexts(const DynamicArray<std::pair<std::string, QString>>& texts);
+    // The entries as pairs of the stored text and the label shown, in list order. An entry whose
+    // text `offered` refuses is hidden: the list does not offer it, yet a bound value that holds
+    // its text still selects it and shows its label.
+    void setLabelledTexts(const DynamicArray<std::pair<std::string, QString>>& texts,
+                          bool (*offered)(std::string_view text) = nullptr);
 
     // Selects the entry that stores the bound text (none: the selection is cleared).
     void setIndexFromBinding() override;

@@ -68,17 +68,27 @@ TEST(ParameterUnits, IntegerConversionsCutTowardZero)
     EXPECT_EQ(toUnit(U::micron, -3000000), std::numeric_limits<int>::min());
 }
 
-TEST(ParameterUnits, Postfixes)
+// Each unit reads as its symbol, in plain text as in rich text: no character entity, no markup.
+TEST(ParameterUnits, PostfixesAreSymbolsInPlainCharacters)
 {
     EXPECT_EQ(SlicerParameterUnitToPostfix(U::None), "");
-    EXPECT_EQ(SlicerParameterUnitToPostfix(U::micron), "&micro;m");
-    EXPECT_EQ(SlicerParameterUnitToPostfix(U::mm2), "mm<sup>2</sup>");
-    EXPECT_EQ(SlicerParameterUnitToPostfix(U::degree), "&deg;deg");
-    EXPECT_EQ(SlicerParameterUnitToPostfix(U::radian), "&deg;rad");
+    EXPECT_EQ(SlicerParameterUnitToPostfix(U::micron), "\u00b5m");
+    EXPECT_EQ(SlicerParameterUnitToPostfix(U::mm2), "mm\u00b2");
+    EXPECT_EQ(SlicerParameterUnitToPostfix(U::cm3), "cm\u00b3");
+    EXPECT_EQ(SlicerParameterUnitToPostfix(U::mmPerSec2), "mm/s\u00b2");
+    EXPECT_EQ(SlicerParameterUnitToPostfix(U::degree), "\u00b0");
+    EXPECT_EQ(SlicerParameterUnitToPostfix(U::radian), "rad");
+    EXPECT_EQ(SlicerParameterUnitToPostfix(U::Celsius), "\u00b0C");
+    EXPECT_EQ(SlicerParameterUnitToPostfix(U::CelsiusPerSec), "\u00b0C/s");
+    EXPECT_EQ(SlicerParameterUnitToPostfix(U::Fahrenheit), "\u00b0F");
     EXPECT_EQ(SlicerParameterUnitToPostfix(U::euro), "EUR");
     EXPECT_EQ(SlicerParameterUnitToPostfix(U::inch), "\"");
     EXPECT_EQ(SlicerParameterUnitToPostfix(U::ounce), "oz");
-    EXPECT_EQ(SlicerParameterUnitToPostfix(U::FahrenheitPerSec), "&deg;F/s");
+    EXPECT_EQ(SlicerParameterUnitToPostfix(U::FahrenheitPerSec), "\u00b0F/s");
+    for (int value = 0; value <= 40; ++value) {
+        const std::string postfix = SlicerParameterUnitToPostfix(static_cast<U>(value));
+        EXPECT_EQ(postfix.find_first_of("&<>;"), std::string::npos) << "unit " << value << ": " << postfix;
+    }
     for (U unit : {static_cast<U>(41), static_cast<U>(-1)}) {
         try {
             SlicerParameterUnitToPostfix(unit);

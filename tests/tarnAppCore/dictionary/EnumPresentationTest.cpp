@@ -78,7 +78,8 @@ TEST(EnumPresentation, AreaTypeEntriesHoldTheAreaIndexAndThePolygonTypeNames)
     const auto choices = entry->areaTypeChoices();
     for (std::size_t i = 0; i < choices.size(); ++i) {
         EXPECT_EQ(choices[i].value, slicer::PolyId::typeIdx(names[i]));
-        EXPECT_FALSE(choices[i].hidden);
+        // "Unknown" means no area: kept for the values that hold it, not offered.
+        EXPECT_EQ(choices[i].hidden, names[i] == "Unknown") << names[i];
     }
     EXPECT_EQ(choices[1].viewName, "Perimeter");
 }

@@ -113,6 +113,34 @@ TEST(ConditionManager, TheAreaTypesShowTheirLabelsAndStoreTheirNames)
     EXPECT_EQ(areaType->value().toString(), QStringLiteral("SupportPerimeter"));
 }
 
+// "Unknown" means no area: the list does not offer it, yet a stored condition that holds it still
+// shows it, and opening and closing the manager leaves it as it was.
+TEST(ConditionManager, TheAreaTypeThatMeansNoAreaIsNotOfferedButAStoredOneStays)
+{
+    using namespace slicer;
+    SlicerParamsOverride fresh;
+    const ConditionManager offered(fresh, false, nullptr);
+    const auto* list = qobject_cast<app::ChoicesPropertyItem*>(editor(offered, 0))->enumListModel();
+    QStringList shown;
+    for (const app::EnumInternalData& entry : list->entries())
+        if (!entry.hidden)
+            shown.push_back(entry.viewName);
+    EXPECT_FALSE(shown.contains(QStringLiteral("Unknown"))) << shown.join(", ").toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Perimeter")));
+    EXPECT_EQ(list->itemCount(), list->rowCount() - 1);
+
+    SlicerParamsOverride stored;
+    stored.setCondition(new AreaEventCondition(std::string("Unknown")));
+    const std::string before = conditionText(stored);
+    {
+        const ConditionManager manager(stored, false, nullptr);
+        EXPECT_TRUE(check(manager, 0)->value().toBool());
+        const auto* areaType = qobject_cast<app::ChoicesPropertyItem*>(editor(manager, 0));
+        EXPECT_EQ(areaType->currentText(), QStringLiteral("Unknown"));
+    }
+    EXPECT_EQ(conditionText(stored), before);
+}
+
 // Two conditions of one class: opening and closing changes nothing, and the row edits the later.
 TEST(ConditionManager, OpeningAndClosingLeavesTheConditionAsItWas)
 {

@@ -331,7 +331,7 @@ TEST(NumericPropertyItem, UnitPostfixAndInitialLimits)
     ASSERT_EQ(postfixes.count(), 1);
     EXPECT_EQ(postfixes[0][0].toString(), "mm");
     item.setParameterUnit(SlicerParameterUnit::mm2);
-    EXPECT_EQ(item.postfix(), "mm<sup>2</sup>");
+    EXPECT_EQ(item.postfix(), QStringLiteral("mm\u00b2"));
     EXPECT_EQ(item.stepSmall(), 1.0);
     EXPECT_EQ(item.stepLarge(), 10.0);
     EXPECT_EQ(item.decimalPlaces(), 2);

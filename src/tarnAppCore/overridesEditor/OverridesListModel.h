@@ -159,10 +159,9 @@ public:
     // Priority warnings -----------------------------------------------------------------------------
     static OverridePriorityWarning* createOpwFromOpr(const OverridePriorityEvaluator::OverridePriorityResult& result);
     static OverridePriorityWarning* createMultipleComponentsWarning();
-    // The warning beside a value that the named row, lower (or higher) in the list, sets in the same
-    // place and prints there.
-    static OverridePriorityWarning* createLowerRowWarning(const QString& lowerRow);
-    static OverridePriorityWarning* createUpperRowWarning(const QString& upperRow);
+    // The warning beside a value that the named row, lower (or else higher) in the list, sets in the
+    // same place and prints there.
+    static OverridePriorityWarning* createPrintingRowWarning(const QString& printingRow, bool lower);
     // The machine components' warnings and those of markValuesPrintedOver, anew.
     void evaluateOverridePriorities();
 

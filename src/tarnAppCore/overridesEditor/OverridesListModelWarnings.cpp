@@ -128,27 +128,17 @@ void OverridesListModel::evaluateOverridePriorities()
     }
 }
 
-OverridePriorityWarning* OverridesListModel::createLowerRowWarning(const QString& lowerRow)
+OverridePriorityWarning* OverridesListModel::createPrintingRowWarning(const QString& printingRow, bool lower)
 {
     auto* warning = new OverridePriorityWarning();
     warning->setIcon(QStringLiteral("alert-circle-outline.svg"));
-    warning->setPrintingRow(lowerRow);
-    warning->setToolTip(QStringLiteral("\u201C%1\u201D, lower in the list, sets this value too where both hold, and "
-                                       "its value is printed there: of two overrides that set a value in the "
-                                       "same place, the lower one prints.")
-                            .arg(lowerRow));
-    return warning;
-}
-
-OverridePriorityWarning* OverridesListModel::createUpperRowWarning(const QString& upperRow)
-{
-    auto* warning = new OverridePriorityWarning();
-    warning->setIcon(QStringLiteral("alert-circle-outline.svg"));
-    warning->setPrintingRow(upperRow);
-    warning->setToolTip(QStringLiteral("\u201C%1\u201D, higher in the list, sets this value too where both hold, and "
-                                       "its value is printed there: its value reaches the area it acts in at a "
-                                       "rank above this row's condition.")
-                            .arg(upperRow));
+    warning->setPrintingRow(printingRow);
+    const QString text = lower
+        ? QStringLiteral("\u201C%1\u201D, lower in the list, sets this value too where both hold, and its value is "
+                         "printed there: of two overrides that set a value in the same place, the lower one prints.")
+        : QStringLiteral("\u201C%1\u201D, higher in the list, sets this value too where both hold, and its value is "
+                         "printed there: its value reaches the area it acts in at a rank above this row's condition.");
+    warning->setToolTip(text.arg(printingRow));
     return warning;
 }
 
@@ -178,8 +168,7 @@ void OverridesListModel::markValuesPrintedOver()
                 if (item->overrideUID() != static_cast<int>(own[row]->uid()))
                     continue;
                 forEntriesOf(*item, path, [&](PropertyItemListModel& list, int at, PropertyItem*) {
-                    setWarning(list, at, printing > row ? createLowerRowWarning(printingRow)
-                                                        : createUpperRowWarning(printingRow));
+                    setWarning(list, at, createPrintingRowWarning(printingRow, printing > row));
                 });
             }
         }

@@ -16,6 +16,7 @@
 #include "render/scene/Transform.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/TarnApplication.h"
+#include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/objectTools/GeneralTransformTool.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"

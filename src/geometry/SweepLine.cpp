@@ -183,6 +183,53 @@ glm::dvec2 sweepLineCrossing(glm::dvec2 p1, glm::dvec2 p2, glm::dvec2 p3, glm::d
     return (c12 * (p3 - p4) - c34 * (p1 - p2)) / den + origin;
 }
 
+// The distance from p to the segment q0-q1.
+double sweepDistanceToSegment(const glm::dvec2& p, const glm::dvec2& q0, const glm::dvec2& q1)
+{
+    const glm::dvec2 d = q1 - q0;
+    const double length2 = glm::dot(d, d);
+    const double t = length2 > 0 ? std::clamp(glm::dot(p - q0, d) / length2, 0.0, 1.0) : 0.0;
+    return glm::length(p - (q0 + t * d));
+}
+
+// The rounded crossing `point` of s and a, kept to both segments' ranges in point order. Rounded
+// onto the x of an end of a segment that is not vertical, the point may fall beside that end,
+// outside the segment (before its start or past its end). Cut there, the segment gets a stub
+// along that x from its end to the point, and where a third segment leaves that end close beside
+// the other one (nearly on its line), the pieces that leave the new point cross it again just
+// beside that x, a crossing that rounds beside the new point once more: each pass adds a joint
+// one step further along, and the cuts never settle. Such a crossing is taken at an end of the
+// two segments (within the common box) that lies no farther from either segment than the rounded
+// point does: the cut then lands on a joint that is there already, no less close to both
+// segments, and no new crossing comes from it.
+template <typename T>
+glm::vec<2, T> sweepPointWithinRanges(const glm::vec<2, T>& point, const SweepSegment<T>* s, const SweepSegment<T>* a,
+                                      const AABBox2T<T>& common)
+{
+    using Vec2 = glm::vec<2, T>;
+    const auto outside = [&point](const SweepSegment<T>* segment) {
+        return pointBefore(point, segment->start) || pointBefore(segment->end, point);
+    };
+    if (!outside(s) && !outside(a))
+        return point;
+    const glm::dvec2 ss(s->start), se(s->end), as(a->start), ae(a->end);
+    const glm::dvec2 p(point);
+    const double off = std::max(sweepDistanceToSegment(p, ss, se), sweepDistanceToSegment(p, as, ae));
+    const Vec2* best = nullptr;
+    double bestOff = off;
+    for (const Vec2* e : {&s->start, &a->start, &s->end, &a->end}) {
+        if (!sweepInBox(*e, common))
+            continue;
+        const glm::dvec2 q(*e);
+        const double eOff = std::max(sweepDistanceToSegment(q, ss, se), sweepDistanceToSegment(q, as, ae));
+        if (eOff <= bestOff) {
+            bestOff = eOff;
+            best = e;
+        }
+    }
+    return best ? *best : point;
+}
+
 // The point is an end joint of the segment's reference.
 template <typename T>
 bool sweepAtRefJoint(const SweepSegment<T>* s, const glm::vec<2, T>& p)
@@ -578,6 +625,8 @@ void SweepLine<T>::testMeeting(Segment* s, Segment* a, double o1, double o2)
                              "intersection.y >= commonBox.mMin.y && intersection.y <= commonBox.mMax.y",
                              "Intersection is outside the common BBox");
         }
+        if (!snapped)
+            point = sweepPointWithinRanges(point, s, a, common);
     }
     // exact_orient2 gives each end's orientation as a T.
     const auto off = [](double o) { return static_cast<T>(o) != T(0); };

@@ -72,9 +72,13 @@ TEST(PolygonBooleansRecordedTest, TwoModelsInfillIntersectionSettles)
     ASSERT_TRUE(readRecordedOperands(TARN_TEST_DATA_DIR "/geometry/two-models-infill-intersect.txt", operands));
     const Poly& a = operands.a;
     const Poly& b = operands.b;
+    // The cuts settle: nothing reports passes without end (nor, in a debug build, a settled graph
+    // cut again).
+    LogCapture log;
     const Poly both = a & b;
     const Poly unite = a + b;
     const Poly minus = a - b;
+    EXPECT_TRUE(log.empty()) << log.lines().front();
     // Inclusion and exclusion: the three results split the operands' material consistently.
     EXPECT_NEAR(netArea(unite), netArea(a) + netArea(b) - netArea(both), 1e-2);
     EXPECT_NEAR(netArea(minus), netArea(a) - netArea(both), 1e-2);

@@ -192,26 +192,19 @@ double sweepDistanceToSegment(const glm::dvec2& p, const glm::dvec2& q0, const g
     return glm::length(p - (q0 + t * d));
 }
 
-// The rounded crossing `point` of s and a, kept to both segments' ranges in point order. Rounded
-// onto the x of an end of a segment that is not vertical, the point may fall beside that end,
-// outside the segment (before its start or past its end). Cut there, the segment gets a stub
-// along that x from its end to the point, and where a third segment leaves that end close beside
-// the other one (nearly on its line), the pieces that leave the new point cross it again just
-// beside that x, a crossing that rounds beside the new point once more: each pass adds a joint
-// one step further along, and the cuts never settle. Such a crossing is taken at an end of the
-// two segments (within the common box) that lies no farther from either segment than the rounded
-// point does: the cut then lands on a joint that is there already, no less close to both
-// segments, and no new crossing comes from it.
+// The rounded crossing `point` of s and a, or an end of theirs that lies no farther from either
+// segment than the rounded point (the nearest such end within the common box). Two segments that
+// leave nearby ends almost side by side cross close to those ends; rounded, the crossing may fall
+// beside an end (on its x, outside the segment) or a step beyond it, and the pieces that leave
+// the new point cross the neighbour of that end once more, just beyond, at a crossing that rounds
+// a step further on: each pass adds a joint, and the cuts never settle. Taken at an end that is
+// already there and no less close to both segments, the cut adds no joint, and no new crossing
+// comes from it.
 template <typename T>
-glm::vec<2, T> sweepPointWithinRanges(const glm::vec<2, T>& point, const SweepSegment<T>* s, const SweepSegment<T>* a,
-                                      const AABBox2T<T>& common)
+glm::vec<2, T> sweepCrossingAtEnd(const glm::vec<2, T>& point, const SweepSegment<T>* s, const SweepSegment<T>* a,
+                                  const AABBox2T<T>& common)
 {
     using Vec2 = glm::vec<2, T>;
-    const auto outside = [&point](const SweepSegment<T>* segment) {
-        return pointBefore(point, segment->start) || pointBefore(segment->end, point);
-    };
-    if (!outside(s) && !outside(a))
-        return point;
     const glm::dvec2 ss(s->start), se(s->end), as(a->start), ae(a->end);
     const glm::dvec2 p(point);
     const double off = std::max(sweepDistanceToSegment(p, ss, se), sweepDistanceToSegment(p, as, ae));
@@ -626,7 +619,7 @@ void SweepLine<T>::testMeeting(Segment* s, Segment* a, double o1, double o2)
                              "Intersection is outside the common BBox");
         }
         if (!snapped)
-            point = sweepPointWithinRanges(point, s, a, common);
+            point = sweepCrossingAtEnd(point, s, a, common);
     }
     // exact_orient2 gives each end's orientation as a T.
     const auto off = [](double o) { return static_cast<T>(o) != T(0); };

@@ -64,37 +64,46 @@ bool readRecordedOperands(const std::string& path, RecordedOperands& out)
     return true;
 }
 
-// The infill outline of one of two models on a tray, against the model's region, at a layer where
-// the cuts of the intersection once left crossings the settling passes did not see.
-TEST(PolygonBooleansRecordedTest, TwoModelsInfillIntersectionSettles)
+// Booleans of the infill outlines of two models on a tray, recorded where the cuts of their joint
+// graph once left crossings that each pass cut one rounding step further on: two segments leave
+// nearby ends almost side by side and cross just beyond them.
+TEST(PolygonBooleansRecordedTest, TwoModelsInfillBooleansSettle)
 {
-    RecordedOperands operands;
-    ASSERT_TRUE(readRecordedOperands(TARN_TEST_DATA_DIR "/geometry/two-models-infill-intersect.txt", operands));
-    const Poly& a = operands.a;
-    const Poly& b = operands.b;
-    // The cuts settle: nothing reports passes without end (nor, in a debug build, a settled graph
-    // cut again).
-    LogCapture log;
-    const Poly both = a & b;
-    const Poly unite = a + b;
-    const Poly minus = a - b;
-    EXPECT_TRUE(log.empty()) << log.lines().front();
-    // Inclusion and exclusion: the three results split the operands' material consistently.
-    EXPECT_NEAR(netArea(unite), netArea(a) + netArea(b) - netArea(both), 1e-2);
-    EXPECT_NEAR(netArea(minus), netArea(a) - netArea(both), 1e-2);
-    // Away from every outline a point is in the intersection exactly when it is in both.
-    const AABBox2T<float> box = a.BoundingBox();
-    int sampled = 0;
-    for (int i = 0; i <= 60; ++i)
-        for (int j = 0; j <= 60; ++j) {
-            const vec2 q(box.min.x + (box.max.x - box.min.x) * static_cast<float>(i) / 60.0f,
-                         box.min.y + (box.max.y - box.min.y) * static_cast<float>(j) / 60.0f);
-            if (distanceToOutlines(a, q) < 1e-2f || distanceToOutlines(b, q) < 1e-2f)
-                continue;
-            ++sampled;
-            ASSERT_EQ(both.contains(q, false), a.contains(q, false) && b.contains(q, false)) << q.x << " " << q.y;
-        }
-    EXPECT_GT(sampled, 1000);
+    for (const char* name : {"two-models-infill-intersect.txt", "two-models-infill-subtract.txt"}) {
+        SCOPED_TRACE(name);
+        RecordedOperands operands;
+        ASSERT_TRUE(readRecordedOperands(std::string(TARN_TEST_DATA_DIR "/geometry/") + name, operands));
+        const Poly& a = operands.a;
+        const Poly& b = operands.b;
+        // The cuts settle: nothing reports passes without end (nor, in a debug build, a settled
+        // graph cut again).
+        LogCapture log;
+        const Poly both = a & b;
+        const Poly unite = a + b;
+        const Poly minus = a - b;
+        EXPECT_TRUE(log.empty()) << log.lines().front();
+        // Inclusion and exclusion: the three results split the operands' material consistently.
+        EXPECT_NEAR(netArea(unite), netArea(a) + netArea(b) - netArea(both), 1e-2);
+        EXPECT_NEAR(netArea(minus), netArea(a) - netArea(both), 1e-2);
+        // Away from every outline a point is in each result exactly when the operation says so.
+        AABBox2T<float> box = a.BoundingBox();
+        box.extend(b.BoundingBox());
+        int sampled = 0;
+        for (int i = 0; i <= 60; ++i)
+            for (int j = 0; j <= 60; ++j) {
+                const vec2 q(box.min.x + (box.max.x - box.min.x) * static_cast<float>(i) / 60.0f,
+                             box.min.y + (box.max.y - box.min.y) * static_cast<float>(j) / 60.0f);
+                if (distanceToOutlines(a, q) < 1e-2f || distanceToOutlines(b, q) < 1e-2f)
+                    continue;
+                ++sampled;
+                const bool inA = a.contains(q, false);
+                const bool inB = b.contains(q, false);
+                ASSERT_EQ(both.contains(q, false), inA && inB) << q.x << " " << q.y;
+                ASSERT_EQ(unite.contains(q, false), inA || inB) << q.x << " " << q.y;
+                ASSERT_EQ(minus.contains(q, false), inA && !inB) << q.x << " " << q.y;
+            }
+        EXPECT_GT(sampled, 1000);
+    }
 }
 
 } // namespace

@@ -100,11 +100,11 @@ TEST_F(TwoHeads, EachHeadPrintsOnlyItsOwnBenchy)
     const struct {
         const char* name;
         bool easy;
-        // The easy strategy's wall thickness, 0 for its own.
+        // The easy strategy's wall thickness.
         float wallThickness;
     } runs[] = {
         {"the factory strategy", false, 0.0f},
-        {"the easy strategy", true, 0.0f},
+        {"the easy strategy", true, app::EasySettingParams().wallThickness},
         {"the easy strategy with 1.4 mm walls", true, 1.4f},
     };
     for (const auto& run : runs) {
@@ -114,8 +114,7 @@ TEST_F(TwoHeads, EachHeadPrintsOnlyItsOwnBenchy)
         job.printer = printer;
         job.heads = {0, 1};
         if (run.easy) {
-            if (run.wallThickness > 0.0f)
-                job.setting.easyParamsMap["Easy"].wallThickness = run.wallThickness;
+            job.setting.easyParamsMap["Easy"].wallThickness = run.wallThickness;
             job.strategyName = "Easy";
         }
         job.folder = folder.path().string();

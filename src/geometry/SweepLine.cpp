@@ -183,6 +183,46 @@ glm::dvec2 sweepLineCrossing(glm::dvec2 p1, glm::dvec2 p2, glm::dvec2 p3, glm::d
     return (c12 * (p3 - p4) - c34 * (p1 - p2)) / den + origin;
 }
 
+// The distance from p to the segment q0-q1.
+double sweepDistanceToSegment(const glm::dvec2& p, const glm::dvec2& q0, const glm::dvec2& q1)
+{
+    const glm::dvec2 d = q1 - q0;
+    const double length2 = glm::dot(d, d);
+    const double t = length2 > 0 ? std::clamp(glm::dot(p - q0, d) / length2, 0.0, 1.0) : 0.0;
+    return glm::length(p - (q0 + t * d));
+}
+
+// The rounded crossing `point` of s and a, or an end of theirs that lies no farther from either
+// segment than the rounded point (the nearest such end within the common box). Two segments that
+// leave nearby ends almost side by side cross close to those ends; rounded, the crossing may fall
+// beside an end (on its x, outside the segment) or a step beyond it, and the pieces that leave
+// the new point cross the neighbour of that end once more, just beyond, at a crossing that rounds
+// a step further on: each pass adds a joint, and the cuts never settle. Taken at an end that is
+// already there and no less close to both segments, the cut adds no joint, and no new crossing
+// comes from it.
+template <typename T>
+glm::vec<2, T> sweepCrossingAtEnd(const glm::vec<2, T>& point, const SweepSegment<T>* s, const SweepSegment<T>* a,
+                                  const AABBox2T<T>& common)
+{
+    using Vec2 = glm::vec<2, T>;
+    const glm::dvec2 ss(s->start), se(s->end), as(a->start), ae(a->end);
+    const glm::dvec2 p(point);
+    const double off = std::max(sweepDistanceToSegment(p, ss, se), sweepDistanceToSegment(p, as, ae));
+    const Vec2* best = nullptr;
+    double bestOff = off;
+    for (const Vec2* e : {&s->start, &a->start, &s->end, &a->end}) {
+        if (!sweepInBox(*e, common))
+            continue;
+        const glm::dvec2 q(*e);
+        const double eOff = std::max(sweepDistanceToSegment(q, ss, se), sweepDistanceToSegment(q, as, ae));
+        if (eOff <= bestOff) {
+            bestOff = eOff;
+            best = e;
+        }
+    }
+    return best ? *best : point;
+}
+
 // The point is an end joint of the segment's reference.
 template <typename T>
 bool sweepAtRefJoint(const SweepSegment<T>* s, const glm::vec<2, T>& p)
@@ -578,6 +618,8 @@ void SweepLine<T>::testMeeting(Segment* s, Segment* a, double o1, double o2)
                              "intersection.y >= commonBox.mMin.y && intersection.y <= commonBox.mMax.y",
                              "Intersection is outside the common BBox");
         }
+        if (!snapped)
+            point = sweepCrossingAtEnd(point, s, a, common);
     }
     // exact_orient2 gives each end's orientation as a T.
     const auto off = [](double o) { return static_cast<T>(o) != T(0); };

@@ -82,8 +82,10 @@ protected:
 
 // Two 3DBenchys on the two-headed printer in its dual-head mode, the second moved 90 mm along x:
 // the first on head 1, the second on head 2, sliced with the factory strategy and with the easy
-// strategy a fresh installation's trays slice with, its walls 1.4 mm thick (its inner loops then
-// leave small loops at sharp corners that start just outside the outline they are laid in). Every
+// strategy a fresh installation's trays slice with, once with its own walls and once with walls
+// 1.4 mm thick (its inner loops then leave small loops at sharp corners that start just outside
+// the outline they are laid in; with its own walls an infill outline of the second model once cut
+// its joint graph without end, at crossings rounded beside the ends of their segments). Every
 // extrusion of a model's walls, shells and infill that a head prints lies inside that head's own
 // model, layer by layer; each head prints.
 TEST_F(TwoHeads, EachHeadPrintsOnlyItsOwnBenchy)
@@ -95,14 +97,24 @@ TEST_F(TwoHeads, EachHeadPrintsOnlyItsOwnBenchy)
     const glm::mat4 second = glm::translate(glm::mat4(1.0f), glm::vec3(90.0f, 0.0f, 0.0f)) * first;
     const Printer printer = dualHeadPrinter();
     const glm::vec2 halfBed(printer.buildVolume.size.x / 2.0f, printer.buildVolume.size.y / 2.0f);
-    for (const bool easy : {false, true}) {
-        SCOPED_TRACE(easy ? "the easy strategy" : "the factory strategy");
+    const struct {
+        const char* name;
+        bool easy;
+        // The easy strategy's wall thickness.
+        float wallThickness;
+    } runs[] = {
+        {"the factory strategy", false, 0.0f},
+        {"the easy strategy", true, app::EasySettingParams().wallThickness},
+        {"the easy strategy with 1.4 mm walls", true, 1.4f},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
         test::TemporaryFolder folder;
         SliceJob job;
         job.printer = printer;
         job.heads = {0, 1};
-        if (easy) {
-            job.setting.easyParamsMap["Easy"].wallThickness = 1.4f;
+        if (run.easy) {
+            job.setting.easyParamsMap["Easy"].wallThickness = run.wallThickness;
             job.strategyName = "Easy";
         }
         job.folder = folder.path().string();

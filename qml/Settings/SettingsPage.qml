@@ -16,6 +16,9 @@ Item {
     // The title over the overrides list and what stands between them (none by default).
     property string overridesTitle: "Parameter Overrides"
     property Component overridesHeader: null
+    // The strategy whose rows the overrides list shows (its tab is chosen above the list); empty
+    // shows every row, as the pages of machine components do.
+    property string rowStrategy: ""
 
     objectName: "settingsPage_" + pageKey
 
@@ -98,6 +101,8 @@ Item {
                 model: page.overridesModel
                 delegate: OverridesCategory {
                     width: content.width
+                    shown: page.rowStrategy === "" || (item !== null && item.strategy === page.rowStrategy)
+                    visible: shown
                     overridesModel: page.overridesModel
                     item: propertyItemRole
                     uiScale: page.uiScale

@@ -20,6 +20,10 @@ Column {
     readonly property string title: item ? item.viewName : ""
     // The switches of the contour rules the row's overrides set, one per rule.
     readonly property var enableItems: item && item.enabledCategories ? item.enabledCategories : []
+    // Why the row's values take no typing (the program makes them anew); empty for a row a person
+    // edits. Such a row shows its values with the reason and offers no edit.
+    readonly property string readOnlyNote: item && item.readOnlyNote ? item.readOnlyNote : ""
+    readonly property bool locked: readOnlyNote !== ""
 
     signal bindingManagerRequested(var category)
     // The override of that uid is to be edited in the override manager.
@@ -74,6 +78,7 @@ Column {
                         enableItem: modelData
                         title: category.title
                         theme: category.theme
+                        enabled: !category.locked
                         visible: present && !named
                     }
                 }
@@ -104,6 +109,7 @@ Column {
                         enableItem: modelData
                         title: category.title
                         theme: category.theme
+                        enabled: !category.locked
                         visible: present && named
                     }
                 }
@@ -115,6 +121,7 @@ Column {
             anchors.right: bindingButton.left
             anchors.verticalCenter: parent.verticalCenter
             visible: category.item !== null && category.item.hasConditions && !category.item.conditionsProtected
+                     && !category.locked
             width: visible ? Math.round(26 * category.uiScale) : 0
             height: Math.round(26 * category.uiScale)
             icon.source: "qrc:/svg/cogwheel.svg"
@@ -129,6 +136,7 @@ Column {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             visible: category.item !== null && category.item.comboTree !== null && category.item.addBindingEnabled
+                     && !category.locked
             width: Math.round(26 * category.uiScale)
             height: width
             icon.source: "qrc:/svg/binding.svg"
@@ -139,8 +147,24 @@ Column {
         }
     }
 
+    Text {
+        objectName: category.objectName + "_readOnlyNote"
+        visible: category.locked && category.item !== null && category.item.isOpen
+        x: Math.round(8 * category.uiScale)
+        width: category.width - 2 * x
+        height: visible ? implicitHeight : 0
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        text: category.readOnlyNote
+        color: category.theme.paramText
+        font.italic: true
+        font.pixelSize: Math.round((category.theme.paramFontSize - 1) * category.uiScale)
+    }
+
     Column {
         objectName: category.objectName + "_rows"
+        // The values of a row the program makes are shown, never typed into.
+        enabled: !category.locked
         visible: category.item ? category.item.isOpen : false
         width: category.width
         leftPadding: Math.round(6 * category.uiScale)

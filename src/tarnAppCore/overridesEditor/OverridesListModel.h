@@ -241,6 +241,11 @@ private:
     void showBindingSwitches(CategoryPropertyItem& row, const Record& record);
     // Whether a switch made in the record's overrides is kept: one of them is stored.
     bool storesSwitches(const Record& record) const;
+    // Why the row of the record takes no typing: on the working strategy, a row whose overrides
+    // are all made by the program (its own rules for every strategy, or those it makes from an easy
+    // or smart strategy's panel) is made anew before a slice and at every start, so a value typed
+    // there would neither print nor last. Empty for a row a person edits.
+    QString factoryRowNote(const Record& record) const;
     // Moves the item's binding out of its override's bindings into its switched-off ones (off) or
     // back to its place (on); false when the item edits no binding of the row's overrides.
     bool switchBinding(CategoryPropertyItem& row, PropertyItem& item, bool on);

@@ -82,6 +82,14 @@ void CategoryPropertyItem::setConditionsProtected(bool conditionsProtected)
     mConditionsProtected = conditionsProtected;
 }
 
+void CategoryPropertyItem::setReadOnlyNote(const QString& note)
+{
+    if (note == mReadOnlyNote)
+        return;
+    mReadOnlyNote = note;
+    Q_EMIT readOnlyNoteChanged();
+}
+
 void CategoryPropertyItem::setComboTree(ComboTree* comboTree)
 {
     if (comboTree == mComboTree)

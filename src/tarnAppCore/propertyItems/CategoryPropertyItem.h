@@ -28,6 +28,7 @@ class CategoryPropertyItem : public PropertyItem {
     Q_PROPERTY(QVariant enabledCategory READ enabledCategory NOTIFY enabledCategoryChanged)
     Q_PROPERTY(QVariantList enabledCategories READ enabledCategories NOTIFY enabledCategoryChanged)
     Q_PROPERTY(bool addBindingEnabled READ addBindingEnabled NOTIFY addBindingEnabledChanged)
+    Q_PROPERTY(QString readOnlyNote READ readOnlyNote NOTIFY readOnlyNoteChanged)
 public:
     using Items = DynamicArray<PropertyItem*>;
 
@@ -51,6 +52,10 @@ public:
     void setStrategy(const QString& strategy);
     bool conditionsProtected() const { return mConditionsProtected; }
     void setConditionsProtected(bool conditionsProtected);
+    // Why the row's values take no typing (the program makes them anew); empty for a row a person
+    // edits.
+    QString readOnlyNote() const { return mReadOnlyNote; }
+    void setReadOnlyNote(const QString& note);
     ComboTree* comboTree() const { return mComboTree; }
     // The category owns the new picker (the old one is deleted).
     void setComboTree(ComboTree* comboTree);
@@ -75,6 +80,7 @@ Q_SIGNALS:
     void propertyItemListModelChanged();
     void enabledCategoryChanged();
     void addBindingEnabledChanged(bool enabled);
+    void readOnlyNoteChanged();
 
 private:
     SlicerParameterCategory* mParameterCategory = nullptr;
@@ -85,6 +91,7 @@ private:
     bool mOpen = true;
     bool mShowTitle = true;
     QString mStrategy;
+    QString mReadOnlyNote;
 };
 
 } // namespace tarn::app

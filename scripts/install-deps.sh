@@ -32,6 +32,8 @@ packages=(
   openssl
   # headless OpenGL for the interface tests; the X server's window list for the program's tests
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils x11-utils
+  # the window tests' clicks and keys through the X server's test extension
+  libxtst-dev
   # the free font the program's two application fonts are made from
   fonts-dejavu-core
 )

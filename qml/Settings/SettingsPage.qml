@@ -98,6 +98,7 @@ Item {
                 model: page.overridesModel
                 delegate: OverridesCategory {
                     width: content.width
+                    strategyShown: true
                     overridesModel: page.overridesModel
                     item: propertyItemRole
                     uiScale: page.uiScale

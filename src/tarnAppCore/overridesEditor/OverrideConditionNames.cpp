@@ -15,22 +15,33 @@ namespace tarn::app {
 
 namespace {
 
-QString scopeName(slicer::ConditionScope scope)
+// A scoped condition always holds; all it does is rank its override among the others, which the
+// slicer applies in the order of their scopes, the later one winning. It reads as that rank: with
+// the overrides of its scope, or first or last for a scope below or above every named one (a
+// stored file may hold any number).
+QString scopeText(slicer::ConditionScope scope)
 {
     using namespace slicer;
+    const int rank = static_cast<int>(scope);
+    if (rank < static_cast<int>(ConditionScope::Always))
+        return QStringLiteral("Applied first");
+    if (rank >= static_cast<int>(ConditionScope::ConditionScopeMax))
+        return QStringLiteral("Applied last");
+    const char* overrides = "";
     switch (scope) {
-    case ConditionScope::Always: return QStringLiteral("Always");
-    case ConditionScope::Head: return QStringLiteral("Head");
-    case ConditionScope::Layer: return QStringLiteral("Layer");
-    case ConditionScope::Strategy: return QStringLiteral("Strategy");
-    case ConditionScope::MachineComponents: return QStringLiteral("MachineComponents");
-    case ConditionScope::ObjectIndex: return QStringLiteral("ObjectIndex");
-    case ConditionScope::Role: return QStringLiteral("Role");
-    case ConditionScope::Area: return QStringLiteral("Area");
-    case ConditionScope::Generation: return QStringLiteral("Generation");
-    case ConditionScope::Binding: return QStringLiteral("Binding");
-    default: return QString::number(static_cast<int>(scope));
+    case ConditionScope::Always: return QStringLiteral("Always evaluated");
+    case ConditionScope::Head: overrides = "head"; break;
+    case ConditionScope::Layer: overrides = "layer"; break;
+    case ConditionScope::Strategy: overrides = "strategy"; break;
+    case ConditionScope::MachineComponents: overrides = "machine component"; break;
+    case ConditionScope::ObjectIndex: overrides = "object"; break;
+    case ConditionScope::Role: overrides = "role"; break;
+    case ConditionScope::Area: overrides = "area"; break;
+    case ConditionScope::Generation: overrides = "generation"; break;
+    case ConditionScope::Binding: overrides = "parameter value"; break;
+    case ConditionScope::ConditionScopeMax: break;
     }
+    return QStringLiteral("Applied with the %1 overrides").arg(QLatin1String(overrides));
 }
 
 QString g6(float value)
@@ -185,7 +196,7 @@ DynamicArray<QString> OverrideConditionNames::conditionTexts(const slicer::Event
         texts.push_back(QStringLiteral("Printing Mode: \"") + QString::fromStdString(mode->printingMode)
                         + QStringLiteral("\""));
     } else if (const auto* scoped = dynamic_cast<const ScopedCondition*>(condition)) {
-        texts.push_back(QStringLiteral("Scope: \"") + scopeName(scoped->scope()) + QStringLiteral("\""));
+        texts.push_back(scopeText(scoped->scope()));
     } else {
         texts.push_back(QStringLiteral("Undetermined"));
     }

@@ -28,8 +28,8 @@ public:
     // The texts of the condition at the depth (0 at the top; members of a composite one deeper),
     // with runs of equal adjacent texts reduced to one. A condition on the objects of a role is
     // named after the rule its first binding sets (else the role), the role's own area type goes
-    // unnamed, and the layer at a height is named as the condition editor shows it ("First layer",
-    // "Layer at 2.0 mm").
+    // unnamed, the layer at a height is named as the condition editor shows it ("First layer",
+    // "Layer at 2.0 mm"), and a scoped condition by the rank it gives ("Applied last").
     DynamicArray<QString> extractConditionNames(const slicer::EventCondition* condition, const BindingList& bindings,
                                                 int depth) const;
     // The texts of the override's condition joined with " & ".

@@ -136,8 +136,13 @@ void ChoicesPropertyItem::setEnumStrings(const DynamicArray<std::string>& texts)
 {
     if (texts.empty())
         return;
+    const QString shown = currentText();
     mEnumListModel->init(texts);
     Q_EMIT enumListModelChanged();
+    // The current row keeps its number; where the new list has another text there (a renamed
+    // entry), the views show that text at once.
+    if (currentText() != shown)
+        Q_EMIT currentTextChanged();
 }
 
 void ChoicesPropertyItem::setEnumData(const DynamicArray<EnumInternalData>& entries)

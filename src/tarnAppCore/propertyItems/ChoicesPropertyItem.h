@@ -58,8 +58,9 @@ public:
     // A value no entry has logs a failed check and selects row 0.
     void setCurrentIndexByValue(int value);
 
-    // Replace the list (empty lists are ignored). The texts keep the current row's number; new
-    // entries clear the selection (without currentIndexChanged).
+    // Replace the list (empty lists are ignored). The texts keep the current row's number (and
+    // signal currentTextChanged when that row's text changes); new entries clear the selection
+    // (without currentIndexChanged).
     void setEnumStrings(const DynamicArray<std::string>& texts);
     void setEnumData(const DynamicArray<EnumInternalData>& entries);
     template <NamedEnum E> void setEnumDataFromEnum() { setEnumData(EnumListModel::createEnumDataFromEnum<E>()); }

@@ -67,7 +67,6 @@ TEST(OverrideConditionNames, NamesOfEachKind)
     const LayerIndexEventCondition first(1, -1);
     const CompositeEventCondition twice({first.clone(), first.clone()});
     const PrintingModeEventCondition mode("Mirror");
-    const ScopedCondition scoped(ConditionScope::MachineComponents);
     const LayerEventCondition<float> height(0.2f, HeightRange<float>::TopIncluded);
     const LayerEventCondition<float> bed(0.0f, HeightRange<float>::BottomIncluded);
 
@@ -87,11 +86,33 @@ TEST(OverrideConditionNames, NamesOfEachKind)
         {&twice, "1st layer"},
         {&twoTypes, "Perimeter"},
         {&mode, "Printing Mode: \"Mirror\""},
-        {&scoped, "Scope: \"MachineComponents\""},
     };
     for (const auto& [condition, text] : cases)
         EXPECT_EQ(nameOf(condition), text) << text;
     delete cases[3].first;
+}
+
+// A scoped condition reads as the rank it gives its override, never as the scope's number or
+// member name: the factory's rule copies rank last inside their area type.
+TEST(OverrideConditionNames, ScopedConditionsReadAsTheRankTheyGive)
+{
+    using namespace slicer;
+    const std::pair<int, const char*> cases[] = {
+        {-3, "Applied first"},
+        {static_cast<int>(ConditionScope::Always), "Always evaluated"},
+        {static_cast<int>(ConditionScope::Layer), "Applied with the layer overrides"},
+        {static_cast<int>(ConditionScope::MachineComponents), "Applied with the machine component overrides"},
+        {static_cast<int>(ConditionScope::Binding), "Applied with the parameter value overrides"},
+        {static_cast<int>(ConditionScope::ConditionScopeMax), "Applied last"},
+        {42, "Applied last"},
+    };
+    for (const auto& [scope, text] : cases) {
+        const ScopedCondition scoped(static_cast<ConditionScope>(scope));
+        EXPECT_EQ(nameOf(&scoped), text) << scope;
+    }
+    const CompositeEventCondition copy({new ScopedCondition(ConditionScope::ConditionScopeMax),
+                                        new AreaEventCondition("Perimeter")});
+    EXPECT_EQ(nameOf(&copy), "Applied last & Perimeter");
 }
 
 TEST(OverrideConditionNames, StrategyConditionsAreNamedAfterTheirFirstBinding)

@@ -251,6 +251,24 @@ TEST(Choices, ReplacingTheList)
     EXPECT_EQ(adds.count(), 1);
 }
 
+// A list whose current row got another text (a renamed setting at the same place) tells the views
+// that show the current text; one whose current row kept its text does not.
+TEST(Choices, ARenamedCurrentRowSignalsItsText)
+{
+    ChoicesPropertyItem item(nullptr, UIComboBoxType::ComboBoxType_TitleCombo, false);
+    item.setEnumStrings(DynamicArray<std::string>{"FDM Default", "FDM Default (1)"});
+    item.setCurrentText(QStringLiteral("FDM Default (1)"));
+    QSignalSpy texts(&item, &ChoicesPropertyItem::currentTextChanged);
+    item.setEnumStrings(DynamicArray<std::string>{"FDM Default", "Mine"});
+    EXPECT_EQ(item.currentText(), "Mine");
+    EXPECT_EQ(texts.count(), 1);
+    // Choosing the renamed row again changes nothing.
+    item.setCurrentText(QStringLiteral("Mine"));
+    EXPECT_EQ(texts.count(), 1);
+    item.setEnumStrings(DynamicArray<std::string>{"Another", "Mine", "Third"});
+    EXPECT_EQ(texts.count(), 1) << "the current row kept its text";
+}
+
 // A value is looked up by its number; a text that is no number looks for 0. Validation takes rows.
 TEST(Choices, ValuesAndValidation)
 {

@@ -1,13 +1,14 @@
 // Copy, cut and paste as a person uses them on the Prepare page: a model selected by a click on its
 // tree row is copied by Control+C and Control+V onto its tray; the tree row's menu copies, offers
-// Paste afterwards and pastes; Cut and Paste move a model. On the Design page the copies land on
-// room of their own beside the original. On the G-code page, whose
+// Paste afterwards and pastes; Cut and Paste move a model; every copy has a name of its own. On the
+// Design page the copies land on room of their own beside the original. On the G-code page, whose
 // trays cannot be copied, the menu offers none of the three and the keys change nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,53 @@ TEST_F(ProgramClipboard, CopiesPastedOnTheDesignPageLieApartBesideTheOriginal)
         << printed.size() << " models printed";
     EXPECT_EQ(overlapsAmong(printed), "") << "the tray prints models on one another";
     screenshot("prepare-page-five-boxes");
+}
+
+// Copies pasted on the Prepare page, by the keys and after a Cut, are named from the model's own
+// name, each with a name of its own, and they keep it apart when the model is renamed.
+TEST_F(ProgramClipboard, EveryCopyOnTheTrayHasANameOfItsOwn)
+{
+    ASSERT_TRUE(boxOnPreparePage());
+    ProjectObject* model = modelsOnTray().front();
+    ASSERT_TRUE(clickRow(*model));
+    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return modelsOnTray().size() == 2; }, 10000));
+    QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return modelsOnTray().size() == 3; }, 10000));
+
+    // A cut copy pasted back onto the tray.
+    ProjectObject* cut = modelsOnTray().back();
+    ASSERT_TRUE(clickRow(*cut));
+    QTest::keyClick(&view(), Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return modelsOnTray().size() == 2; }, 10000)) << "Control+X cut nothing";
+    ASSERT_TRUE(clickRow(*tray()));
+    QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return modelsOnTray().size() == 3; }, 10000)) << "the cut copy was not pasted";
+    screenshot("tray-copies-named");
+
+    TreeViewModel* tree = app().qmlModels().treeViewModel();
+    auto checkNames = [&](const std::string& stem) {
+        std::set<std::string> names;
+        std::set<QString> rows;
+        for (ProjectObject* each : modelsOnTray()) {
+            const std::string& name = each->name();
+            EXPECT_EQ(name.rfind(stem, 0), 0u) << "\"" << name << "\" is not named from \"" << stem << "\"";
+            EXPECT_EQ(name.find('*'), std::string::npos) << "\"" << name << "\" holds the tree's mark";
+            EXPECT_EQ(name.find("_c"), std::string::npos) << "\"" << name << "\" holds the tree's mark";
+            EXPECT_TRUE(names.insert(name).second) << "two models on the tray are named \"" << name << "\"";
+            TreeViewItem* row = tree != nullptr ? tree->findByPtr(each) : nullptr;
+            if (row != nullptr)
+                EXPECT_TRUE(rows.insert(row->displayName()).second)
+                    << "two rows read \"" << row->displayName().toStdString() << "\"";
+        }
+    };
+    checkNames("box");
+
+    ProjectObject* designModel = model->referredObject();
+    ASSERT_NE(designModel, nullptr);
+    designModel->setName("crate");
+    checkNames("crate");
 }
 
 // The tree row's menu: Copy, then Paste is offered on the model's row and makes a copy; Cut takes

@@ -444,9 +444,10 @@ void ProjectOperations::addImportedObjects(const DynamicArray<ModelImportData*>&
         object->setParentKeepAbsoluteTransform(nullptr);
     // Each model keeps the place the batch gave it while that place is free; one that would lie
     // on a model of the design page, or on one placed before it, moves to free floor beside them.
+    // A dropped model stays where the user let it go.
     std::vector<FreeFloorRoom::Rect> taken = FreeFloorRoom::obstaclesIn(mApplication.designProject(), imported);
     for (ModelImportData* data : imports)
-        if (data != nullptr && data->object != nullptr)
+        if (data != nullptr && data->object != nullptr && !data->keepsPlace)
             taken.push_back(FreeFloorRoom::moveToFreeRoom(ProjectObjectSet{data->object}, taken));
     openGroup(mUndoEngine, "Imported model");
     ProjectObjectSet toAdd = imported;

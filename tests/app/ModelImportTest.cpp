@@ -107,6 +107,47 @@ TEST_F(ModelImport, ABatchIsCentredAsOneAndStandsOnTheBed)
     EXPECT_TRUE(designObjects().empty());
 }
 
+// Models whose files put them on one spot land side by side on floor of their own, grouped as one
+// when the settings group them; a model imported later finds floor beside them, and its undo
+// leaves them where they are.
+TEST_F(ModelImport, ModelsThatWouldLieOnOneAnotherLandSideBySide)
+{
+    app->settings().generalSettings.setEnableAutoMultiOpenGrouping(true);
+    writeBoxStl(path("box.stl"), 0, 0, 0, 20, 10, 5);
+    writeBoxStl(path("box2.stl"), 0, 0, 0, 30, 8, 6);
+    importFiles({path("box.stl"), path("box2.stl")});
+    ASSERT_EQ(designObjects().size(), 1u);
+    ProjectObject* group = designObjects().front();
+    EXPECT_EQ(group->name(), "Imported models");
+    EXPECT_EQ(group->numChildren(), 2u);
+
+    writeBoxStl(path("box3.stl"), 0, 0, 0, 10, 10, 10);
+    importFiles({path("box3.stl")});
+    std::vector<ProjectObject*> models;
+    app->services().designProject().for_each([&](ProjectObject* object) {
+        if (object->mesh() != nullptr)
+            models.push_back(object);
+    });
+    ASSERT_EQ(models.size(), 3u);
+    std::vector<AABBox3T<float>> boxes;
+    for (ProjectObject* model : models)
+        boxes.push_back(worldBox(*model));
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const AABBox3T<float>& a = boxes[i];
+            const AABBox3T<float>& b = boxes[j];
+            EXPECT_FALSE(a.min.x < b.max.x && b.min.x < a.max.x && a.min.z < b.max.z && b.min.z < a.max.z)
+                << models[i]->name() << " and " << models[j]->name() << " lie on one another";
+        }
+
+    app->onUndo();
+    ASSERT_EQ(designObjects().size(), 1u) << "one step takes the last model out";
+    for (std::size_t i = 0; i < 2; ++i) {
+        const AABBox3T<float> now = worldBox(*models[i]);
+        EXPECT_EQ(now.min, boxes[i].min) << models[i]->name() << " moved with the undo";
+    }
+}
+
 // A file that cannot be imported is listed with its path in one popup; the others are placed, and
 // only they reach the recent files. Unreadable, empty and non-finite files are all refused.
 TEST_F(ModelImport, BadFilesAreListedAndTheOthersImported)

@@ -1,12 +1,18 @@
 // Copy, cut and paste as a person uses them on the Prepare page: a model selected by a click on its
 // tree row is copied by Control+C and Control+V onto its tray; the tree row's menu copies, offers
-// Paste afterwards and pastes; Cut and Paste move a model. On the G-code page, whose trays cannot
-// be copied, the menu offers none of the three and the keys change nothing.
+// Paste afterwards and pastes; Cut and Paste move a model; every copy has a name of its own. On the
+// Design page the copies land on room of their own beside the original. On the G-code page, whose
+// trays cannot be copied, the menu offers none of the three and the keys change nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <glm/vec4.hpp>
 
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -19,7 +25,9 @@
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/project/ApplicationServices.h"
+#include "mesh/MeshGraph.h"
 #include "tarnAppCore/project/ClipBoard.h"
+#include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
@@ -30,12 +38,56 @@
 #include "tarnAppCore/qmlModels/TreeViewItem.h"
 #include "tarnAppCore/qmlModels/TreeViewModel.h"
 #include "tarnAppCore/trays/PrinterObject.h"
+#include "tarnAppCore/trays/TraySliceInput.h"
 
 namespace tarn::app::clipboardwindow {
 namespace {
 
 using test::windowtest::waitFrames;
 using test::windowtest::waitUntil;
+
+// A footprint on the floor (x and z; the scene's y is up).
+struct Footprint {
+    std::string name;
+    float minX, minZ, maxX, maxZ;
+};
+
+Footprint footprintOf(const std::string& name, const AABBox3T<float>& box)
+{
+    return {name, box.min.x, box.min.z, box.max.x, box.max.z};
+}
+
+// The footprints that share floor, as "a and b" lines; empty when each lies on floor of its own.
+std::string overlapsAmong(const std::vector<Footprint>& footprints)
+{
+    std::string found;
+    for (std::size_t i = 0; i < footprints.size(); ++i)
+        for (std::size_t j = i + 1; j < footprints.size(); ++j) {
+            const Footprint& a = footprints[i];
+            const Footprint& b = footprints[j];
+            if (a.minX < b.maxX && b.minX < a.maxX && a.minZ < b.maxZ && b.minZ < a.maxZ)
+                found += a.name + " and " + b.name + "\n";
+        }
+    return found;
+}
+
+// The footprints of what the tray prints: each printed object's mesh where its slice places it.
+std::vector<Footprint> printedFootprints(const PrinterObject& tray)
+{
+    std::vector<Footprint> footprints;
+    const std::shared_ptr<const TraySnapshot> snapshot = tray.sliceSnapshot();
+    for (const TrayObjectSnapshot& object : snapshot->objects()) {
+        if (object.mesh == nullptr || object.role != "Contour")
+            continue;
+        AABBox3T<float> box;
+        for (const auto vertex : object.mesh->vertices()) {
+            const auto& point = object.mesh->point(vertex);
+            box.extend(glm::vec3(object.placement * glm::vec4(point[0], point[1], point[2], 1.0f)));
+        }
+        footprints.push_back(footprintOf(object.name, box));
+    }
+    return footprints;
+}
 
 class ProgramClipboard : public test::ProgramWindowTest {
 protected:
@@ -62,6 +114,31 @@ protected:
     }
     ContextMenuModel& menu() { return app().qmlModels().objectContextModels()->contextMenu(); }
     PrepareProject& prepare() { return services().prepareProject(); }
+    // The models of the design page: its objects that hold a mesh.
+    std::vector<ProjectObject*> designModels()
+    {
+        std::vector<ProjectObject*> models;
+        services().designProject().for_each([&](ProjectObject* object) {
+            if (object->objectType() == ProjectObjectType::Object && object->mesh() != nullptr)
+                models.push_back(object);
+        });
+        return models;
+    }
+    std::vector<Footprint> designFootprints()
+    {
+        std::vector<Footprint> footprints;
+        for (ProjectObject* model : designModels())
+            footprints.push_back(footprintOf(model->name(), model->absoluteBoundingBox(ProjectObject::UseMeshBox)));
+        return footprints;
+    }
+    // How many groups hold the object, one in the other.
+    static int groupsAround(const ProjectObject& object)
+    {
+        int groups = 0;
+        for (const ProjectObject* at = object.parent(); at != nullptr; at = at->parent())
+            groups += at->objectType() == ProjectObjectType::Group ? 1 : 0;
+        return groups;
+    }
     PrinterObject* tray() { return prepare().defaultPrinter(); }
     // The models on the default tray a person sees: its references without the removed flag that
     // are no members of a referenced group (a paste onto a copy groups the two).
@@ -130,6 +207,14 @@ protected:
     }
     void screenshot(const std::string& name) { test::windowtest::saveScreenshot(scene(), "clipboard", name); }
 
+    // The import's tool panel, which covers the tree, closed.
+    void closeToolPanel()
+    {
+        if (windowtest::itemVisible(view(), QStringLiteral("toolPanel"))) {
+            windowtest::clickItem(view(), QStringLiteral("toolPanelClose"));
+            waitUntil([&] { return !windowtest::itemVisible(view(), QStringLiteral("toolPanel")); }, 5000);
+        }
+    }
     // A box imported and the Prepare page shown with its one model on the tray, the import's tool
     // closed; whether it shows so.
     bool boxOnPreparePage()
@@ -141,10 +226,7 @@ protected:
         resizeWindow(1200, 800);
         if (!importFiles({box}) || !showPage(PageType::Prepare))
             return false;
-        if (windowtest::itemVisible(view(), QStringLiteral("toolPanel"))) {
-            windowtest::clickItem(view(), QStringLiteral("toolPanelClose"));
-            waitUntil([&] { return !windowtest::itemVisible(view(), QStringLiteral("toolPanel")); }, 5000);
-        }
+        closeToolPanel();
         const bool one = waitUntil([&] { return modelsOnTray().size() == 1; }, 10000);
         screenshot("box-on-prepare-page");
         return one;
@@ -175,6 +257,119 @@ TEST_F(ProgramClipboard, TheKeysCopyAModelChosenInTheTreeOntoItsTray)
 
     QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(waitUntil([&] { return modelsOnTray().size() == 3; }, 10000)) << "a second paste makes a third";
+}
+
+// Control+V three times on the Design page with the box chosen in the tree: four boxes, each on floor
+// of its own where the window shows it, the copies beside the original in its one group (a paste
+// onto the last copy nests no group in that group); the tree menu's Paste on a copy adds a fifth the
+// same way; the Prepare page prints all five apart.
+TEST_F(ProgramClipboard, CopiesPastedOnTheDesignPageLieApartBesideTheOriginal)
+{
+    ASSERT_TRUE(mFolder.isValid());
+    const QString box = mFolder.filePath(QStringLiteral("box.stl"));
+    test::writeBoxStl(box.toStdString(), 0, 0, 0, 20, 10, 5);
+    resizeWindow(1200, 800);
+    ASSERT_TRUE(importFiles({box}));
+    closeToolPanel();
+    ASSERT_EQ(designModels().size(), 1u);
+    ProjectObject* model = designModels().front();
+    ASSERT_TRUE(clickRow(*model));
+    ASSERT_TRUE(model->selected());
+
+    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    for (std::size_t count = 2; count <= 4; ++count) {
+        QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(waitUntil([&] { return designModels().size() == count; }, 10000))
+            << "Control+V made no copy: " << designModels().size() << " models";
+    }
+    EXPECT_EQ(overlapsAmong(designFootprints()), "") << "copies lie on one another";
+    ProjectObject* group = model->parent();
+    ASSERT_NE(group, nullptr);
+    const AABBox3T<float> original = model->absoluteBoundingBox(ProjectObject::UseMeshBox);
+    const glm::vec3 size = original.max - original.min;
+    for (ProjectObject* each : designModels()) {
+        EXPECT_EQ(groupsAround(*each), 1) << each->name() << " is not in one group";
+        EXPECT_EQ(each->parent(), group) << each->name() << " is not in the original's group";
+        // Beside the original: no farther from it than its own size and a little room.
+        const glm::vec3 offset = each->absoluteBoundingBox(ProjectObject::UseMeshBox).center() - original.center();
+        EXPECT_TRUE(std::abs(offset.x) <= size.x + 15.0f && std::abs(offset.z) <= size.z + 15.0f)
+            << each->name() << " lies " << offset.x << ", " << offset.z << " away from the original";
+    }
+    // The view brought home shows every copy.
+    app().onHomePressed();
+    waitFrames(scene());
+    for (ProjectObject* each : designModels()) {
+        const QPoint shown = windowPoint(each->absoluteBoundingBox(ProjectObject::UseMeshBox).center());
+        EXPECT_TRUE(QRect(QPoint(0, 0), view().size()).contains(shown))
+            << each->name() << " lies outside the window, at " << shown.x() << ", " << shown.y();
+    }
+    screenshot("design-page-three-pastes");
+
+    // The tree menu's Paste on the last copy.
+    ProjectObject* last = designModels().back();
+    ASSERT_TRUE(clickRow(*last));
+    ASSERT_TRUE(openRowMenu(*last));
+    ASSERT_TRUE(offers("Paste"));
+    ASSERT_TRUE(choose("Paste"));
+    ASSERT_TRUE(waitUntil([&] { return designModels().size() == 5; }, 10000)) << "the menu's Paste made no copy";
+    EXPECT_EQ(overlapsAmong(designFootprints()), "") << "the menu's copy lies on another";
+    for (ProjectObject* each : designModels())
+        EXPECT_EQ(groupsAround(*each), 1) << each->name() << " is nested after the menu's Paste";
+
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    ASSERT_NE(tray(), nullptr);
+    std::vector<Footprint> printed;
+    EXPECT_TRUE(waitUntil([&] { return (printed = printedFootprints(*tray())).size() == 5; }, 10000))
+        << printed.size() << " models printed";
+    EXPECT_EQ(overlapsAmong(printed), "") << "the tray prints models on one another";
+    screenshot("prepare-page-five-boxes");
+}
+
+// Copies pasted on the Prepare page, by the keys and after a Cut, are named from the model's own
+// name, each with a name of its own, and they keep it apart when the model is renamed.
+TEST_F(ProgramClipboard, EveryCopyOnTheTrayHasANameOfItsOwn)
+{
+    ASSERT_TRUE(boxOnPreparePage());
+    ProjectObject* model = modelsOnTray().front();
+    ASSERT_TRUE(clickRow(*model));
+    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return modelsOnTray().size() == 2; }, 10000));
+    QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return modelsOnTray().size() == 3; }, 10000));
+
+    // A cut copy pasted back onto the tray.
+    ProjectObject* cut = modelsOnTray().back();
+    ASSERT_TRUE(clickRow(*cut));
+    QTest::keyClick(&view(), Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return modelsOnTray().size() == 2; }, 10000)) << "Control+X cut nothing";
+    ASSERT_TRUE(clickRow(*tray()));
+    QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return modelsOnTray().size() == 3; }, 10000)) << "the cut copy was not pasted";
+    screenshot("tray-copies-named");
+
+    TreeViewModel* tree = app().qmlModels().treeViewModel();
+    auto checkNames = [&](const std::string& stem) {
+        std::set<std::string> names;
+        std::set<QString> rows;
+        for (ProjectObject* each : modelsOnTray()) {
+            const std::string& name = each->name();
+            EXPECT_EQ(name.rfind(stem, 0), 0u) << "\"" << name << "\" is not named from \"" << stem << "\"";
+            EXPECT_EQ(name.find('*'), std::string::npos) << "\"" << name << "\" holds the tree's mark";
+            EXPECT_EQ(name.find("_c"), std::string::npos) << "\"" << name << "\" holds the tree's mark";
+            EXPECT_TRUE(names.insert(name).second) << "two models on the tray are named \"" << name << "\"";
+            TreeViewItem* row = tree != nullptr ? tree->findByPtr(each) : nullptr;
+            if (row != nullptr)
+                EXPECT_TRUE(rows.insert(row->displayName()).second)
+                    << "two rows read \"" << row->displayName().toStdString() << "\"";
+        }
+    };
+    checkNames("box");
+
+    ProjectObject* designModel = model->referredObject();
+    ASSERT_NE(designModel, nullptr);
+    designModel->setName("crate");
+    checkNames("crate");
 }
 
 // The tree row's menu: Copy, then Paste is offered on the model's row and makes a copy; Cut takes

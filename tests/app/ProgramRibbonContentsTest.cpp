@@ -343,6 +343,11 @@ TEST_F(ProgramRibbonContentsShared, EveryToolButtonSwitchesItsTool)
                 reference = found;
         auto* rectangleTool = rectangle != nullptr ? dynamic_cast<RectangleSelectionTool*>(rectangle->tool()) : nullptr;
         if (rectangleTool != nullptr && reference != nullptr) {
+            // In the middle of its tray, which the drag covers wherever the packing put it.
+            glm::vec3 middle = reference->transform().translation();
+            middle.x = 0.0f;
+            middle.z = 0.0f;
+            reference->transform().setTranslation(middle);
             app.onDeselectAll();
             reference->setRemovedFlag(true);
             clickItem(view, rectangle->objectName());

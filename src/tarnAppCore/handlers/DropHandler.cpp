@@ -313,6 +313,8 @@ bool DropHandler::attachModelsToProject()
         DynamicArray<ModelImportData> imports = std::move(mImportList);
         mImportList.clear();
         mPending.clear();
+        for (ModelImportData& entry : imports)
+            entry.keepsPlace = true;
         mTarget.addDroppedModels(imports, *mDropTargetParent);
     }
     // Whatever was not taken (no target) goes with the previews.

@@ -27,7 +27,10 @@ void DesignProject::addObjects(const ProjectObjectSet& objects, ProjectObject* t
         if (up == nullptr)
             return;
         mApplication.projectOperations().addObjects(objects, up, false);
-        mApplication.projectOperations().groupObjects(objects, target);
+        // Beside a member of a group the objects join that group: grouping them with the member
+        // again would nest one group deeper with every paste onto the last copy.
+        if (!isObjectGroup(up))
+            mApplication.projectOperations().groupObjects(objects, target);
         return;
     }
     UndoOperationGroup* group = mApplication.undoEngine().pendingOperationGroup(QString(), QString());

@@ -39,6 +39,8 @@ struct ModelImportData {
     bool loaded = false;
     // The import shows the progress popup (a dropped file's does not).
     bool showProgress = true;
+    // The model lies where the user dropped it: its import does not move it to free floor.
+    bool keepsPlace = false;
 };
 
 } // namespace tarn::app

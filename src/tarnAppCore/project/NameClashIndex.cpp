@@ -4,6 +4,7 @@
 
 #include "tarnAppCore/project/ObjectNameGenerator.h"
 #include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/project/ProjectObjectReference.h"
 
 namespace tarn::app {
 
@@ -22,8 +23,10 @@ std::string prefixOf(const std::string& name, std::uint64_t& number)
 
 bool NameClashIndex::keepsItsName(const ProjectObject& member)
 {
-    if (member.objectType() == ProjectObjectType::Reference && member.referredObject() != nullptr)
-        return true;
+    if (member.objectType() == ProjectObjectType::Reference && member.referredObject() != nullptr) {
+        const auto* reference = dynamic_cast<const ProjectObjectReference*>(&member);
+        return reference == nullptr || !reference->isManualCopy();
+    }
     if (member.objectType() != ProjectObjectType::Contour)
         return false;
     const ProjectObject* up = member.parent();

@@ -22,7 +22,8 @@ class ProjectObject;
 class NameClashIndex {
 public:
     // Contours held by a contour container keep the names their container gives them; a
-    // reference shows the name of the design object it stands for, as do its copies beside it.
+    // reference shows the name of the design object it stands for. Its manual copies are named
+    // like any object, so that no two copies beside it share a name.
     bool keepsItsName(const ProjectObject& member);
     // Whether the member's name repeats a name of its neighbourhood.
     bool clashes(const ProjectObject& member);

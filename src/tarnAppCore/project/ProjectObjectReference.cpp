@@ -8,6 +8,7 @@
 #include "tarnAppCore/project/ProjectBase.h"
 #include "tarnAppCore/project/ProjectSerialization.h"
 #include "tarnAppCore/project/ManuHelper.h"
+#include "tarnAppCore/project/ObjectNameGenerator.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
 namespace tarn::app {
@@ -122,7 +123,22 @@ void ProjectObjectReference::onReferredPropertyChanged(ProjectObject* object, Pr
     if (object != mReferred || mReferred == nullptr)
         return;
     if (property == ProjectObjectProperty::All || hasProperty(property, ProjectObjectProperty::Name))
-        setName(mReferred->name());
+        setName(mManualCopy ? nameAsCopy() : mReferred->name());
+}
+
+std::string ProjectObjectReference::nameAsCopy() const
+{
+    std::uint64_t own = 0;
+    ObjectNameGenerator::breakNameIntoPrefixNumber(name(), own);
+    const std::string& referred = mReferred->name();
+    if (own == ObjectNameGenerator::noNumber)
+        return referred;
+    std::uint64_t number = 0;
+    const std::string prefix = ObjectNameGenerator::breakNameIntoPrefixNumber(referred, number);
+    // The referred name may have taken the copy's number itself: the copy then takes the next.
+    if (number != ObjectNameGenerator::noNumber && own <= number)
+        own = number + 1;
+    return ObjectNameGenerator::numberedName(prefix, own);
 }
 
 void ProjectObjectReference::rememberReferredTransform()

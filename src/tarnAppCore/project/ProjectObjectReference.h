@@ -10,7 +10,9 @@ namespace tarn::app {
 // A design object's stand-in on a printer tray. It shares the design object's mesh and texture,
 // carries its name, colour setting, role and strategy and follows later changes of its name,
 // colour setting, mesh and scale, while its place on the tray (translation and rotation) is its
-// own. A reference to a design group holds references to the group's members.
+// own. A manual copy is named from the design object's name with a number of its own, which it
+// keeps when that name changes. A reference to a design group holds references to the group's
+// members.
 //
 // The referred object is not owned: the reference forgets it when that object is destroyed, and
 // a reference without one is left unchanged by every synchronisation.
@@ -63,6 +65,10 @@ public:
 
 private:
     void rememberReferredTransform();
+    // The referred object's name with the number of this copy's name ("Box (2)" of a copy of
+    // "Box" renamed "Boat" is "Boat (2)"), a number above the referred name's own; the referred
+    // name alone when this copy's name holds no number.
+    std::string nameAsCopy() const;
 
     ProjectObject* mReferred;
     _3d::Transform<float> mReferredTransform;

@@ -8,6 +8,7 @@
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/ClipBoard.h"
 #include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/FreeFloorRoom.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/ManuHelper.h"
 #include "tarnAppCore/project/ModelImportData.h"
@@ -394,6 +395,10 @@ void ProjectOperations::pasteFromClipboard(ProjectObject* target)
         else
             held->for_each_child([&](ProjectObject* child) { take(*child); });
     }
+    // On the design page the copies land together on free floor beside what they were copied
+    // from, so that each paste can be seen and prints apart; the prepare page packs its trays.
+    if (active == &mApplication.designProject())
+        FreeFloorRoom::moveToFreeRoom(pasted, FreeFloorRoom::obstaclesIn(*active, pasted));
     openGroup(mUndoEngine, "Ungroup objects");
     addObjects(pasted, target, true);
     active->deselectAll();
@@ -437,6 +442,13 @@ void ProjectOperations::addImportedObjects(const DynamicArray<ModelImportData*>&
     }
     for (ProjectObject* object : imported)
         object->setParentKeepAbsoluteTransform(nullptr);
+    // Each model keeps the place the batch gave it while that place is free; one that would lie
+    // on a model of the design page, or on one placed before it, moves to free floor beside them.
+    // A dropped model stays where the user let it go.
+    std::vector<FreeFloorRoom::Rect> taken = FreeFloorRoom::obstaclesIn(mApplication.designProject(), imported);
+    for (ModelImportData* data : imports)
+        if (data != nullptr && data->object != nullptr && !data->keepsPlace)
+            taken.push_back(FreeFloorRoom::moveToFreeRoom(ProjectObjectSet{data->object}, taken));
     openGroup(mUndoEngine, "Imported model");
     ProjectObjectSet toAdd = imported;
     if (imported.size() >= 2 && makeGroup)

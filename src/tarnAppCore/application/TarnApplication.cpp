@@ -81,9 +81,11 @@
 #include "tarnAppCore/qmlModels/SlicerModeHandler.h"
 #include "tarnAppCore/qmlModels/StrategySummaryModel.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
+#include "tarnAppCore/qmlModels/RibbonToolButton.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonGroupModel.h"
 #include "tarnAppCore/qmlModels/RibbonModelDataProvider.h"
+#include "tarnAppCore/tools/TarnTool.h"
 #include "tarnAppCore/tools/ToolApplyMode.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
@@ -948,6 +950,8 @@ void TarnApplication::cleanup()
 void TarnApplication::newProject(const std::string& name)
 {
     stopActiveTool(true);
+    // What the tool committed as it ended is a step of the project that goes, never of the new one.
+    mServices->undoEngine().closePendingOperationGroup();
     actualizeSettings(false);
     clear();
     mServices->projectHandler().newProject(name);
@@ -969,6 +973,9 @@ void TarnApplication::onNewProject()
 
 bool TarnApplication::hasUnsavedChanges() const
 {
+    // What the active tool shows but has not committed is work that its end or a save commits.
+    if (const TarnTool* tool = activeTool(); tool != nullptr && tool->holdsUncommittedWork())
+        return true;
     const ProjectHandler& handler = mServices->projectHandler();
     const UndoEngine& undo = mServices->undoEngine();
     const DynamicArray<UndoOperation*>& steps = undo.undoStack();
@@ -1106,6 +1113,20 @@ void TarnApplication::stopActiveTool(bool apply)
     Q_EMIT stopActiveToolRequested(apply);
     if (mQmlModels != nullptr)
         mQmlModels->pageNavModel().stopActiveTool(apply ? ToolApplyMode::Apply : ToolApplyMode::Cancel);
+}
+
+TarnTool* TarnApplication::activeTool() const
+{
+    const RibbonToolButton* button = mQmlModels != nullptr ? mQmlModels->pageNavModel().activeToolButton() : nullptr;
+    return button != nullptr ? button->tool() : nullptr;
+}
+
+void TarnApplication::commitActiveToolWork()
+{
+    TarnTool* tool = activeTool();
+    if (tool == nullptr || !tool->applyInPlace())
+        stopActiveTool(true);
+    mServices->undoEngine().closePendingOperationGroup();
 }
 
 void TarnApplication::focusScene()

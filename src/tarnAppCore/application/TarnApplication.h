@@ -81,6 +81,7 @@ class SlicerModeHandler;
 class StrategySummaryModel;
 class SlicerParameterDictionary;
 class SlicerSettingParams;
+class TarnTool;
 class UpdateHooks;
 class ViewSettings;
 class UpdateManager;
@@ -515,6 +516,16 @@ private:
     void applyCameraControlMode();
     void loadSharedSceneImages();
     void stopActiveTool(bool apply);
+    // The active tool of the shown page, or null.
+    TarnTool* activeTool() const;
+    // Before a save: the active tool's work is committed, the tool staying with its panel when it
+    // can apply in place, ended with Apply otherwise; the commit is closed into a step at once, so
+    // that the save counts it as saved.
+    void commitActiveToolWork();
+    // A file command fired from a text field: the field lets go of the keyboard (taking or refusing
+    // what was typed), and what the active tool queued to commit of it is committed and closed into
+    // a step, so that the command finds the value in the project and among the undo steps.
+    void leaveFieldForCommand();
     template <typename Step>
     void undoStep(Step step);
     void stopActiveToolForUndo();

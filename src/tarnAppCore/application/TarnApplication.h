@@ -40,6 +40,7 @@ class AppQmlModels;
 class AppSettings;
 class ApplicationServices;
 class ApplicationView;
+class FieldKeyboardReturn;
 class FirstModelFrame;
 class FirstViewFraming;
 class AsyncTaskManager;
@@ -528,7 +529,10 @@ private:
     void leaveFieldForCommand();
     template <typename Step>
     void undoStep(Step step);
-    void stopActiveToolForUndo();
+    // Leaves the text field that has the keyboard and ends the active tool; the field, noted in
+    // the result, gets the keyboard back once the step is undone or redone (giveBackField).
+    FieldKeyboardReturn stopActiveToolForUndo();
+    void giveBackField(FieldKeyboardReturn& field);
     // Connects every keyboard action to its command (once; connecting again changes nothing),
     // and takes the connections away before the receivers go.
     void connectKeyboardActions();

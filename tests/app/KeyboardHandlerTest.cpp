@@ -175,8 +175,8 @@ TEST(KeyboardHandler, FiresTheFactoryActionsOncePerPress)
 // Where the keyboard is decides what fires: another control of the window takes the window's
 // commands but not the control's own keys; a text field takes the commands it has no use for (new,
 // open, save, import, export) and leaves itself first, every other key (digits, Delete, Home,
-// Control+A, C, V, X) being its typing; one whose values are undo steps takes undo and redo too; a
-// popup's field takes nothing.
+// Control+A, C, V, X) being its typing; one whose values are undo steps takes undo and redo too,
+// without leaving itself; a popup's field takes nothing.
 TEST(KeyboardHandler, TheFocusedControlDecidesWhichActionsFire)
 {
     KeyboardHandler handler;
@@ -229,7 +229,7 @@ TEST(KeyboardHandler, TheFocusedControlDecidesWhichActionsFire)
         bool undoField;
         // The actions that fire there.
         std::set<T> fire;
-        // Whether a field is left before each of them.
+        // Whether a field is left before each file command among them.
         bool leaves;
     };
     const std::vector<Focus> places = {
@@ -252,8 +252,9 @@ TEST(KeyboardHandler, TheFocusedControlDecidesWhichActionsFire)
             const std::string what = std::string(place.where) + ": " + TarnActionTypeToString(each.action);
             EXPECT_EQ(accepted, fires) << what;
             EXPECT_EQ(fired.total(), fires ? 1 : 0) << what;
-            EXPECT_EQ(events, fires && place.leaves ? std::vector<std::string>{"leave"} : std::vector<std::string>{})
-                << what;
+            // Undo and redo leave the field to their command, which gives it the keyboard back.
+            const bool leaves = fires && place.leaves && files.count(each.action) != 0;
+            EXPECT_EQ(events, leaves ? std::vector<std::string>{"leave"} : std::vector<std::string>{}) << what;
         }
     }
 }

@@ -1,7 +1,8 @@
 // The window's file commands from a number field of the Prepare panel's overrides that still has
 // the keyboard, a value typed into it and no Enter pressed: Control+S, Control+Alt+S, Control+O,
 // Alt+I, Alt+E and Control+N act as from anywhere else in the window, and the field has first taken
-// the typed value as on Enter (or refused it, with its note) and let go of the keyboard.
+// the typed value as on Enter (or refused it, with its note) and let go of the keyboard. Control+Z
+// and Control+Y there undo and redo, and the field keeps the keyboard.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -171,6 +172,63 @@ TEST_F(ProgramFieldCommands, TheFileCommandsActFromAFocusedFieldWhichTakesItsVal
     }
     test::windowtest::saveScreenshot(scene(), "field-commands", "after-the-commands");
     EXPECT_EQ(popups.count(QStringLiteral("NEW PROJECT")), 1);
+}
+
+// 33.007 typed into the fill density and no Enter, then Control+Z: the typed value is taken and
+// undone, and the field keeps the keyboard, its cursor where it was: Home and Delete take a
+// character of it, never the selected box, and a digit is typed, never a page chosen. Control+Y
+// brings the value back and the field keeps the keyboard again.
+TEST_F(ProgramFieldCommands, AFieldThatUndoesOrRedoesKeepsTheKeyboard)
+{
+    ASSERT_TRUE(mFolder.isValid());
+    ASSERT_TRUE(showBoxWithStrategy(mFolder.filePath(QStringLiteral("box.stl")), "Default"));
+    ASSERT_TRUE(densityOverride()) << "no fill density field";
+    // The box alone selected (with the tray the selection is not deletable).
+    app().onDeselectAll();
+    services().prepareProject().for_each([](ProjectObject* object) {
+        if (object->objectType() == ProjectObjectType::Reference)
+            object->setSelected(true);
+    });
+    const auto boxes = [this](bool selectedOnly) {
+        std::size_t count = 0;
+        services().prepareProject().for_each([&](ProjectObject* object) {
+            count += object->objectType() == ProjectObjectType::Reference && !object->hasRemovedFlag()
+                     && (!selectedOnly || object->selected());
+        });
+        return count;
+    };
+    ASSERT_GT(boxes(true), 0u) << "no box selected";
+    const std::size_t shown = boxes(false);
+    const auto field = [this] { return shownIn(mRow, DensityField); };
+    const QString before = field()->property("text").toString();
+    const auto text = [&] { return field() != nullptr ? field()->property("text").toString() : QString(); };
+    const auto hasKeyboard = [&] { return field() != nullptr && field()->hasActiveFocus(); };
+
+    ASSERT_TRUE(typeWithoutEnter(QStringLiteral("33.007")));
+    const std::size_t steps = undoSteps();
+    QTest::keyClick(&view(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return services().undoEngine().redoStack().size() == 1; }, 5000))
+        << "Control+Z undid nothing";
+    EXPECT_EQ(undoSteps(), steps) << "the typed value was no step of its own";
+    EXPECT_EQ(text(), before) << "the field after the undo";
+    EXPECT_TRUE(waitUntil(hasKeyboard, 5000)) << "the field lost the keyboard to its undo";
+    test::windowtest::saveScreenshot(scene(), "field-commands", "undone-in-the-field");
+
+    QTest::keyClick(&view(), Qt::Key_Home);
+    QTest::keyClick(&view(), Qt::Key_Delete);
+    QTest::keyClick(&view(), Qt::Key_1);
+    waitFrames(scene());
+    EXPECT_EQ(text(), QStringLiteral("1") + before.mid(1)) << "Home, Delete and 1 were not the field's typing";
+    EXPECT_EQ(boxes(false), shown) << "Delete took the selected box";
+    EXPECT_EQ(app().activePage(), int(PageType::Prepare)) << "the digit chose a page";
+    EXPECT_TRUE(hasKeyboard());
+
+    QTest::keyClick(&view(), Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return services().undoEngine().redoStack().empty(); }, 5000))
+        << "Control+Y redid nothing";
+    EXPECT_NEAR(text().toDouble(), 33.007, 0.01) << text().toStdString();
+    EXPECT_TRUE(waitUntil(hasKeyboard, 5000)) << "the field lost the keyboard to its redo";
+    test::windowtest::saveScreenshot(scene(), "field-commands", "redone-in-the-field");
 }
 
 } // namespace

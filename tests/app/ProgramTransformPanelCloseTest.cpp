@@ -1,6 +1,7 @@
 // The Move, Rotation and Scale panels of the design page closed by their ×: a value that the
 // panel applied by itself (Auto Apply on) stays, as one undo step, and one it only showed (Auto
-// Apply off) goes.
+// Apply off) goes. A file command from a Move field with a value typed and no Enter finds the move
+// committed and leaves the panel open.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,10 +23,12 @@
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/propertyItems/PropertyItem.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
+#include "tarnAppCore/tasks/MessagePopupParams.h"
 
 namespace tarn::app::transformpanelclose {
 namespace {
@@ -79,9 +82,9 @@ protected:
             windowtest::clickItem(view(), name);
         return waitUntil(active, 10000) && waitUntil([&] { return windowtest::itemVisible(view(), "toolPanel"); }, 5000);
     }
-    // Clicks the field, selects what it shows, types the text and leaves it by Tab, as a person
-    // does.
-    void typeAndTab(const QString& field, const QString& text)
+    // Clicks the field, selects what it shows and types the text, as a person does; the field
+    // keeps the keyboard.
+    void typeWithoutLeaving(const QString& field, const QString& text)
     {
         windowtest::clickItem(view(), field);
         ASSERT_TRUE(waitUntil([&] {
@@ -91,6 +94,11 @@ protected:
         QTest::keyClick(&view(), Qt::Key_A, Qt::ControlModifier);
         for (const QChar character : text)
             QTest::keyClick(&view(), character.toLatin1());
+    }
+    // The same, then leaves the field by Tab.
+    void typeAndTab(const QString& field, const QString& text)
+    {
+        typeWithoutLeaving(field, text);
         QTest::keyClick(&view(), Qt::Key_Tab);
         waitFrames(scene());
     }
@@ -198,6 +206,97 @@ TEST_F(ProgramTransformPanelClose, AValueThePanelAppliedStaysWhenThePanelCloses)
         test::windowtest::saveScreenshot(scene(), "transform-panels", std::string(row.name) + "-undone");
         box->setSelected(true);
     }
+}
+
+// A saved project, the Move panel open with Auto Apply on, 4 typed into X Movement and no Enter:
+// Control+N asks whether to save, the 4 mm move then committed as the undo step that the question
+// counts; cancelled, the move and the panel stay. Control+S from the field saves the move and
+// leaves the panel open. With Auto Apply off a move typed is asked about too, and the new project
+// made after it, answered No, starts without undo steps.
+TEST_F(ProgramTransformPanelClose, AFileCommandFromTheMoveFieldFindsTheTypedMoveCommitted)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("box.stl"));
+    test::writeBoxStl(file.toStdString(), -10, 0, -5, 10, 10, 5);
+    ASSERT_TRUE(showPage(PageType::Design));
+    resizeWindow(1280, 900);
+    ASSERT_TRUE(importFiles({file}));
+    ProjectObject* box = nullptr;
+    services().designProject().for_each_child([&box](ProjectObject* object) { box = object; });
+    ASSERT_NE(box, nullptr);
+    app().onDeselectAll();
+    box->setSelected(true);
+    ASSERT_TRUE(app().saveAsProject(folder.filePath(QStringLiteral("saved.mlp")).toStdString()));
+    ASSERT_FALSE(app().hasUnsavedChanges());
+    UndoEngine& undo = services().undoEngine();
+    const _3d::Transform<float> start = box->transform();
+    const auto movedBy = [&](float x) {
+        return box != nullptr && std::abs(box->transform().translation().x - start.translation().x - x) < 1e-4f;
+    };
+    const QString field = QStringLiteral("spinBox_XMovement.field");
+
+    // What the program held when the question came, and the answer it gets.
+    struct Asked {
+        QString title;
+        bool moved = false;
+        std::size_t steps = 0;
+    };
+    std::vector<Asked> asked;
+    int answer = 2;
+    test::windowtest::PopupAnswers popups(app(), [&](const MessagePopupParams& params) {
+        asked.push_back({params.title(), movedBy(4.0f), undo.undoStack().size()});
+        return answer;
+    });
+
+    ASSERT_TRUE(startTool("Design.MoveTool"));
+    setAutoApply(*activeTool(), true);
+    typeWithoutLeaving(field, QStringLiteral("4"));
+    const std::size_t steps = undo.undoStack().size();
+    QTest::keyClick(&view(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return !asked.empty(); }, 10000)) << "Control+N made a new project without asking";
+    EXPECT_EQ(asked.front().title.toStdString(), "NEW PROJECT");
+    EXPECT_TRUE(asked.front().moved) << "the typed move is not in the project the question is about";
+    EXPECT_EQ(asked.front().steps, steps + 1) << "the typed move as an undo step";
+    waitFrames(scene());
+    EXPECT_TRUE(movedBy(4.0f)) << "the cancelled new project took the move";
+    EXPECT_NE(activeTool(), nullptr) << "the cancelled new project closed the Move panel";
+    test::windowtest::saveScreenshot(scene(), "transform-panels", "move-field-new-project-cancelled");
+
+    // Control+S: the project has a file, so it is saved at once, with the move and the panel open.
+    typeWithoutLeaving(field, QStringLiteral("6"));
+    QTest::keyClick(&view(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([&] { return movedBy(10.0f) && !app().hasUnsavedChanges(); }, 10000))
+        << "the typed move is not saved";
+    EXPECT_NE(activeTool(), nullptr) << "the save closed the Move panel";
+    EXPECT_TRUE(windowtest::itemVisible(view(), QStringLiteral("toolPanel")));
+    test::windowtest::saveScreenshot(scene(), "transform-panels", "move-field-saved");
+
+    // With Auto Apply off the typed move is only shown, yet it is work to save: asked, and answered
+    // No, the new project, empty, has nothing to undo of the one that went.
+    setAutoApply(*activeTool(), false);
+    typeWithoutLeaving(field, QStringLiteral("3"));
+    const std::string name = box->name();
+    answer = 1;
+    asked.clear();
+    QTest::keyClick(&view(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return !asked.empty(); }, 10000)) << "Control+N after a shown move asked nothing";
+    const auto boxes = [&] {
+        int count = 0;
+        services().designProject().for_each_child([&](ProjectObject* object) { count += object->name() == name; });
+        return count;
+    };
+    EXPECT_TRUE(waitUntil([&] { return boxes() == 0; }, 10000)) << "no new project";
+    box = nullptr;
+    waitFrames(scene());
+    EXPECT_FALSE(app().canUndo()) << "an undo step of the project that went: " << undo.undoDisplayName().toStdString();
+    // Auto Apply on again for whoever opens the panel next (with nothing selected its switch takes
+    // no click).
+    ASSERT_TRUE(startTool("Design.MoveTool"));
+    activeTool()->propertyItem(QStringLiteral("AutoApply"))->setValue(QVariant(true));
+    EXPECT_TRUE(activeTool()->autoApply());
+    windowtest::clickItem(view(), QStringLiteral("toolPanelClose"));
+    EXPECT_TRUE(waitUntil([&] { return activeTool() == nullptr; }, 5000));
 }
 
 } // namespace

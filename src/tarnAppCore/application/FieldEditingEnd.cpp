@@ -1,5 +1,7 @@
 #include "tarnAppCore/application/FieldEditingEnd.h"
 
+#include <algorithm>
+
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -32,7 +34,60 @@ QQuickItem* popupAt(QQuickWindow& window, QPointF position)
     return nullptr;
 }
 
+QStringList namesUp(const QQuickItem& item)
+{
+    QStringList names;
+    for (const QQuickItem* at = &item; at != nullptr; at = at->parentItem())
+        names.push_back(at->objectName());
+    return names;
+}
+
+bool takesKeyboard(const QQuickItem& item)
+{
+    return item.isVisible() && item.isEnabled() && editsText(item);
+}
+
+// The first field below the item, depth first, with the chain of names; null when none shows.
+QQuickItem* fieldNamed(QQuickItem& item, const QStringList& names)
+{
+    if (!item.isVisible())
+        return nullptr;
+    if (item.objectName() == names.front() && takesKeyboard(item) && namesUp(item) == names)
+        return &item;
+    for (QQuickItem* child : item.childItems())
+        if (QQuickItem* found = fieldNamed(*child, names))
+            return found;
+    return nullptr;
+}
+
 } // namespace
+
+FieldKeyboardReturn::FieldKeyboardReturn(QQuickWindow* window) : mWindow(window)
+{
+    QQuickItem* field = window != nullptr ? window->activeFocusItem() : nullptr;
+    if (field == nullptr || !editsText(*field))
+        return;
+    mField = field;
+    mNames = namesUp(*field);
+    mCursor = field->property("cursorPosition").toInt();
+}
+
+void FieldKeyboardReturn::giveBack(const QQuickItem* holder)
+{
+    if (!holdsField() || mWindow == nullptr || mWindow->activeFocusItem() != holder)
+        return;
+    QQuickItem* field = mField != nullptr && takesKeyboard(*mField) ? mField.data() : nullptr;
+    if (field == nullptr && !mNames.front().isEmpty())
+        field = fieldNamed(*mWindow->contentItem(), mNames);
+    if (field == nullptr)
+        return;
+    field->forceActiveFocus(Qt::OtherFocusReason);
+    if (!field->hasActiveFocus())
+        return;
+    QMetaObject::invokeMethod(field, "deselect");
+    const int length = field->property("length").toInt();
+    field->setProperty("cursorPosition", std::min(mCursor, length));
+}
 
 void endFieldEditingOutside(QQuickWindow& window, QPointF position)
 {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QPointF>
+#include <QPointer>
+#include <QStringList>
 
 class QObject;
+class QQuickItem;
 class QQuickWindow;
 
 namespace tarn::app {
@@ -18,5 +21,29 @@ void endFieldEditingOutside(QQuickWindow& window, QPointF position);
 // A field whose text the keyboard edits (a text input or edit that is not read-only): its keys,
 // its own undo among them, are its own.
 bool editsText(const QObject& object);
+
+// The text field that has the keyboard of the window when a command takes the keyboard away for a
+// moment, so that the field takes (or refuses) what was typed before the command acts (an undo from
+// the field). Once the command has ended, giveBack hands the keyboard back to the field, or, when
+// the command built the field's rows anew, to the field that now stands at its place (the same
+// chain of object names up to the window, shown and enabled), with the cursor where it was and no
+// selection, so that the next key is the field's again, as after the field's own undo. GUI thread.
+class FieldKeyboardReturn {
+public:
+    // Notes the window's focused text field; none when the keyboard is elsewhere (or no window).
+    explicit FieldKeyboardReturn(QQuickWindow* window);
+
+    bool holdsField() const { return !mNames.isEmpty(); }
+    // Gives the keyboard back while `holder` (the item the command gave it to) still has it: a
+    // popup that the command opened, or a field gone without a successor, leaves it where it is.
+    void giveBack(const QQuickItem* holder);
+
+private:
+    QPointer<QQuickWindow> mWindow;
+    QPointer<QQuickItem> mField;
+    // The object names from the field up to the window's content item.
+    QStringList mNames;
+    int mCursor = 0;
+};
 
 } // namespace tarn::app

@@ -1,12 +1,15 @@
 #include "tarnAppCore/application/AppFileOperations.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/handlers/KeyboardHandler.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
+#include "tarnAppCore/tools/TarnTool.h"
 
 // The keyboard actions of the application: each action's signal of the keyboard handler reaches
 // its command, and every modal popup lets go of the held keys before it takes the keyboard.
@@ -82,12 +85,20 @@ void wireAll(TarnApplication& app, KeyboardHandler& keyboard, AppFileOperations*
 
 // A command fired from a text field finds the field's value taken or refused: the field lets go
 // of the keyboard first, as on a press outside it.
+void TarnApplication::leaveFieldForCommand()
+{
+    focusScene();
+    if (TarnTool* tool = activeTool())
+        tool->commitQueuedWork();
+    mServices->undoEngine().closePendingOperationGroup();
+}
+
 void TarnApplication::connectKeyboardActions()
 {
     if (mKeyboardHandler == nullptr)
         return;
     wireAll(*this, *mKeyboardHandler, mFileOperations, mMessagePopup, mTaskManager, mQmlModels, true);
-    mKeyboardHandler->leavingField.connect<&TarnApplication::focusScene>(this);
+    mKeyboardHandler->leavingField.connect<&TarnApplication::leaveFieldForCommand>(this);
 }
 
 void TarnApplication::disconnectKeyboardActions()
@@ -95,7 +106,7 @@ void TarnApplication::disconnectKeyboardActions()
     if (mKeyboardHandler == nullptr)
         return;
     wireAll(*this, *mKeyboardHandler, mFileOperations, mMessagePopup, mTaskManager, mQmlModels, false);
-    mKeyboardHandler->leavingField.disconnect<&TarnApplication::focusScene>(this);
+    mKeyboardHandler->leavingField.disconnect<&TarnApplication::leaveFieldForCommand>(this);
 }
 
 } // namespace tarn::app

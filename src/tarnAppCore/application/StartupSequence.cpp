@@ -32,6 +32,7 @@
 #include "tarnAppCore/project/ProjectLoader.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/project/ProjectSelectionHandler.h"
+#include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
 #include "tarnAppCore/settings/SettingsLoader.h"
@@ -159,6 +160,8 @@ bool TarnApplication::openProject(const std::string& path, bool autoLoaded)
     if (!AppFileUtils::fileExists(path))
         return false;
     stopActiveTool(true);
+    // What the tool committed as it ended is a step of the project that goes, never of the loaded one.
+    mServices->undoEngine().closePendingOperationGroup();
     actualizeSettings(false);
     // The tree leaves the 3D view while the loader rebuilds it; the end of the load brings it back.
     if (_3d::GraphicsLayer* layer = mView->sceneLayer())
@@ -213,7 +216,7 @@ void TarnApplication::onProjectLoaded(bool result, bool autoLoadedProject)
 bool TarnApplication::saveProject()
 {
     return runProjectSave([this] {
-        stopActiveTool(true);
+        commitActiveToolWork();
         mServices->prepareProject().updateProject();
         if (!mProjectFileAccess->save())
             return false;
@@ -225,7 +228,7 @@ bool TarnApplication::saveProject()
 bool TarnApplication::saveAsProject(const std::string& path)
 {
     return runProjectSave([this, &path] {
-        stopActiveTool(true);
+        commitActiveToolWork();
         mServices->prepareProject().updateProject();
         if (!mProjectFileAccess->saveAs(path))
             return false;

@@ -28,6 +28,7 @@
 #include "tarnAppCore/application/PrinterInterfaceURLPopupModel.h"
 #include "tarnAppCore/application/ProgramStatistics.h"
 #include "tarnAppCore/application/ProgramVersion.h"
+#include "tarnAppCore/application/FieldEditingEnd.h"
 #include "tarnAppCore/application/RibbonPageEntries.h"
 #include "tarnAppCore/application/ProjectFileAccess.h"
 #include "tarnAppCore/application/ProjectSelectionEditing.h"
@@ -81,9 +82,11 @@
 #include "tarnAppCore/qmlModels/SlicerModeHandler.h"
 #include "tarnAppCore/qmlModels/StrategySummaryModel.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
+#include "tarnAppCore/qmlModels/RibbonToolButton.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonGroupModel.h"
 #include "tarnAppCore/qmlModels/RibbonModelDataProvider.h"
+#include "tarnAppCore/tools/TarnTool.h"
 #include "tarnAppCore/tools/ToolApplyMode.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
@@ -948,6 +951,8 @@ void TarnApplication::cleanup()
 void TarnApplication::newProject(const std::string& name)
 {
     stopActiveTool(true);
+    // What the tool committed as it ended is a step of the project that goes, never of the new one.
+    mServices->undoEngine().closePendingOperationGroup();
     actualizeSettings(false);
     clear();
     mServices->projectHandler().newProject(name);
@@ -969,6 +974,9 @@ void TarnApplication::onNewProject()
 
 bool TarnApplication::hasUnsavedChanges() const
 {
+    // What the active tool shows but has not committed is work that its end or a save commits.
+    if (const TarnTool* tool = activeTool(); tool != nullptr && tool->holdsUncommittedWork())
+        return true;
     const ProjectHandler& handler = mServices->projectHandler();
     const UndoEngine& undo = mServices->undoEngine();
     const DynamicArray<UndoOperation*>& steps = undo.undoStack();
@@ -1108,6 +1116,20 @@ void TarnApplication::stopActiveTool(bool apply)
         mQmlModels->pageNavModel().stopActiveTool(apply ? ToolApplyMode::Apply : ToolApplyMode::Cancel);
 }
 
+TarnTool* TarnApplication::activeTool() const
+{
+    const RibbonToolButton* button = mQmlModels != nullptr ? mQmlModels->pageNavModel().activeToolButton() : nullptr;
+    return button != nullptr ? button->tool() : nullptr;
+}
+
+void TarnApplication::commitActiveToolWork()
+{
+    TarnTool* tool = activeTool();
+    if (tool == nullptr || !tool->applyInPlace())
+        stopActiveTool(true);
+    mServices->undoEngine().closePendingOperationGroup();
+}
+
 void TarnApplication::focusScene()
 {
     if (mView == nullptr)
@@ -1130,34 +1152,44 @@ void TarnApplication::undoStep(Step step)
     Q_EMIT treeViewRequestPause(false, true);
 }
 
-void TarnApplication::stopActiveToolForUndo()
+FieldKeyboardReturn TarnApplication::stopActiveToolForUndo()
 {
     // A field being typed into is left first, as a click elsewhere leaves it: what it takes is an
     // edit of its own, which an undo then takes back, instead of a value typed after the fact
     // into rows that the undo builds anew.
-    if (mView != nullptr && mView->textFieldHasFocus())
+    FieldKeyboardReturn field(mView);
+    if (field.holdsField())
         focusScene();
     // A tool that commits its work when it stops opens a group: closed at once, the commit is a
     // step of its own, so an undo takes back exactly it and a redo finds the redo stack emptied
     // by it, never applying an older entry over the fresh change.
     stopActiveTool(true);
     mServices->undoEngine().closePendingOperationGroup();
+    return field;
+}
+
+// The field that undid or redid keeps the keyboard: the next key is typing in it, never a command
+// of the 3D view on the selection or the page.
+void TarnApplication::giveBackField(FieldKeyboardReturn& field)
+{
+    if (mView != nullptr)
+        field.giveBack(mView->graphicsLayer());
 }
 
 void TarnApplication::onUndo()
 {
-    stopActiveToolForUndo();
-    if (!mServices->undoEngine().canUndo())
-        return;
-    undoStep([](UndoEngine& engine) { engine.undo(); });
+    FieldKeyboardReturn field = stopActiveToolForUndo();
+    if (mServices->undoEngine().canUndo())
+        undoStep([](UndoEngine& engine) { engine.undo(); });
+    giveBackField(field);
 }
 
 void TarnApplication::onRedo()
 {
-    stopActiveToolForUndo();
-    if (!mServices->undoEngine().canRedo())
-        return;
-    undoStep([](UndoEngine& engine) { engine.redo(); });
+    FieldKeyboardReturn field = stopActiveToolForUndo();
+    if (mServices->undoEngine().canRedo())
+        undoStep([](UndoEngine& engine) { engine.redo(); });
+    giveBackField(field);
 }
 
 void TarnApplication::onCopySelectedToClipBoard()

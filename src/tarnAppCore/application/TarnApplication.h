@@ -40,6 +40,7 @@ class AppQmlModels;
 class AppSettings;
 class ApplicationServices;
 class ApplicationView;
+class FieldKeyboardReturn;
 class FirstModelFrame;
 class FirstViewFraming;
 class AsyncTaskManager;
@@ -81,6 +82,7 @@ class SlicerModeHandler;
 class StrategySummaryModel;
 class SlicerParameterDictionary;
 class SlicerSettingParams;
+class TarnTool;
 class UpdateHooks;
 class ViewSettings;
 class UpdateManager;
@@ -515,9 +517,22 @@ private:
     void applyCameraControlMode();
     void loadSharedSceneImages();
     void stopActiveTool(bool apply);
+    // The active tool of the shown page, or null.
+    TarnTool* activeTool() const;
+    // Before a save: the active tool's work is committed, the tool staying with its panel when it
+    // can apply in place, ended with Apply otherwise; the commit is closed into a step at once, so
+    // that the save counts it as saved.
+    void commitActiveToolWork();
+    // A file command fired from a text field: the field lets go of the keyboard (taking or refusing
+    // what was typed), and what the active tool queued to commit of it is committed and closed into
+    // a step, so that the command finds the value in the project and among the undo steps.
+    void leaveFieldForCommand();
     template <typename Step>
     void undoStep(Step step);
-    void stopActiveToolForUndo();
+    // Leaves the text field that has the keyboard and ends the active tool; the field, noted in
+    // the result, gets the keyboard back once the step is undone or redone (giveBackField).
+    FieldKeyboardReturn stopActiveToolForUndo();
+    void giveBackField(FieldKeyboardReturn& field);
     // Connects every keyboard action to its command (once; connecting again changes nothing),
     // and takes the connections away before the receivers go.
     void connectKeyboardActions();

@@ -219,7 +219,8 @@ bool KeyboardHandler::handleKeyEvent(TarnActionEventType type, std::uint64_t cod
         return false;
     if (event != nullptr)
         event->accept();
-    if (fromField)
+    // Undo and redo leave the field to their command, which gives it the keyboard back.
+    if (fromField && !isUndoAction(action))
         leavingField();
     getSignal(action)();
     return true;

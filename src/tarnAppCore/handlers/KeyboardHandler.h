@@ -23,8 +23,9 @@ namespace tarn::app {
 // first; while a text field of the window has it, the commands that a text field has no use for
 // fire (isFieldCommand: new, open, save, import, export) on keys the field does not use, in a
 // field whose values are undo steps of the window undo and redo as well (isUndoAction), and every
-// other key is the field's. An action that fires from a text field first ends the field's editing
-// (leavingField), so that the field takes or refuses what was typed before the command acts. A
+// other key is the field's. A file command that fires from a text field first ends the field's
+// editing (leavingField), so that the field takes or refuses what was typed before the command
+// acts; undo and redo leave that to their command, which gives the field the keyboard back. A
 // press that fires an action is accepted and does not reach the user interface. The held modifiers
 // and the focus flag are also the modifier state of mouse gestures. GUI thread.
 class KeyboardHandler {
@@ -63,8 +64,8 @@ public:
     void resetAllActionsToDefault();
     // After every edit of the bindings, so that whatever shows them reads them again.
     Signal<void()> bindingsChanged;
-    // Before an action fires from a text field: the window ends the field's editing, as a press
-    // outside it does.
+    // Before a file command fires from a text field: the window ends the field's editing, as a
+    // press outside it does.
     Signal<void()> leavingField;
 
     void onKeyPressEvent(QKeyEvent* event);
@@ -113,7 +114,7 @@ public:
     // Looks the code up in the map of the event type; when found and the focus lets it fire (the
     // view's focus: any action; another control's: a window action; a text field's: a field
     // command, and in an undoing field undo and redo), accepts the event (when given) and fires the
-    // action, from a text field after leavingField. Whether it fired.
+    // action, a file command from a text field after leavingField. Whether it fired.
     bool handleKeyEvent(TarnActionEventType type, std::uint64_t code, QKeyEvent* event);
 
 private:

@@ -243,6 +243,29 @@ void GeneralTransformTool::commitAutoApplied()
         onApply();
 }
 
+void GeneralTransformTool::commitQueuedWork()
+{
+    commitAutoApplied();
+}
+
+bool GeneralTransformTool::applyInPlace()
+{
+    if (mPivotBox == nullptr || mGizmoDragging)
+        return false;
+    mAutoCommitPending = false;
+    onApply();
+    return true;
+}
+
+bool GeneralTransformTool::holdsUncommittedWork() const
+{
+    if (mAutoCommitPending)
+        return true;
+    return std::any_of(mOriginalTransforms.begin(), mOriginalTransforms.end(), [](const auto& entry) {
+        return !sameNumbers(_3d::Transform<float>(entry.first->transform()), entry.second);
+    });
+}
+
 void GeneralTransformTool::connectProject(ProjectBase* project)
 {
     if (mProject != nullptr)

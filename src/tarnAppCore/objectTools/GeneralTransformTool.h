@@ -45,6 +45,12 @@ public:
 
     void onActivated() override;
     void onDeactivated(ToolApplyMode mode) override;
+    // The value that auto apply has still to commit, committed now.
+    void commitQueuedWork() override;
+    // Apply, as its button does; not while the gizmo is dragged (that drag commits at its end).
+    bool applyInPlace() override;
+    // A value that auto apply has still to commit, or an object away from its last commit.
+    bool holdsUncommittedWork() const override;
 
     void onApply(const QVariant& = {});
     void onReset(const QVariant& = {});

@@ -38,6 +38,15 @@ public:
     virtual void onActivated();
     // Logs "TarnTool::onDeactivated(): <id>".
     virtual void onDeactivated(ToolApplyMode mode);
+    // Commits at once what the tool has queued to commit by itself (a value its panel applies as
+    // typed), so that a command acting next finds it done. Nothing by default.
+    virtual void commitQueuedWork() {}
+    // Commits the tool's work as ending it with Apply does, the tool staying active with its
+    // panel; whether it could. By default it cannot: only ending it applies its work.
+    virtual bool applyInPlace() { return false; }
+    // Whether the tool shows work that Apply would still commit (a value only previewed), which
+    // counts as unsaved. None by default.
+    virtual bool holdsUncommittedWork() const { return false; }
 
     const std::string& id() const { return mId; }
     QObject* parent() const { return mParent; }

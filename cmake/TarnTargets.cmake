@@ -23,8 +23,8 @@ function(tarn_add_library name)
   endif()
 endfunction()
 
-# tarn_add_test(<name> DIR <folder> [SHARDS <n>] [COST <seconds>] [WRAPPER <program>] [LIBS <targets>...]
-#               [PCH <headers>...])
+# tarn_add_test(<name> DIR <folder> [SHARDS <n>] [COST <seconds>] [SECONDS <file>] [WRAPPER <program>]
+#               [LIBS <targets>...] [PCH <headers>...])
 #   WRAPPER runs the test executable through a program that sets up what it needs (the keyring
 #   tests' private D-Bus session and keyring).
 #   One GoogleTest executable per subsystem. CTest runs it as <n> shards (default 1), each shard one
@@ -32,9 +32,11 @@ endfunction()
 #   costs far more than most tests, so tests are not run one process each. A failing shard prints
 #   GoogleTest's full report of its tests.
 #   COST is the seconds of its longest shard on two busy cores: CTest starts the costliest entries
-#   first, also without the timings of an earlier run.
+#   first, also without the timings of an earlier run. SECONDS names a file of the measured seconds
+#   of its tests (scripts/test-seconds.py writes it), by which the shards weigh their suites;
+#   without it every test weighs the same.
 function(tarn_add_test name)
-  cmake_parse_arguments(ARG "" "DIR;SHARDS;COST;WRAPPER" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;SHARDS;COST;SECONDS;WRAPPER" "LIBS;PCH" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
@@ -65,9 +67,11 @@ function(tarn_add_test name)
     else()
       add_test(NAME ${_test} COMMAND ${name} --gtest_brief=1)
     endif()
-    set_tests_properties(${_test} PROPERTIES
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_shard}"
-      LABELS ${name})
+    set(_environment "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_shard}")
+    if(ARG_SECONDS)
+      list(APPEND _environment "TARN_TEST_SECONDS=${ARG_SECONDS}")
+    endif()
+    set_tests_properties(${_test} PROPERTIES ENVIRONMENT "${_environment}" LABELS ${name})
     if(ARG_COST)
       set_tests_properties(${_test} PROPERTIES COST ${ARG_COST})
     endif()

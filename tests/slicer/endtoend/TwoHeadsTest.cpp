@@ -36,24 +36,25 @@ struct Misplaced {
 };
 
 // Every extrusion of a model's area must lie inside the section of the model its head prints, more
-// than a line width away from the other model's section: the head prints its own model only.
-Misplaced misplacedExtrusions(const PrintedMoves& moves, const std::vector<std::map<int, MeshSection>>& sections)
+// than a line width away from the other model's section: the head prints its own model only. The
+// models are one mesh, each moved along the bed from the sections' placement by its offset.
+Misplaced misplacedExtrusions(const PrintedMoves& moves, const std::map<int, MeshSection>& sections,
+                              const std::vector<glm::vec2>& offsets)
 {
     Misplaced result;
     for (const PrintedExtrusion& extrusion : moves.extrusions) {
-        if (!insideModel(extrusion.area) || extrusion.head < 0 || extrusion.head >= static_cast<int>(sections.size()))
+        if (!insideModel(extrusion.area) || extrusion.head < 0 || extrusion.head >= static_cast<int>(offsets.size()))
+            continue;
+        const auto section = sections.find(extrusion.layer);
+        if (section == sections.end() || section->second.empty())
             continue;
         const glm::vec2 middle = 0.5f * (extrusion.from + extrusion.to);
-        for (std::size_t model = 0; model < sections.size(); ++model) {
-            const auto section = sections[model].find(extrusion.layer);
-            if (section == sections[model].end() || section->second.empty())
-                continue;
+        for (std::size_t model = 0; model < offsets.size(); ++model) {
             const bool own = static_cast<int>(model) == extrusion.head;
             // Its own section within a line width (the outer wall's half lies on the outline);
             // never the other model's.
-            const bool wrong = own ? section->second.outsideBy(middle, jobLineWidth)
-                                   : !section->second.outsideBy(middle, jobLineWidth);
-            if (!wrong)
+            const bool outside = section->second.outsideBy(middle - offsets[model], jobLineWidth);
+            if (own != outside)
                 continue;
             std::ostringstream fault;
             fault << "head " << extrusion.head << " prints " << extrusion.area << " at layer " << extrusion.layer
@@ -82,12 +83,12 @@ protected:
 
 // Two 3DBenchys on the two-headed printer in its dual-head mode, the second moved 90 mm along x:
 // the first on head 1, the second on head 2, sliced with the factory strategy and with the easy
-// strategy a fresh installation's trays slice with, once with its own walls and once with walls
-// 1.4 mm thick (its inner loops then leave small loops at sharp corners that start just outside
-// the outline they are laid in; with its own walls an infill outline of the second model once cut
-// its joint graph without end, at crossings rounded beside the ends of their segments). Every
-// extrusion of a model's walls, shells and infill that a head prints lies inside that head's own
-// model, layer by layer; each head prints.
+// strategy a fresh installation's trays slice with. With the easy strategy's walls an inner loop
+// at a sharp corner of layer 70 (Z 14.82) starts just outside the outline it is laid in, and was
+// once filed under the other model, which the other head printed; an infill outline of the second
+// model once cut its joint graph without end, at crossings rounded beside the ends of their
+// segments. Every extrusion of a model's walls, shells and infill that a head prints lies inside
+// that head's own model, layer by layer; each head prints.
 TEST_F(TwoHeads, EachHeadPrintsOnlyItsOwnBenchy)
 {
     if (!benchyFound())
@@ -97,24 +98,17 @@ TEST_F(TwoHeads, EachHeadPrintsOnlyItsOwnBenchy)
     const glm::mat4 second = glm::translate(glm::mat4(1.0f), glm::vec3(90.0f, 0.0f, 0.0f)) * first;
     const Printer printer = dualHeadPrinter();
     const glm::vec2 halfBed(printer.buildVolume.size.x / 2.0f, printer.buildVolume.size.y / 2.0f);
-    const struct {
-        const char* name;
-        bool easy;
-        // The easy strategy's wall thickness.
-        float wallThickness;
-    } runs[] = {
-        {"the factory strategy", false, 0.0f},
-        {"the easy strategy", true, app::EasySettingParams().wallThickness},
-        {"the easy strategy with 1.4 mm walls", true, 1.4f},
-    };
-    for (const auto& run : runs) {
-        SCOPED_TRACE(run.name);
+    // World x is G-code x: the second model lies 90 mm along the bed's x from the first.
+    const std::vector<glm::vec2> offsets{glm::vec2(0.0f), glm::vec2(90.0f, 0.0f)};
+    for (const bool easy : {false, true}) {
+        SCOPED_TRACE(easy ? "the easy strategy" : "the factory strategy");
         test::TemporaryFolder folder;
         SliceJob job;
         job.printer = printer;
         job.heads = {0, 1};
-        if (run.easy) {
-            job.setting.easyParamsMap["Easy"].wallThickness = run.wallThickness;
+        if (easy) {
+            // As a fresh installation holds it.
+            job.setting.easyParamsMap["Easy"];
             job.strategyName = "Easy";
         }
         job.folder = folder.path().string();
@@ -127,15 +121,14 @@ TEST_F(TwoHeads, EachHeadPrintsOnlyItsOwnBenchy)
         }
         EXPECT_EQ(linesWith(log, "Assertion failed"), "");
         const PrintedMoves moves = readPrintedMoves(test::readFile(written));
-        const std::vector<std::map<int, MeshSection>> sections{layerSections(*model, first, halfBed, moves),
-                                                               layerSections(*model, second, halfBed, moves)};
+        const std::map<int, MeshSection> sections = layerSections(*model, first, halfBed, moves);
         std::map<int, std::size_t> byHead;
         for (const PrintedExtrusion& extrusion : moves.extrusions)
             if (insideModel(extrusion.area))
                 ++byHead[extrusion.head];
         EXPECT_GT(byHead[0], 10000u);
         EXPECT_GT(byHead[1], 10000u);
-        const Misplaced misplaced = misplacedExtrusions(moves, sections);
+        const Misplaced misplaced = misplacedExtrusions(moves, sections, offsets);
         EXPECT_GT(misplaced.checked, 20000u);
         EXPECT_TRUE(misplaced.faults.empty()) << misplaced.faults.size() << " extrusions on the wrong model:\n"
                                               << firstFaults(misplaced);

@@ -103,8 +103,6 @@ Item {
                     width: content.width
                     shown: page.rowStrategy === "" || (item !== null && item.strategy === page.rowStrategy)
                     visible: shown
-                    // Where the rows of every strategy show together, each says whose it is.
-                    strategyShown: page.rowStrategy === ""
                     overridesModel: page.overridesModel
                     item: propertyItemRole
                     uiScale: page.uiScale

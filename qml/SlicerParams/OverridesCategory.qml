@@ -15,9 +15,6 @@ Column {
     property real uiScale: 1
     // Whether the row shows on the editor's chosen tab: its bindings exist only then.
     property bool shown: true
-    // Whether the title names the row's strategy too: a page that lists the rows of every strategy
-    // in one column tells their equal conditions apart so.
-    property bool strategyShown: false
     property Theme theme: Theme {}
     readonly property var rows: item ? item.propertyItemListModel : null
     readonly property string title: item ? item.viewName : ""
@@ -91,7 +88,7 @@ Column {
                 textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, Math.min(implicitWidth, heading.room - arrow.width - switchesBefore.width
-                                            - switchesAfter.width - strategyLabel.width - 4 * heading.spacing))
+                                            - switchesAfter.width - 3 * heading.spacing))
                 elide: Text.ElideRight
                 text: category.title
                 font.pixelSize: 13
@@ -116,17 +113,6 @@ Column {
                         visible: present && named
                     }
                 }
-            }
-            Text {
-                id: strategyLabel
-                objectName: category.objectName + "_strategy"
-                textFormat: Text.PlainText
-                anchors.verticalCenter: parent.verticalCenter
-                visible: text !== ""
-                width: visible ? implicitWidth : 0
-                text: category.strategyShown && category.item ? category.item.strategy : ""
-                font.pixelSize: 12
-                color: category.theme.mutedText
             }
         }
         ToolButton {

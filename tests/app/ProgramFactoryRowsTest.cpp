@@ -1,0 +1,126 @@
+// The rows of the overrides the program makes anew (its own rules for every strategy, and what it
+// makes from an easy or smart strategy's panel) show their values with the reason and take no
+// typing, in the Prepare page's overrides editor; a strategy's own rows take it. The settings
+// dialog's tab of an easy strategy says where its values are set.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QQuickItem>
+#include <QTest>
+
+#include "app/DialogWindowSupport.h"
+#include "app/ProgramWindowFixture.h"
+#include "app/SceneWindowSupport.h"
+#include "app/WindowTestSupport.h"
+#include "render/support/GLTestContext.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/TarnApplication.h"
+#include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
+#include "tarnAppCore/propertyItems/PropertyItemListModel.h"
+
+namespace tarn::app::factoryrows {
+namespace {
+
+using test::windowtest::visibleItem;
+
+// The first row of the strategy with a number field, and that field's item; nulls when none.
+std::pair<CategoryPropertyItem*, PropertyItem*> numberRow(const OverridesListModel& model, const QString& strategy)
+{
+    for (CategoryPropertyItem* row : model.container()) {
+        if (row->strategy() != strategy)
+            continue;
+        for (PropertyItem* item : row->propertyItemListModel()->items())
+            if (item->type() == PropertyItemType::Decimal)
+                return {row, item};
+    }
+    return {nullptr, nullptr};
+}
+
+class ProgramFactoryRows : public test::ProgramWindowTest {};
+
+TEST_F(ProgramFactoryRows, RowsTheProgramMakesShowTheirValuesWithTheReasonAndTakeNoTyping)
+{
+    struct Seen {
+        bool rowFound = false;
+        QString note;
+        bool fieldTookKeyboard = true;
+        bool ownFieldTookKeyboard = false;
+        QString ownNote = QStringLiteral("none looked for");
+        bool easyNoteShown = false;
+    } seen;
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        resizeWindow(1280, 900);
+        for (const char* name : {"Default", "Fine", "Draft", "Vase"})
+            if (app.services().sequenceIdHandler().strategyByName(name) == nullptr)
+                app.services().sequenceIdHandler().addStrategy(name, SequenceId::EntryType::Factory,
+                                                               SequenceId::StrategyType::Expert);
+        auto panel = std::make_unique<test::windowtest::TestPanel>(view, QStringLiteral("OverridesEditorPanel.qml"),
+                                                                   QPointF(20, 60));
+        ASSERT_NE(panel->get(), nullptr);
+        OverridesListModel& model = *app.overridesListModel();
+        // A field is chosen with a click; whether it then has the keyboard.
+        const auto clickField = [&](CategoryPropertyItem& row, PropertyItem& item) {
+            row.setOpen(true);
+            test::windowtest::waitFrames(scene());
+            QQuickItem* field = visibleItem(panel->get(), QStringLiteral("spinBox_") + item.name() + QStringLiteral(".field"));
+            if (field == nullptr)
+                return false;
+            test::windowtest::reveal(*field);
+            test::windowtest::waitFrames(scene());
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
+                              field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
+            test::windowtest::waitFrames(scene());
+            const bool focused = field->hasActiveFocus();
+            view.contentItem()->forceActiveFocus();
+            return focused;
+        };
+
+        test::windowtest::clickShown(view, QStringLiteral("overridesTab_Expert"), QStringLiteral("overridesEditorPanel"));
+        const auto [row, item] = numberRow(model, QStringLiteral("Expert"));
+        seen.rowFound = row != nullptr;
+        if (row == nullptr)
+            return;
+        seen.fieldTookKeyboard = clickField(*row, *item);
+        if (QQuickItem* note = visibleItem(panel->get(), QStringLiteral("overridesCategory_") + row->name()
+                                                            + QStringLiteral("_readOnlyNote")))
+            seen.note = note->property("text").toString();
+        test::saveScreenshot(panel->grab(4), "factory-rows/expert-row.png");
+        row->setOpen(false);
+
+        test::windowtest::clickShown(view, QStringLiteral("overridesTab_Default"), QStringLiteral("overridesEditorPanel"));
+        const auto [own, ownItem] = numberRow(model, QStringLiteral("Default"));
+        if (own != nullptr) {
+            seen.ownNote = own->readOnlyNote();
+            seen.ownFieldTookKeyboard = clickField(*own, *ownItem);
+            own->setOpen(false);
+        }
+
+        // The settings dialog's tab of the easy strategy, with the test's panel gone from over it.
+        panel.reset();
+        test::windowtest::waitFrames(scene());
+        app.onOpenSettings();
+        test::windowtest::waitForShown(view, QStringLiteral("settingsDialog"));
+        test::windowtest::clickShown(view, QStringLiteral("settingsTab1"));
+        test::windowtest::clickShown(view, QStringLiteral("strategyComboTab.Easy"), QStringLiteral("settingsDialog"));
+        seen.easyNoteShown = test::windowtest::waitForShown(view, QStringLiteral("settingsStrategyPanelNote"),
+                                                            QStringLiteral("settingsDialog"))
+                             != nullptr;
+        test::saveScreenshot(view.grabWindow(), "factory-rows/easy-tab.png");
+        test::windowtest::clickShown(view, QStringLiteral("settingsDialogClose"));
+        test::windowtest::waitUntil([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 5000);
+    });
+    ASSERT_TRUE(seen.rowFound) << "no row of the program's own rules with a number";
+    EXPECT_FALSE(seen.fieldTookKeyboard) << "a field of the program's own rules took the keyboard";
+    EXPECT_TRUE(seen.note.contains(QStringLiteral("made anew at every start"))) << seen.note.toStdString();
+    EXPECT_TRUE(seen.ownNote.isEmpty()) << seen.ownNote.toStdString();
+    EXPECT_TRUE(seen.ownFieldTookKeyboard) << "a field of the strategy's own row";
+    EXPECT_TRUE(seen.easyNoteShown);
+}
+
+} // namespace
+} // namespace tarn::app::factoryrows

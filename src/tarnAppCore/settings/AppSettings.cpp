@@ -115,8 +115,8 @@ bool AppSettings::deleteSetting(AppSettingType type, const std::string& name)
     });
     if (!handled)
         return false;
-    // The project's strategy is never written under its locked name; unlocked, it has a file (the
-    // unlock wrote it), which goes with it, or the next unlock would find its name taken.
+    // The project's strategy has no file of its own; a leftover file under its unlocked name goes
+    // with it.
     if (type == AppSettingType::Slicer && removed == ProjectEmbeddedSettingName)
         path.clear();
     if (erased) {
@@ -309,7 +309,13 @@ bool AppSettings::renameSetting(AppSettingType type, const std::string& oldName,
         }
         const auto before = set.getSettingSetEntryByName(from);
         set.renameSetting(from, to);
-        if (mArchive) {
+        // Under a name of a project's strategy (the unlock gives it one) the entry has no file:
+        // it lives as long as its project, in memory only.
+        const bool memoryOnly = type == AppSettingType::Slicer && isProjectStrategyName(to);
+        if (mArchive && memoryOnly) {
+            if (!isProjectStrategyName(from))
+                mArchive->removeFile(archiveFolder(type) + oldPath);
+        } else if (mArchive) {
             const auto& entry = set.getSettingSetEntryByName(to);
             if (!mArchive->renameSettingEntryAndFile(entry, type, mArchive->archivePath(), oldPath, entry.actPath,
                                                      version)) {

@@ -246,6 +246,16 @@ void SettingsLoader::loadSettingSets(AppSettingType type, const std::string& ver
                 return;
             if (!document.is_object())
                 throw std::runtime_error("an entry document must be a JSON object");
+            // A project's strategy lives as long as its project, in memory only: a document of it
+            // is a leftover of a program that ended without ending its project (killed, crashed),
+            // and goes.
+            if (!import && !isTemplate && type == AppSettingType::Slicer &&
+                AppSettings::isProjectStrategyName(stringMember(document, "name"))) {
+                log::info("The strategy \"{}\" of a project that is no longer open leaves the settings: {}",
+                          stringMember(document, "name"), sub + path);
+                removeDocument(folder, sub, path);
+                return;
+            }
             document["actPath"] = path;
             std::string instanceId;
             if (const auto setting = document.find("setting"); setting != document.end() && setting->is_object())

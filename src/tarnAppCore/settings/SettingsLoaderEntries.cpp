@@ -108,7 +108,9 @@ bool SettingsLoader::saveSettingsContainer(const SettingSet<T>& set, AppSettingT
             chosen = pending.begin();
         }
         const auto& entry = set.container().at(*chosen);
-        if (*chosen != AppSettings::ProjectEmbeddedSettingName)
+        // A project's strategy, locked or unlocked for editing, lives as long as its project, in
+        // memory only: a file of it would outlive a program that was killed.
+        if (!AppSettings::isProjectStrategyName(*chosen))
             result = saveSettingEntry(entry, type, version, folder, subFolder, {}, reduceComponents) && result;
         --pendingFiles[to_lower(entry.actPath)];
         pending.erase(chosen);

@@ -172,10 +172,11 @@ TEST_F(SettingsArchiveSave, TheNextStartsActiveStrategyIsThePersonsOwnWhileAProj
     }
 }
 
-// The project's strategy, unlocked, is written to the archive under the name it is edited under;
-// when the project ends, its file goes with it, so that the strategy of the next project opened
-// unlocks again and no strategy of a project that ended comes back at the next start.
-TEST_F(SettingsArchiveSave, AnUnlockedProjectStrategyLeavesWithItsProject)
+// The project's strategy, unlocked for editing, lives as long as its project, in memory only: no
+// unlock and no save writes it, so that a program killed while it is open leaves nothing of it to
+// the next start, whose active strategy is the person's own; the next project's strategy unlocks
+// again.
+TEST_F(SettingsArchiveSave, AnUnlockedProjectStrategyIsNeverWritten)
 {
     const std::string unlockedFile = std::string("slicer/") + AppSettings::UnlockedProjectEmbeddedSettingName + ".json";
     for (int project = 0; project < 2; ++project) {
@@ -186,14 +187,51 @@ TEST_F(SettingsArchiveSave, AnUnlockedProjectStrategyLeavesWithItsProject)
         ASSERT_TRUE(app::activateProjectStrategy(settings));
         ASSERT_TRUE(settings.renameSetting(AppSettingType::Slicer, AppSettings::ProjectEmbeddedSettingName,
                                            AppSettings::UnlockedProjectEmbeddedSettingName, version));
-        EXPECT_EQ(stored().count(unlockedFile), 1u);
+        EXPECT_EQ(stored().count(unlockedFile), 0u) << "the unlock";
+        ASSERT_TRUE(loader().saveSettings(version, folder(), false));
+        EXPECT_EQ(stored().count(unlockedFile), 0u) << "a save";
+        // The program killed here: the next start reads what the archive holds.
+        AppSettings next;
+        install(next).loadSettings(version, folder());
+        EXPECT_FALSE(next.slicerSettings.hasSetting(AppSettings::UnlockedProjectEmbeddedSettingName));
+        EXPECT_EQ(next.actSetting(AppSettingType::Slicer), "Default");
     }
     settings.clearProjectImportedSettings();
-    EXPECT_EQ(stored().count(unlockedFile), 0u);
-    ASSERT_TRUE(loader().saveSettings(version, folder(), false));
-    AppSettings next;
-    install(next).loadSettings(version, folder());
-    EXPECT_FALSE(next.slicerSettings.hasSetting(AppSettings::UnlockedProjectEmbeddedSettingName));
+    EXPECT_EQ(keys(settings.slicerSettings), Names{"Default"});
+}
+
+// A document of a project's strategy in the archive, as a program killed while the strategy was
+// unlocked left it before such strategies stayed in memory, is no strategy of the next start: it
+// leaves the archive, the person's own strategy is active, and a project's strategy unlocks again
+// under the name the document had.
+TEST_F(SettingsArchiveSave, AProjectStrategyLeftInTheArchiveLeavesAtTheNextStart)
+{
+    for (const std::string left :
+         {AppSettings::UnlockedProjectEmbeddedSettingName, AppSettings::ProjectEmbeddedSettingName}) {
+        SCOPED_TRACE(left);
+        const std::string file = "slicer/" + left + ".json";
+        Documents documents =
+            firstStartWith({{"slicer/Mine.json", text(entryDocument("Mine", AppSettingType::Slicer, strategy()))},
+                            {file, text(entryDocument(left, AppSettingType::Slicer, strategy(60.0f)))}});
+        Json application = Json::parse(documents.at("TarnSettings.json"));
+        application["appSettings"]["slicerSettings"]["actSetting"] = "Mine";
+        documents["TarnSettings.json"] = text(application);
+        store(documents);
+
+        AppSettings next;
+        install(next).loadSettings(version, folder());
+        EXPECT_EQ(keys(next.slicerSettings), (Names{"Default", "Mine"}));
+        EXPECT_EQ(next.actSetting(AppSettingType::Slicer), "Mine");
+        EXPECT_EQ(stored().count(file), 0u);
+
+        next.slicerSettings.addSetting(AppSettings::ProjectEmbeddedSettingName, strategy(61.0f),
+                                       SettingImportOptions::Replace);
+        ASSERT_TRUE(app::activateProjectStrategy(next));
+        EXPECT_TRUE(next.renameSetting(AppSettingType::Slicer, AppSettings::ProjectEmbeddedSettingName,
+                                       AppSettings::UnlockedProjectEmbeddedSettingName, version));
+        next.clearProjectImportedSettings();
+        EXPECT_EQ(next.actSetting(AppSettingType::Slicer), "Mine");
+    }
 }
 
 TEST_F(SettingsArchiveSave, SavingOnlyTheApplicationSettingsLeavesTheEntries)

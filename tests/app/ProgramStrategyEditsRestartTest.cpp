@@ -1,7 +1,8 @@
 // Values a person types into the settings dialog's strategy editor, with the keyboard and the mouse
 // of the X server (clicks and keys through its test extension, not events handed to the window),
-// print and come back after the program is started again as a process of its own on the same home:
-// in the factory strategy and in a copy of it, a fill density, a speed and a count.
+// and into the Prepare page's overrides editor print and come back after the program is started
+// again as a process of its own on the same home: in the factory strategy and in a copy of it, a
+// fill density, a speed and a count.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,10 +52,14 @@ struct Edit {
     const char* summary;
 };
 
-// On the factory strategy: a percentage, a speed (a share of the base speed) and a count.
+// On the factory strategy in the settings dialog: a percentage and a speed (a share of the base
+// speed).
 const std::vector<Edit> FactoryEdits = {
     {"spinBox_areaGenerationParams.fill.density.field", "80", "Fill density: </b>80.00 %"},
     {"spinBox_segmentParams.speed.field", "110", "Print speed: </b>66.0 mm/s"},
+};
+// On the factory strategy in the Prepare page's overrides editor: a count.
+const std::vector<Edit> PanelEdits = {
     {"spinBox_areaGenerationParams.fill.subdivisionLevel.field", "5", "Subdivision level: </b>5"},
 };
 // On the copy made after them, which keeps them: another fill density.
@@ -149,11 +154,24 @@ public:
         return true;
     }
 
+    // Opens the row with a click of its title, unless it is open already (the Prepare page's editor
+    // and the dialog show the same rows).
+    bool openRow(const QString& row, const QString& within)
+    {
+        QQuickItem* category = test::windowtest::waitForShown(mView, row, within);
+        if (category == nullptr)
+            return false;
+        auto* item = category->property("item").value<QObject*>();
+        if (item != nullptr && item->property("isOpen").toBool())
+            return true;
+        return click(row + QStringLiteral("_title"), within);
+    }
+
     // The field chosen with a triple click, its text selected with Ctrl+A, the digits typed, and
     // Tab to leave it; what the field then reads, or why it took no typing.
-    QString type(const QString& field, const QString& text)
+    QString type(const QString& field, const QString& text, const QString& within)
     {
-        QQuickItem* item = test::windowtest::waitForShown(mView, field, QStringLiteral("settingsParameters_slicer"));
+        QQuickItem* item = test::windowtest::waitForShown(mView, field, within);
         if (item == nullptr)
             return QStringLiteral("the field %1 does not show").arg(field);
         test::windowtest::reveal(*item);
@@ -235,12 +253,21 @@ TEST(ProgramWindow, StrategyValuesTypedByHandPrintAndOutliveARestartOfTheProcess
             seen.beforeGCode = windowtest::sliceAndExport(app, view).gcode;
 
             ByHand hand(app, input);
+            const QString dialogRows = QStringLiteral("settingsParameters_slicer");
+            const auto typeAll = [&](const std::vector<Edit>& edits, const QString& within) {
+                hand.openRow(QStringLiteral("overridesCategory_Infill"), within);
+                for (const Edit& edit : edits)
+                    seen.typed.push_back(
+                        oneLine(hand.type(QString::fromLatin1(edit.field), QString::fromLatin1(edit.typed), within)));
+            };
             const auto editRow = [&](const std::vector<Edit>& edits) {
                 hand.click(QStringLiteral("strategyComboTab.") + Tab, QStringLiteral("settingsDialog"));
-                hand.click(QStringLiteral("overridesCategory_Infill_title"), QStringLiteral("settingsParameters_slicer"));
-                for (const Edit& edit : edits)
-                    seen.typed.push_back(oneLine(hand.type(QString::fromLatin1(edit.field), QString::fromLatin1(edit.typed))));
+                typeAll(edits, dialogRows);
             };
+            // The Prepare page's overrides editor of the box's strategy.
+            hand.click(QStringLiteral("overridesTab_") + Tab, QStringLiteral("overridesEditor"));
+            typeAll(PanelEdits, QStringLiteral("overridesEditor"));
+            test::saveScreenshot(view.grabWindow(), "strategy-edits/prepare-panel.png");
             app.onOpenSettings();
             hand.click(QStringLiteral("settingsTab1"));
             editRow(FactoryEdits);
@@ -269,17 +296,19 @@ TEST(ProgramWindow, StrategyValuesTypedByHandPrintAndOutliveARestartOfTheProcess
         });
     });
     EXPECT_EQ(status, 0);
-    ASSERT_EQ(seen.typed.size(), FactoryEdits.size() + CopyEdits.size());
+    ASSERT_EQ(seen.typed.size(), PanelEdits.size() + FactoryEdits.size() + CopyEdits.size());
     // What each field reads after Tab: the typed number, or why it took no typing.
     const auto reads = [](const std::string& shown, const char* typed) {
         bool number = false;
         const double value = QString::fromStdString(shown).toDouble(&number);
         return number && value == QString::fromLatin1(typed).toDouble();
     };
-    for (std::size_t i = 0; i < FactoryEdits.size(); ++i)
-        EXPECT_TRUE(reads(seen.typed[i], FactoryEdits[i].typed)) << FactoryEdits[i].field << ": " << seen.typed[i];
+    std::vector<Edit> typed = PanelEdits;
+    typed.insert(typed.end(), FactoryEdits.begin(), FactoryEdits.end());
+    for (std::size_t i = 0; i < typed.size(); ++i)
+        EXPECT_TRUE(reads(seen.typed[i], typed[i].typed)) << typed[i].field << ": " << seen.typed[i];
     EXPECT_TRUE(reads(seen.typed.back(), CopyEdits.back().typed)) << seen.typed.back();
-    for (const Edit& edit : FactoryEdits)
+    for (const Edit& edit : typed)
         EXPECT_TRUE(seen.factorySummary.contains(QString::fromUtf8(edit.summary))) << edit.summary;
     EXPECT_TRUE(seen.copySummary.contains(QString::fromUtf8(CopyEdits.front().summary)));
     // What was typed prints: the infill's moves at the typed speed (66 mm/s, F3960) where they ran
@@ -310,7 +339,7 @@ TEST(ProgramWindow, StrategyValuesTypedByHandPrintAndOutliveARestartOfTheProcess
     EXPECT_EQ(process.exitCode(), 0) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
     const std::map<std::string, std::string> report = reportOf(output);
     ASSERT_EQ(report.count("factory"), 1u) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
-    for (const Edit& edit : FactoryEdits)
+    for (const Edit& edit : typed)
         EXPECT_NE(report.at("factory").find(edit.summary), std::string::npos) << edit.summary;
     ASSERT_EQ(report.count("copy"), 1u);
     EXPECT_NE(report.at("copy").find(CopyEdits.front().summary), std::string::npos);

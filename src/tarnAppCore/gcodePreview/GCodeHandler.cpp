@@ -502,6 +502,16 @@ void GCodeHandler::onSliceFinished()
     if (mRibbon != nullptr)
         mRibbon->updateItems();
     mPrinterHandler->onSliceFinished();
+    // The page opens on a tray the slice gave G-code, not on one it found nothing to print on.
+    const PrinterData* active = mPrinterHandler->activePrinter();
+    if (active != nullptr && !active->hasGCode()) {
+        for (std::size_t index = 0; index < mPrinterHandler->size(); ++index) {
+            if (mPrinterHandler->at(index).hasGCode()) {
+                selectPrinter(static_cast<int>(index));
+                return;
+            }
+        }
+    }
     updateActiveGCode();
 }
 

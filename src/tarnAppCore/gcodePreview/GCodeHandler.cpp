@@ -627,7 +627,10 @@ void GCodeHandler::updateColoringType()
         image->setSamplerName("ColorSampler");
         gcode.setTexture(image, 1);
     });
-    mLegendModel->filterItems(coloring.names);
+    if (coloring.namedRowsOnly)
+        mLegendModel->keepItems(coloring.names);
+    else
+        mLegendModel->filterItems(coloring.names);
 }
 
 void GCodeHandler::updatePanelsVisibility()

@@ -1,6 +1,7 @@
 // Two trays on the G-code page as a person slices them: a tray whose box was dragged onto the other
 // tray gets no G-code and says so in the tree, the page shows the tray that has one, and its legend
-// lists the kinds its G-code holds, whole inside its panel.
+// lists the kinds its G-code holds, whole inside its panel. A new project leaves the page's ribbon
+// one tray button.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -27,6 +28,7 @@
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/TreeViewItem.h"
 #include "tarnAppCore/qmlModels/TreeViewModel.h"
+#include "tarnAppCore/tasks/MessagePopupParams.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
 namespace tarn::app {
@@ -140,6 +142,32 @@ TEST_F(ProgramGCodeTrays, ATrayLeftEmptyBesideAFullOneGetsNoGCode)
     test::windowtest::saveScreenshot(scene(), "gcode-trays", "empty-chosen");
     EXPECT_FALSE(services().gcodeProject().handler().hasActiveGCode());
     EXPECT_FALSE(windowtest::itemVisible(view(), QStringLiteral("gcodeLegendPanel")));
+}
+
+// File › New project while the G-code page is open: its ribbon lists the one tray of the new
+// project, as its tree does.
+TEST_F(ProgramGCodeTrays, ANewProjectOnTheOpenPageLeavesOneTrayButton)
+{
+    PrepareProject& prepare = services().prepareProject();
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    ASSERT_TRUE(test::windowtest::clickShown(view(), QStringLiteral("Prepare.AddTrayTool")));
+    ASSERT_TRUE(waitUntil([&] { return prepare.printers().size() == 2; }, 15000));
+    ASSERT_TRUE(showPage(PageType::GCode));
+    ASSERT_NE(test::windowtest::waitForShown(view(), QStringLiteral("GCodePrinterItem_Tray #2")), nullptr);
+
+    // The question whether to save the added tray: no.
+    test::windowtest::PopupAnswers answers(app(), [](const MessagePopupParams&) { return 1; });
+    ASSERT_TRUE(test::windowtest::clickShown(view(), QStringLiteral("appMenu.newProjectButton")));
+    ASSERT_TRUE(waitUntil([&] { return prepare.printers().size() == 1; }, 15000));
+    windowtest::waitUntilIdle(app());
+    windowtest::settleWindow(view());
+    test::windowtest::saveScreenshot(scene(), "gcode-trays", "new-project-ribbon");
+    EXPECT_EQ(answers.count(QStringLiteral("NEW PROJECT")), 1);
+    EXPECT_EQ(app().activePage(), PageType::GCode);
+    EXPECT_EQ(services().gcodeProject().printerHandler().size(), 1u);
+    EXPECT_TRUE(windowtest::itemVisible(view(), QStringLiteral("GCodePrinterItem_Tray #1")));
+    EXPECT_FALSE(windowtest::itemVisible(view(), QStringLiteral("GCodePrinterItem_Tray #2")))
+        << "the ribbon still lists the old project's second tray";
 }
 
 } // namespace

@@ -485,6 +485,9 @@ void GCodeHandler::onProjectActivated(ProjectBase* project)
 void GCodeHandler::onProjectCreated()
 {
     mPrinterHandler->syncPrinters();
+    // The ribbon lists the new project's trays, also while the page stays open.
+    if (mRibbon != nullptr)
+        mRibbon->updateItems();
     updateActiveGCode();
     selectActiveGCodePrinter();
     updatePanelsVisibility();

@@ -113,8 +113,8 @@ void addPillars(const std::vector<const TrayObjectSnapshot*>& pillars, SliceMesh
 
 bool TraySliceInput::printsAnything() const
 {
-    for (const auto& [strategy, records] : meshes)
-        for (const Record& record : records)
+    for (const auto& strategy : meshes)
+        for (const Record& record : strategy.second)
             if (!record.mSkipFaceSlicing)
                 return true;
     return false;

@@ -149,6 +149,7 @@ Item {
             topInset: viewCubeArea.y + viewCubeArea.height - gcodePageLoader.y
             viewCubeLeft: viewCubeArea.x - gcodePageLoader.x
             viewCubeTop: viewCubeArea.y - gcodePageLoader.y
+            selectionInfoTop: selectionInfo.visible ? selectionInfo.y - gcodePageLoader.y : height
             // The text panel stands below the project tree.
             ribbonInset: projectTree.visible ? projectTree.y + projectTree.height - gcodePageLoader.y : ribbonBar.height
         }

@@ -2,9 +2,9 @@ import QtQuick 2.15
 
 // What the G-code page adds over the 3D view: the layer slider on the right under the view cube
 // with the statistics to its left and the layer pauses below it (left of the view cube where the
-// window is too low for both), the legend at the bottom left, the position slider along the
-// bottom and the export button in the slice button's place. Items are shown only while a G-code
-// is (the models' visible flags; the sliders are disabled at maximum 0).
+// window is too low for both), the legend at the bottom left above the selection's size, the
+// position slider along the bottom and the export button in the slice button's place. Items are
+// shown only while a G-code is (the models' visible flags; the sliders are disabled at maximum 0).
 Item {
     id: page
     objectName: "gcodePage"
@@ -16,6 +16,9 @@ Item {
     // The view cube's left and top edges.
     property real viewCubeLeft: width
     property real viewCubeTop: 0
+    // The top edge of the selection's size at the bottom left while it shows (the page's height
+    // while it does not): the legend stands above it.
+    property real selectionInfoTop: height
     readonly property QtObject handler: gcodeHandler
     readonly property int margin: 24
     // Where the pause panel under the layer slider would leave the slider shorter than this, the
@@ -134,7 +137,6 @@ Item {
         visible: model !== null && model.visible
         anchors.left: parent.left
         anchors.leftMargin: page.margin
-        anchors.bottom: positionSlider.top
-        anchors.bottomMargin: 16
+        y: Math.min(positionSlider.y - 16, page.selectionInfoTop - 8) - height
     }
 }

@@ -27,6 +27,8 @@
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/SelectionInfoModel.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 
 namespace tarn::app::panelroom {
@@ -100,7 +102,7 @@ const QStringList gcodePagePanels = {
     QStringLiteral("gcodeLayerSliderLabel"), QStringLiteral("gcodePositionSlider"), QStringLiteral("gcodeExportButton"),
     QStringLiteral("projectTreeView"),     QStringLiteral("viewCubeArea"),          QStringLiteral("selectionInfo")};
 
-// Both pages from the smallest size up.
+// Both pages from the smallest size up; on the G-code page also with the selection's size shown.
 TEST_F(ProgramWindowPanelRoom, PanelsKeepApartFromTheSmallestSizeUp)
 {
     app().importGCodeAsync(TARN_TEST_DATA_DIR "/gcode/cura.gcode", false);
@@ -113,7 +115,8 @@ TEST_F(ProgramWindowPanelRoom, PanelsKeepApartFromTheSmallestSizeUp)
         const char* name;
         bool headPanelShows;
     } sizes[] = {{634, 480, "smallest", false}, {800, 600, "small", true}, {960, 768, "first", true},
-                 {1600, 1000, "large", true}};
+                 {1600, 900, "1600 x 900", true}, {1600, 1000, "large", true}};
+    SelectionInfoModel& selectionSize = *app().qmlModels().selectionInfoModel();
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.name);
         resizeWindow(size.width, size.height);
@@ -139,6 +142,13 @@ TEST_F(ProgramWindowPanelRoom, PanelsKeepApartFromTheSmallestSizeUp)
             EXPECT_TRUE(room.contains(headBox)) << describe({QStringLiteral("gcodeExtruderBox"), headBox}).toStdString();
         }
         test::windowtest::saveScreenshot(scene(), "window4", std::string("panels-gcode-") + size.name);
+        // The size of several selected objects at the bottom left stands clear of the legend.
+        selectionSize.setSelectionSize(QStringLiteral("2 objects selected\n67.0 x 60.0 x 48.0 mm (total)"));
+        test::windowtest::waitFrames(scene());
+        ASSERT_TRUE(windowtest::itemVisible(view(), QStringLiteral("selectionInfo")));
+        EXPECT_EQ(overlaps(gcodePagePanels), std::vector<std::string>{}) << "with the selection's size";
+        test::windowtest::saveScreenshot(scene(), "window4", std::string("panels-gcode-selection-") + size.name);
+        selectionSize.setSelectionSize(QString());
 
         ASSERT_TRUE(showPage(PageType::Prepare));
         test::windowtest::waitFrames(scene());

@@ -505,6 +505,47 @@ TEST_F(SliceCommand, ATrayWithAnObjectBeyondItsBedIsNamedAndNotSliced)
     EXPECT_TRUE(gcodePrinters().printerByPreparePrinter(inside)->hasGCode());
 }
 
+// A tray emptied since the last slice is not sliced again: it drops the G-code and the objects that
+// slice gave it, says it has nothing to print, and the page shows the tray that has G-code; a cube
+// put back gives it G-code and takes the note away.
+TEST_F(SliceCommand, ATrayEmptiedSinceTheLastSliceLosesItsGCode)
+{
+    PrinterObject& first = *prepare().defaultPrinter();
+    ProjectObject* cube = addCube(first, "Cube 1");
+    PrinterObject& second = *prepare().createNewTray(true, false, false);
+    addCube(second, "Cube 2");
+    const auto objectsOf = [](const PrinterData& record) {
+        return record.gcodePrinter->childObjectsOfType(ProjectObjectType::Object, true).size();
+    };
+    app->slice(false);
+    ASSERT_TRUE(waitForSliceEnd());
+    ASSERT_TRUE(gcodePrinters().printerByPreparePrinter(first)->hasGCode());
+    ASSERT_GT(objectsOf(*gcodePrinters().printerByPreparePrinter(first)), 0u);
+
+    delete cube;
+    app->setActivePage(PageType::Prepare);
+    test::AllLinesLog log;
+    app->slice(false);
+    ASSERT_TRUE(waitForSliceEnd());
+    const PrinterData& emptied = *gcodePrinters().printerByPreparePrinter(first);
+    EXPECT_FALSE(emptied.hasGCode());
+    EXPECT_EQ(emptied.gcode, nullptr);
+    EXPECT_EQ(objectsOf(emptied), 0u);
+    EXPECT_TRUE(emptied.gcodePrinter->nothingToPrint());
+    EXPECT_GE(log.find("Tray 'Tray #1' is not sliced: it holds nothing to print"), 0);
+    EXPECT_TRUE(gcodePrinters().printerByPreparePrinter(second)->hasGCode());
+    EXPECT_FALSE(gcodePrinters().printerByPreparePrinter(second)->gcodePrinter->nothingToPrint());
+    ASSERT_TRUE(test::waitFor([] { return app->activePage() == PageType::GCode; }, 5000));
+    EXPECT_EQ(gcodePrinters().activePreparePrinter(), &second);
+
+    addCube(first, "Cube 3");
+    app->setActivePage(PageType::Prepare);
+    app->slice(false);
+    ASSERT_TRUE(waitForSliceEnd());
+    EXPECT_TRUE(gcodePrinters().printerByPreparePrinter(first)->hasGCode());
+    EXPECT_FALSE(gcodePrinters().printerByPreparePrinter(first)->gcodePrinter->nothingToPrint());
+}
+
 // A configuration that throws ends the task failed with the slice's message, and the user sees it:
 // here the remembered answer of the sequence count check holds a number.
 TEST_F(SliceCommand, AFailedConfigurationEndsFailedAndIsShown)

@@ -216,6 +216,17 @@ void TarnApplication::onSliceTaskFinished(PrinterObject& preparePrinter, slicer:
     publishHandOver(&printerCommands);
 }
 
+void TarnApplication::onSliceFoundNothingToPrint(PrinterObject& preparePrinter)
+{
+    // The tray may have been deleted since it was prepared: compared by identity before it is used.
+    const DynamicArray<PrinterObject*> trays = mServices->prepareProject().printers();
+    if (std::find(trays.begin(), trays.end(), &preparePrinter) == trays.end())
+        return;
+    GCodeProject& gcode = mServices->gcodeProject();
+    gcode.syncPrinters();
+    gcode.printerHandler().onNothingToPrint(preparePrinter);
+}
+
 void TarnApplication::onSliceFinished()
 {
     mServices->gcodeProject().syncPrinters();

@@ -142,6 +142,11 @@ void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
 
     // The records point into the snapshot's meshes, which the input keeps until the slicer is gone.
     TraySliceInput input = TraySliceInput::build(job.snapshot);
+    if (!input.printsAnything()) {
+        log::info("Tray '{}' is not sliced: it holds nothing to print", job.trayName);
+        mApplication.callOnGuiThread([&] { mApplication.onSliceFoundNothingToPrint(*tray); });
+        return;
+    }
     job.input->meshes = input.meshes;
     RunningSlicer::Slicer slicer;
     SlicerConfigurator::setupSlicer(slicer, *job.input);

@@ -42,8 +42,9 @@ private:
 // each tray (packing and dropping off, the printer setting name, the snapshot of its objects and
 // the copy of the printer and strategy) while the worker waits; the worker builds the slice input,
 // configures and runs the slicer and hands the result over through the application's blocking
-// sliceTaskFinished. A cancel, before a tray or during one, ends the run as cancelled; trays
-// handed over stay on the G-code page.
+// sliceTaskFinished. A tray with nothing to print (no printed object or support part in its slice
+// input) is not sliced: the G-code page is told so instead. A cancel, before a tray or during one, ends the run
+// as cancelled; trays handed over stay on the G-code page.
 class SliceRun {
 public:
     SliceRun(TarnApplication& application, AsyncTaskProgressBar& popup, std::shared_ptr<RunningSlicer> running,

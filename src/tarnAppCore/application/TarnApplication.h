@@ -331,6 +331,9 @@ public:
     // move (GUI thread, while the slicing thread waits).
     void onSliceTaskFinished(tarn::app::PrinterObject& preparePrinter, tarn::slicer::FdmPrinter<float>& printer,
                              tarn::slicer::PrinterCommands& printerCommands);
+    // A tray the slice found nothing to print on: its G-code page drops what an earlier slice gave
+    // it and says that it has nothing to print (GUI thread, while the slicing thread waits).
+    void onSliceFoundNothingToPrint(tarn::app::PrinterObject& preparePrinter);
     void onSliceFinished();
     // The automatic supports of the easy and smart strategies that ask for them.
     void autoGenerateSupports();

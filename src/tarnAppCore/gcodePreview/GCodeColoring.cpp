@@ -14,6 +14,8 @@ namespace {
 
 using Type = slicer::GCodeDataType;
 
+constexpr const char* unknownKind = "Unknown";
+
 template <typename F>
 void forEachCommand(const slicer::PrinterCommands& node, F& f)
 {
@@ -51,10 +53,12 @@ GCodeColoring gcodeColoring(Type type, const slicer::PrinterCommands& commands, 
     case Type::SegmentType: {
         coloring.min = 0.0f;
         coloring.max = 255.0f;
+        coloring.namedRowsOnly = true;
         auto collect = [&coloring](const slicer::PrinterCommand& command) {
             if (command.getId() == slicer::PrinterCommandId::AreaBegin) {
+                // An area of no known kind tells the reader nothing: it gets no row.
                 const std::string name = command.getParameterString('\0');
-                if (!name.empty())
+                if (!name.empty() && name != unknownKind)
                     coloring.names.insert(name);
             }
         };

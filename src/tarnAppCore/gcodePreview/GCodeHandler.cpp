@@ -485,6 +485,9 @@ void GCodeHandler::onProjectActivated(ProjectBase* project)
 void GCodeHandler::onProjectCreated()
 {
     mPrinterHandler->syncPrinters();
+    // The ribbon lists the new project's trays, also while the page stays open.
+    if (mRibbon != nullptr)
+        mRibbon->updateItems();
     updateActiveGCode();
     selectActiveGCodePrinter();
     updatePanelsVisibility();
@@ -502,6 +505,16 @@ void GCodeHandler::onSliceFinished()
     if (mRibbon != nullptr)
         mRibbon->updateItems();
     mPrinterHandler->onSliceFinished();
+    // The page opens on a tray the slice gave G-code, not on one it found nothing to print on.
+    const PrinterData* active = mPrinterHandler->activePrinter();
+    if (active != nullptr && !active->hasGCode()) {
+        for (std::size_t index = 0; index < mPrinterHandler->size(); ++index) {
+            if (mPrinterHandler->at(index).hasGCode()) {
+                selectPrinter(static_cast<int>(index));
+                return;
+            }
+        }
+    }
     updateActiveGCode();
 }
 
@@ -617,7 +630,10 @@ void GCodeHandler::updateColoringType()
         image->setSamplerName("ColorSampler");
         gcode.setTexture(image, 1);
     });
-    mLegendModel->filterItems(coloring.names);
+    if (coloring.namedRowsOnly)
+        mLegendModel->keepItems(coloring.names);
+    else
+        mLegendModel->filterItems(coloring.names);
 }
 
 void GCodeHandler::updatePanelsVisibility()

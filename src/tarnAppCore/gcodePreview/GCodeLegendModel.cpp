@@ -35,6 +35,11 @@ void GCodeLegendModel::filterItems(const std::set<std::string>& names)
 {
     if (names.empty())
         return;
+    keepItems(names);
+}
+
+void GCodeLegendModel::keepItems(const std::set<std::string>& names)
+{
     beginResetModel();
     GCodeLegendItemFactory::Items kept;
     for (GCodeLegendItem* item : mItems) {

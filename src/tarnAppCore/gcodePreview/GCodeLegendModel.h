@@ -27,6 +27,8 @@ public:
     void setLegendType(slicer::GCodeDataType type, float min, float max, const DynamicArray<glm::vec3>& colors);
     // Keeps the rows whose kind is named; an empty set keeps every row.
     void filterItems(const std::set<std::string>& names);
+    // Keeps the rows whose kind is named and no other; an empty set keeps none.
+    void keepItems(const std::set<std::string>& names);
     // The labels the segment types show from the next rows on.
     void setSegmentTypeLabels(GCodeLegendItemFactory::Labels labels) { mSegmentTypeLabels = std::move(labels); }
     const GCodeLegendItemFactory::Items& items() const { return mItems; }

@@ -242,6 +242,21 @@ void GCodePrinterHandler::onSliceTaskFinished(PrinterObject& tray, Printer& prin
     setGCodeData(record, std::move(printer), std::move(commands));
 }
 
+void GCodePrinterHandler::onNothingToPrint(PrinterObject& tray)
+{
+    PrinterData* record = printerByPreparePrinter(tray);
+    if (!TARN_ASSERT_TEXT(record != nullptr, "false", "Cannot find printer"))
+        return;
+    clearPrinterContents(*record);
+    record->commands = std::make_shared<slicer::PrinterCommands>();
+    record->layerRangeStart = 0;
+    record->layerRangeEnd = std::numeric_limits<std::uint32_t>::max();
+    record->layerPosition = std::numeric_limits<std::uint32_t>::max();
+    if (record->gcodePrinter != nullptr)
+        record->gcodePrinter->setNothingToPrint(true);
+    printerGCodeChanged(record);
+}
+
 void GCodePrinterHandler::onGCodeImported(const Printer& printer, const slicer::PrinterCommands& commands)
 {
     onGCodeImported(printer, slicer::PrinterCommands(commands));
@@ -283,8 +298,10 @@ void GCodePrinterHandler::setGCodeData(PrinterData* record, Printer&& printer, s
         placement.setScaling(glm::vec3(volume.mirror.x, 1.0f, volume.mirror.y));
     gcode->setTransform(placement);
     gcode->setSelectEnabled(false);
-    if (record->gcodePrinter != nullptr)
+    if (record->gcodePrinter != nullptr) {
         gcode->setParent(record->gcodePrinter);
+        record->gcodePrinter->setNothingToPrint(false);
+    }
     watch(*gcode);
     record->gcode = gcode;
     // New G-code is shown whole.

@@ -110,6 +110,10 @@ public:
     // One tray's slice result, on the GUI thread while the slicing thread waits. The record takes
     // the printer and the commands over by move: the caller's are left empty.
     void onSliceTaskFinished(PrinterObject& tray, Printer& printer, slicer::PrinterCommands& commands);
+    // A tray the slice found nothing to print on: its record drops the G-code and the objects an
+    // earlier slice gave it (the tray's printer stays) and its clone says it has nothing to print,
+    // until the record gets G-code again.
+    void onNothingToPrint(PrinterObject& tray);
     // An imported G-code goes to the active record (copied).
     void onGCodeImported(const Printer& printer, const slicer::PrinterCommands& commands);
     // The same with a tree that is not needed afterwards: taken over, not copied.

@@ -48,8 +48,11 @@ QString TreeViewItem::displayName() const
     case ProjectObjectType::Project: return QStringLiteral("Project");
     case ProjectObjectType::Printer: {
         QString text = name();
-        if (const auto* printer = dynamic_cast<const PrinterObject*>(&mObject); printer != nullptr && printer->autoPacking())
+        const auto* printer = dynamic_cast<const PrinterObject*>(&mObject);
+        if (printer != nullptr && printer->autoPacking())
             text += QStringLiteral(" [A]");
+        if (printer != nullptr && printer->nothingToPrint())
+            text += QStringLiteral(" (nothing to print)");
         return text;
     }
     case ProjectObjectType::Reference: {

@@ -299,6 +299,14 @@ void PrinterObject::enableAutoPacking(bool enable)
     propertyChanged(this, ProjectObjectProperty::Name);
 }
 
+void PrinterObject::setNothingToPrint(bool nothing)
+{
+    if (!onTreeThread("PrinterObject::setNothingToPrint") || nothing == mNothingToPrint)
+        return;
+    mNothingToPrint = nothing;
+    propertyChanged(this, ProjectObjectProperty::Name);
+}
+
 void PrinterObject::enableColoredSelection(bool enable)
 {
     if (onTreeThread("PrinterObject::enableColoredSelection"))

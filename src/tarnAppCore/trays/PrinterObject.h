@@ -151,6 +151,11 @@ public:
     void enableColoredSelection(bool enable);
     const std::string& printerSettingName() const { return mPrinterSettingName; }
     void setPrinterSettingsName(const std::string& name);
+    // Whether the last slice found nothing to print on the tray (said of the G-code page's copy of
+    // a tray; a copy starts without it). Emits propertyChanged with the name's code when the value
+    // changes, so the tree refreshes.
+    bool nothingToPrint() const { return mNothingToPrint; }
+    void setNothingToPrint(bool nothing);
 
 private:
     void attachDisplay(PrinterDisplay* display);
@@ -164,6 +169,7 @@ private:
     bool mColoredSelection = true;
     bool mAutoDrop = true;
     bool mAutoPacking = true;
+    bool mNothingToPrint = false;
     std::string mPrinterSettingName;
     std::unordered_map<std::uint32_t, ModelPackedState> mPackedStates;
     std::unordered_map<std::uint32_t, ModelSnapshotState> mSnapshotStates;

@@ -111,6 +111,15 @@ void addPillars(const std::vector<const TrayObjectSnapshot*>& pillars, SliceMesh
 
 } // namespace
 
+bool TraySliceInput::printsAnything() const
+{
+    for (const auto& strategy : meshes)
+        for (const Record& record : strategy.second)
+            if (!record.mSkipFaceSlicing)
+                return true;
+    return false;
+}
+
 TraySliceInput TraySliceInput::build(std::shared_ptr<const TraySnapshot> snapshot)
 {
     TraySliceInput input;

@@ -78,6 +78,10 @@ struct TraySliceInput {
     // Any thread: reads the snapshot only.
     static TraySliceInput build(std::shared_ptr<const TraySnapshot> snapshot);
 
+    // Whether a record is sliced for its own faces (a printed object or a support part): without
+    // one the slice has nothing to print, as modifiers and pillars only change what others print.
+    bool printsAnything() const;
+
     // Hands the parts this input owns over to the records given, copies of this input's records
     // (same strategies, each list in the same order; a copy owns nothing): every copy of an owning
     // record that points to the same mesh takes the ownership, so that the slice whose records

@@ -438,6 +438,37 @@ TEST_F(Handler, TheRibbonFollowsThePage)
     EXPECT_TRUE(ribbon.categoriesEnabled(false));
 }
 
+// The segment legend names the kinds of area the G-code opens and no other: none for a G-code
+// without areas, and never the unknown kind, beside other kinds or alone.
+TEST_F(Handler, TheSegmentLegendNamesOnlyTheKindsTheGCodeOpens)
+{
+    slicer::PolyId::addTypeStrings({"Unknown", "Perimeter"});
+    showPage();
+    const struct {
+        const char* name;
+        slicer::test::Node tree;
+        QStringList rows;
+    } cases[] = {
+        {"no areas",
+         slicer::test::root({slicer::test::g1(1.0f, 1.0f, 0.2f, 0.1f, 1200.0f),
+                             slicer::test::g1(5.0f, 1.0f, 0.2f, 0.3f, 1200.0f)}),
+         {}},
+        {"an unknown area beside a perimeter", test::layeredTree({{{"Unknown", 3}, {"Perimeter", 3}}}),
+         {QStringLiteral("Perimeter")}},
+        {"an unknown area alone", test::layeredTree({{{"Unknown", 3}}}), {}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        importGCode(*row.tree);
+        EXPECT_EQ(legendLabels(handler()), row.rows);
+        // The other colourings keep every row of their range.
+        handler().setColoringType(Type::Temperature);
+        EXPECT_EQ(handler().legendModel().rowCount(), 17);
+        handler().setColoringType(Type::SegmentType);
+        EXPECT_EQ(legendLabels(handler()), row.rows);
+    }
+}
+
 TEST_F(Handler, OddGCodeLoadsWithoutAssertions)
 {
     showPage();
@@ -460,7 +491,8 @@ TEST_F(Handler, OddGCodeLoadsWithoutAssertions)
         tarn::test::LogCapture log;
         importGCode(*row.tree, slicer::test::printerWithHeads(row.heads));
         EXPECT_FALSE(log.contains("Assertion failed"));
-        EXPECT_GT(handler().legendModel().rowCount(), 0);
+        // Only the G-code with areas has kinds for the segment legend.
+        EXPECT_EQ(handler().legendModel().rowCount() > 0, row.tree == twoHeads.get());
         EXPECT_FALSE(handler().statsModel().items().isEmpty());
         EXPECT_TRUE(handler().legendModel().visible());
         const GcodeObject* gcode = printers().activeGCode();

@@ -136,6 +136,25 @@ TEST_F(Legend, TheFilterKeepsNamedRowsInTheirOrder)
     }
 }
 
+// Keeping the named rows keeps no row where no name is given.
+TEST_F(Legend, KeepingNamedRowsKeepsNoneForNoName)
+{
+    const struct {
+        std::set<std::string> names;
+        QStringList kept;
+    } rows[] = {
+        {{}, QStringList{}},
+        {{"T1", "T0"}, QStringList{"T0", "T1"}},
+    };
+    for (const auto& row : rows) {
+        model.setLegendType(Type::ActiveHead, 0.0f, 255.0f, {});
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        model.keepItems(row.names);
+        EXPECT_EQ(labels(model), row.kept);
+        EXPECT_EQ(resets.count(), 1);
+    }
+}
+
 // The segment types show their labels where given, their names otherwise; the filter goes by the
 // names the tool paths carry.
 TEST_F(Legend, SegmentTypesShowTheirLabelsAndFilterByTheirNames)

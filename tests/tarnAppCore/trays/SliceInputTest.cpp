@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +66,42 @@ TEST_F(SliceInput, OfEmptyAndHiddenContentsIsEmpty)
     addBlock("Inside hidden group", group, {5.0f, 5.0f, 5.0f});
     group->setVisible(false);
     EXPECT_TRUE(sliceInput(tray()).meshes.empty());
+}
+
+// A tray prints something only where an object or a support part is sliced for its own faces:
+// modifiers and pillars alone change nothing there is.
+TEST_F(SliceInput, PrintsAnythingOnlyWithAPrintedObjectOrSupportPart)
+{
+    const struct {
+        const char* name;
+        std::function<void(PrinterObject&)> fill;
+        bool prints;
+    } rows[] = {
+        {"an empty tray", [](PrinterObject&) {}, false},
+        {"a hidden block", [](PrinterObject& on) { addBlock("Hidden", &on, {5.0f, 5.0f, 5.0f})->setVisible(false); }, false},
+        {"a modifier", [](PrinterObject& on) { addBlock("Modifier", &on, {5.0f, 5.0f, 5.0f}, {}, "Modifier"); }, false},
+        {"a pillar", [](PrinterObject& on) { addBlock("Pillar", &on, {3.0f, 30.0f, 3.0f}, {}, "Pillar"); }, false},
+        {"a block on a head the printer lacks",
+         [](PrinterObject& on) { addBlock("Beyond", &on, {5.0f, 5.0f, 5.0f})->setHead(1); }, false},
+        {"a block", [](PrinterObject& on) { addBlock("Body", &on, {5.0f, 5.0f, 5.0f}); }, true},
+        {"a support volume",
+         [](PrinterObject& on) {
+             addBlock("Generated", &on, {3.0f, 3.0f, 3.0f}, {}, "Support")->setObjectType(ProjectObjectType::SupportVolume);
+         },
+         true},
+        {"a modifier beside a block",
+         [](PrinterObject& on) {
+             addBlock("Body", &on, {5.0f, 5.0f, 5.0f});
+             addBlock("Modifier", &on, {2.0f, 2.0f, 2.0f}, {}, "Modifier");
+         },
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        tray().clear();
+        row.fill(tray());
+        EXPECT_EQ(sliceInput(tray()).printsAnything(), row.prints);
+    }
 }
 
 TEST_F(SliceInput, KeepsTheHeadsThePrinterHasAndNamesStrategies)

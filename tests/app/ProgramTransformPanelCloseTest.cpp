@@ -102,6 +102,25 @@ protected:
         QTest::keyClick(&view(), Qt::Key_Tab);
         waitFrames(scene());
     }
+    // A box of the folder imported on the Design page at the window's test size, the only one
+    // selected; null when it did not come.
+    ProjectObject* importSelectedBox(const QTemporaryDir& folder)
+    {
+        const QString file = folder.filePath(QStringLiteral("box.stl"));
+        test::writeBoxStl(file.toStdString(), -10, 0, -5, 10, 10, 5);
+        if (!showPage(PageType::Design))
+            return nullptr;
+        resizeWindow(1280, 900);
+        if (!importFiles({file}))
+            return nullptr;
+        ProjectObject* box = nullptr;
+        services().designProject().for_each_child([&box](ProjectObject* object) { box = object; });
+        if (box == nullptr)
+            return nullptr;
+        app().onDeselectAll();
+        box->setSelected(true);
+        return box;
+    }
     void setAutoApply(GeneralTransformTool& tool, bool on)
     {
         if (tool.autoApply() != on)
@@ -117,16 +136,8 @@ TEST_F(ProgramTransformPanelClose, AValueThePanelAppliedStaysWhenThePanelCloses)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString file = folder.filePath(QStringLiteral("box.stl"));
-    test::writeBoxStl(file.toStdString(), -10, 0, -5, 10, 10, 5);
-    ASSERT_TRUE(showPage(PageType::Design));
-    resizeWindow(1280, 900);
-    ASSERT_TRUE(importFiles({file}));
-    ProjectObject* box = nullptr;
-    services().designProject().for_each_child([&box](ProjectObject* object) { box = object; });
+    ProjectObject* box = importSelectedBox(folder);
     ASSERT_NE(box, nullptr);
-    app().onDeselectAll();
-    box->setSelected(true);
     // The camera at its home place, from where the box shows also 90 mm to the right.
     camera().reset();
     scene().settle();
@@ -217,16 +228,8 @@ TEST_F(ProgramTransformPanelClose, AFileCommandFromTheMoveFieldFindsTheTypedMove
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString file = folder.filePath(QStringLiteral("box.stl"));
-    test::writeBoxStl(file.toStdString(), -10, 0, -5, 10, 10, 5);
-    ASSERT_TRUE(showPage(PageType::Design));
-    resizeWindow(1280, 900);
-    ASSERT_TRUE(importFiles({file}));
-    ProjectObject* box = nullptr;
-    services().designProject().for_each_child([&box](ProjectObject* object) { box = object; });
+    ProjectObject* box = importSelectedBox(folder);
     ASSERT_NE(box, nullptr);
-    app().onDeselectAll();
-    box->setSelected(true);
     ASSERT_TRUE(app().saveAsProject(folder.filePath(QStringLiteral("saved.mlp")).toStdString()));
     ASSERT_FALSE(app().hasUnsavedChanges());
     UndoEngine& undo = services().undoEngine();

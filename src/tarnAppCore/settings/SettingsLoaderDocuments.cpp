@@ -247,13 +247,15 @@ void SettingsLoader::loadSettingSets(AppSettingType type, const std::string& ver
             if (!document.is_object())
                 throw std::runtime_error("an entry document must be a JSON object");
             // A project's strategy lives as long as its project, in memory only: a document of it
-            // is a leftover of a program that ended without ending its project (killed, crashed),
-            // and goes.
+            // is a leftover of a program that ended without ending its project (killed, crashed).
+            // It is not loaded, and leaves the settings for the rejected folder, where edits made
+            // to it before the end are still there to be read.
             if (!import && !isTemplate && type == AppSettingType::Slicer &&
                 AppSettings::isProjectStrategyName(stringMember(document, "name"))) {
                 log::info("The strategy \"{}\" of a project that is no longer open leaves the settings: {}",
                           stringMember(document, "name"), sub + path);
-                removeDocument(folder, sub, path);
+                if (rejectDocument(folder, sub, path))
+                    removeDocument(folder, sub, path);
                 return;
             }
             document["actPath"] = path;

@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "../../slicer/gcode/InterfaceTestSupport.h"
@@ -223,6 +225,15 @@ TEST_F(SettingsArchiveSave, AProjectStrategyLeftInTheArchiveLeavesAtTheNextStart
         EXPECT_EQ(keys(next.slicerSettings), (Names{"Default", "Mine"}));
         EXPECT_EQ(next.actSetting(AppSettingType::Slicer), "Mine");
         EXPECT_EQ(stored().count(file), 0u);
+        // It is not thrown away: the rejected folder keeps it, with whatever was edited in it.
+        bool kept = false;
+        const QString home = QFileInfo(QString::fromStdString(folder())).absolutePath();
+        for (QDirIterator it(home, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString found = it.next();
+            kept = kept || (found.contains(QStringLiteral("/rejected/"))
+                            && found.endsWith(QString::fromStdString("/" + file)));
+        }
+        EXPECT_TRUE(kept) << "the leftover in the rejected folder";
 
         next.slicerSettings.addSetting(AppSettings::ProjectEmbeddedSettingName, strategy(61.0f),
                                        SettingImportOptions::Replace);

@@ -51,21 +51,6 @@ const char* const ReadyVariable = "TARN_KILLED_RUN_READY";
 const std::string Locked = AppSettings::ProjectEmbeddedSettingName;
 const std::string Unlocked = AppSettings::UnlockedProjectEmbeddedSettingName;
 
-// Every popup answered with its first button, a close question's save offer with "No".
-void answerPopups(TarnApplication& app)
-{
-    QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app](bool shown) {
-        if (!shown)
-            return;
-        const bool close = app.messagePopup().params().title() == QStringLiteral("CLOSE");
-        const int answer = close && app.messagePopup().params().buttonTexts().size() == 3 ? 1 : 0;
-        QTimer::singleShot(0, &app, [&app, answer] {
-            app.messagePopup().setReturnCode(answer);
-            app.messagePopup().onClosed();
-        });
-    });
-}
-
 // Opens the project as the File menu does and waits until it is loaded and the program is idle.
 bool openProject(TarnApplication& app, const QString& project)
 {
@@ -152,7 +137,7 @@ TEST(ProgramRun, KilledProcessWithAProjectStrategyUnlocked)
     std::string failed = "the program did not start";
     windowtest::runWithArguments({}, [&](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&] {
-            answerPopups(app);
+            windowtest::answerEveryPopupOfTheRun(app);
             AppSettings& settings = app.settings();
             failed = "the project was not saved";
             if (!app.saveAsProject(project.toStdString()))
@@ -240,7 +225,7 @@ TEST(ProgramRun, AProjectStrategyUnlockedWhenTheProgramIsKilledIsGoneAtTheNextSt
     } next;
     const int status = windowtest::runWithArguments({}, [&next, &moved](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&next, &moved, &app] {
-            answerPopups(app);
+            windowtest::answerEveryPopupOfTheRun(app);
             windowtest::waitUntilIdle(app);
             const DynamicArray<std::string> names = app.settings().settingNames(AppSettingType::Slicer, false);
             next.strategiesAtStart.assign(names.begin(), names.end());

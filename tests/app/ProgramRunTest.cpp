@@ -225,29 +225,6 @@ ReadBack readBackGCode(const std::string& text, const slicer::FdmPrinter<float>&
     return read;
 }
 
-// The program started with a model as its only argument imports it into the new project: the model
-// lands in the design project with a reference on the default tray, and the window shows it. Then,
-// as the user goes on: the tray is sliced with the strategy of a first start while the window
-// stays live, and its G-code exported through "Export GCode" into the folder the dialog answers;
-// the file reads back whole, in this program and in the common G-code tool, inside the printer.
-// Every popup of the running program is answered with its first button, the close question with
-// "No" (leave without saving) or, when there is nothing to save, "Yes".
-void answerProgramPopups(TarnApplication& app)
-{
-    QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app](bool shown) {
-        if (!shown)
-            return;
-        // "No" of the question whether to save first, "Yes" of the plain close question.
-        const bool close = app.messagePopup().params().title() == QStringLiteral("CLOSE");
-        const int answer = close && app.messagePopup().params().buttonTexts().size() == 3 ? 1 : 0;
-        // On a later turn: the popup is open by then.
-        QTimer::singleShot(0, &app, [&app, answer] {
-            app.messagePopup().setReturnCode(answer);
-            app.messagePopup().onClosed();
-        });
-    });
-}
-
 std::size_t programDesignObjects(TarnApplication& app)
 {
     std::size_t count = 0;
@@ -255,11 +232,11 @@ std::size_t programDesignObjects(TarnApplication& app)
     return count;
 }
 
-// A project file that the program itself saved opens from the command line: a first run imports a
-// model and saves it as bracket.mlp, then under a second name (the project remembered for the next
-// start); a second run started with bracket.mlp as its only argument shows that project, not the
-// remembered one: its name in the status bar, its object with its mesh, the object's reference on
-// the default tray.
+// The program started with a model as its only argument imports it into the new project: the model
+// lands in the design project with a reference on the default tray, and the window shows it. Then,
+// as the user goes on: the tray is sliced with the strategy of a first start while the window
+// stays live, and its G-code exported through "Export GCode" into the folder the dialog answers;
+// the file reads back whole, in this program and in the common G-code tool, inside the printer.
 TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
 {
     const std::string model = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
@@ -292,7 +269,7 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
     });
     setStartupObserver([&seen](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&seen, &app] {
-            answerProgramPopups(app);
+            windowtest::answerEveryPopupOfTheRun(app);
             windowtest::RunLog log;
             log.attach();
             const auto designCount = [&app] { return programDesignObjects(app); };
@@ -427,6 +404,11 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
     EXPECT_EQ(theirs["layers"].get<std::size_t>(), ours.layers);
 }
 
+// A project file that the program itself saved opens from the command line: a first run imports a
+// model and saves it as bracket.mlp, then under a second name (the project remembered for the next
+// start); a second run started with bracket.mlp as its only argument shows that project, not the
+// remembered one: its name in the status bar, its object with its mesh, the object's reference on
+// the default tray.
 TEST(ProgramRun, OpensTheProjectNamedOnTheCommandLine)
 {
     QTemporaryDir folder;
@@ -449,7 +431,7 @@ TEST(ProgramRun, OpensTheProjectNamedOnTheCommandLine)
     });
     setStartupObserver([&made, &model](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&made, &model, &app] {
-            answerProgramPopups(app);
+            windowtest::answerEveryPopupOfTheRun(app);
             app.fileOperations().importModels({model});
             test::waitFor([&app] { return programDesignObjects(app) > 0 && app.fileOperations().pendingImports().empty(); },
                           60000);
@@ -487,7 +469,7 @@ TEST(ProgramRun, OpensTheProjectNamedOnTheCommandLine)
     } seen;
     setStartupObserver([&seen](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&seen, &app] {
-            answerProgramPopups(app);
+            windowtest::answerEveryPopupOfTheRun(app);
             seen.loaded = test::waitFor(
                 [&app] { return programDesignObjects(app) > 0 && !app.projectLoader().isLoading(); }, 60000);
             windowtest::waitUntilIdle(app);

@@ -214,6 +214,19 @@ void waitUntilIdle(TarnApplication& app)
     EXPECT_TRUE(test::handleQueuedEvents(app)) << "the program's queued events were not handled within a minute";
 }
 
+void answerEveryPopupOfTheRun(TarnApplication& app)
+{
+    QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app](bool shown) {
+        if (!shown)
+            return;
+        const int answer = test::windowtest::PopupAnswers::firstButtonButNoToSaving(app.messagePopup().params());
+        QTimer::singleShot(0, &app, [&app, answer] {
+            app.messagePopup().setReturnCode(answer);
+            app.messagePopup().onClosed();
+        });
+    });
+}
+
 void onEveryPopup(TarnApplication& app, std::function<void()> shown)
 {
     // In a test of the shared program the connection ends with the test.

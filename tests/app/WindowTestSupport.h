@@ -91,6 +91,11 @@ bool placeWindow(ApplicationView& view, const QRect& geometry);
 // shows with its size); in a test of the shared program, until the test ends.
 void onEveryPopup(TarnApplication& app, std::function<void()> shown);
 
+// For the whole run of a program of the test's own: every popup is answered on a later turn of the
+// event loop (the popup is open by then) with its first button, the close question's offer to save
+// with "No" (test::windowtest::PopupAnswers::firstButtonButNoToSaving).
+void answerEveryPopupOfTheRun(TarnApplication& app);
+
 // Runs the whole program as main does, once the window tests' shared program has ended.
 int runProgramAlone(int argc, char** argv);
 

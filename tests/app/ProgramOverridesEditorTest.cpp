@@ -171,9 +171,7 @@ TEST(ProgramWindow, OverridesEditorEditsTheStrategyThatSlicesAndKeepsIt)
             // The box is sliced with the strategy under test.
             services.designProject().for_each_child([](ProjectObject* object) { object->setStrategy(Strategy); });
             // The strategies of the working strategy's overrides, as the registry finds them.
-            for (const char* name : {"Default", "Fine", "Draft", "Vase"})
-                services.sequenceIdHandler().addStrategy(name, SequenceId::EntryType::Factory,
-                                                         SequenceId::StrategyType::Expert);
+            windowtest::registerFactoryStrategies(app);
             services.prepareProject().for_each([&seen](ProjectObject* object) {
                 if (object->objectType() == ProjectObjectType::Reference) {
                     object->setStrategy(Strategy);

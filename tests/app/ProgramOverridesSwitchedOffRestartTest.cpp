@@ -59,9 +59,7 @@ TEST(ProgramWindow, ABindingSwitchedOffWithItsEyeOutlivesARestart)
         QTimer::singleShot(0, &app, [&] {
             test::windowtest::PopupAnswers popups(app, test::windowtest::PopupAnswers::firstButtonButNoToSaving);
             // The strategies of the working strategy's overrides, as the registry finds them.
-            for (const char* name : {"Default", "Fine", "Draft", "Vase"})
-                app.services().sequenceIdHandler().addStrategy(name, SequenceId::EntryType::Factory,
-                                                               SequenceId::StrategyType::Expert);
+            windowtest::registerFactoryStrategies(app);
             OverridesListModel& model = *app.overridesListModel();
             const auto [row, item] = firstSwitchable(model);
             if (row != nullptr) {
@@ -87,9 +85,7 @@ TEST(ProgramWindow, ABindingSwitchedOffWithItsEyeOutlivesARestart)
         QTimer::singleShot(0, &app, [&] {
             test::windowtest::PopupAnswers popups(app, test::windowtest::PopupAnswers::firstButtonButNoToSaving);
             again.overrides = workingOverrides(app);
-            for (const char* name : {"Default", "Fine", "Draft", "Vase"})
-                app.services().sequenceIdHandler().addStrategy(name, SequenceId::EntryType::Factory,
-                                                               SequenceId::StrategyType::Expert);
+            windowtest::registerFactoryStrategies(app);
             for (CategoryPropertyItem* row : app.overridesListModel()->container()) {
                 if (row->viewName() != first.row || row->strategy() != Strategy)
                     continue;

@@ -98,10 +98,7 @@ TEST_F(ProgramSettingsSlice, StrategyAndFilamentEditsOfTheDialogReachTheNextSlic
         importFiles({QString::fromStdString(box)});
         services.designProject().for_each_child([](ProjectObject* object) { object->setStrategy(SliceStrategy); });
         // Those the registry does not list yet (an earlier test may have made it find them).
-        for (const char* name : {"Default", "Fine", "Draft", "Vase"})
-            if (services.sequenceIdHandler().strategyByName(name) == nullptr)
-                services.sequenceIdHandler().addStrategy(name, SequenceId::EntryType::Factory,
-                                                         SequenceId::StrategyType::Expert);
+        windowtest::registerFactoryStrategies(app);
         services.prepareProject().for_each([](ProjectObject* object) {
             if (object->objectType() == ProjectObjectType::Reference)
                 object->setStrategy(SliceStrategy);

@@ -111,15 +111,6 @@ QString summaryOf(TarnApplication& app)
     return page->strategySummaryModel()->statistics();
 }
 
-// The strategies of the working strategy's overrides, as the registry finds them.
-void registerStrategies(TarnApplication& app)
-{
-    for (const char* name : {"Default", "Fine", "Draft", "Vase"})
-        if (app.services().sequenceIdHandler().strategyByName(name) == nullptr)
-            app.services().sequenceIdHandler().addStrategy(name, SequenceId::EntryType::Factory,
-                                                           SequenceId::StrategyType::Expert);
-}
-
 void printWithTheTab(TarnApplication& app)
 {
     app.services().designProject().for_each_child([](ProjectObject* object) { object->setStrategy(Tab.toStdString()); });
@@ -247,7 +238,7 @@ TEST(ProgramWindow, StrategyValuesTypedByHandPrintAndOutliveARestartOfTheProcess
             test::windowtest::PopupAnswers popups(app, test::windowtest::PopupAnswers::firstButtonButNoToSaving);
             ApplicationView& view = *app.view();
             windowtest::placeWindow(view, QRect(0, 0, 1280, 960));
-            registerStrategies(app);
+            windowtest::registerFactoryStrategies(app);
             test::waitFor([&] { return windowtest::isIdle(app); }, 60000);
             printWithTheTab(app);
             seen.beforeGCode = windowtest::sliceAndExport(app, view).gcode;
@@ -367,7 +358,7 @@ TEST(ProgramWindow, DISABLED_StrategyValuesTypedByHandAfterARestart)
         QTimer::singleShot(0, &app, [&] {
             test::windowtest::PopupAnswers popups(app, test::windowtest::PopupAnswers::firstButtonButNoToSaving);
             ApplicationView& view = *app.view();
-            registerStrategies(app);
+            windowtest::registerFactoryStrategies(app);
             test::waitFor([&] { return windowtest::isIdle(app); }, 60000);
             report["active"] = app.settings().actSetting(AppSettingType::Slicer);
             printWithTheTab(app);

@@ -31,6 +31,7 @@
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
@@ -225,6 +226,14 @@ void answerEveryPopupOfTheRun(TarnApplication& app)
             app.messagePopup().onClosed();
         });
     });
+}
+
+void registerFactoryStrategies(TarnApplication& app)
+{
+    SequenceIdHandler& registry = app.services().sequenceIdHandler();
+    for (const char* name : {"Default", "Fine", "Draft", "Vase"})
+        if (registry.strategyByName(name) == nullptr)
+            registry.addStrategy(name, SequenceId::EntryType::Factory, SequenceId::StrategyType::Expert);
 }
 
 void onEveryPopup(TarnApplication& app, std::function<void()> shown)

@@ -96,6 +96,11 @@ void onEveryPopup(TarnApplication& app, std::function<void()> shown);
 // with "No" (test::windowtest::PopupAnswers::firstButtonButNoToSaving).
 void answerEveryPopupOfTheRun(TarnApplication& app);
 
+// The expert strategies of the factory strategy's overrides (Default, Fine, Draft, Vase), each
+// added to the program's strategy registry as a factory entry unless it lists it already (a start
+// of the tests' seeded home finds only the easy and the smart one).
+void registerFactoryStrategies(TarnApplication& app);
+
 // Runs the whole program as main does, once the window tests' shared program has ended.
 int runProgramAlone(int argc, char** argv);
 

@@ -32,9 +32,8 @@ struct GCodeColoring {
 // The colouring of the states (their values not yet mapped) made from the commands for the type.
 // Segment kinds and heads span [0, 255] and index the table directly; the segment legend names the
 // kinds the G-code's areas open, never "Unknown", and Travel beside them where the G-code travels;
-// speed spans 0 to the
-// printer's maximum XY speed; every other quantity spans its values over the extruding segments
-// ([0, 0] without any), widened when flat.
+// speed spans 0 to the printer's maximum XY speed; every other quantity spans its values over the
+// extruding segments ([0, 0] without any), widened when flat.
 GCodeColoring gcodeColoring(slicer::GCodeDataType type, const slicer::PrinterCommands& commands,
                             const slicer::FdmPrinter<float>& printer, const slicer::VTStates& states);
 

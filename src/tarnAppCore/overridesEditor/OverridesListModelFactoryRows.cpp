@@ -1,6 +1,7 @@
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 
 #include <algorithm>
+#include <set>
 
 #include "slicer/overrides/SlicerOverrides.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
@@ -19,16 +20,12 @@ QString OverridesListModel::factoryRowNote(const Record& record) const
     });
     if (!made)
         return {};
-    const std::string strategy = record.strategyName.toStdString();
-    const std::set<std::string> named{strategy};
-    if (!SlicerConfigurator::strategiesByType(named, SequenceId::StrategyType::Easy).empty())
-        return QStringLiteral("Made from the settings of the easy strategy \u201C%1\u201D: change them in its panel "
+    const std::set<std::string> named{record.strategyName.toStdString()};
+    const bool easy = !SlicerConfigurator::strategiesByType(named, SequenceId::StrategyType::Easy).empty();
+    if (easy || !SlicerConfigurator::strategiesByType(named, SequenceId::StrategyType::Smart).empty())
+        return QStringLiteral("Made from the settings of the %1 strategy \u201C%2\u201D: change them in its panel "
                               "on the Prepare page.")
-            .arg(record.strategyName);
-    if (!SlicerConfigurator::strategiesByType(named, SequenceId::StrategyType::Smart).empty())
-        return QStringLiteral("Made from the settings of the smart strategy \u201C%1\u201D: change them in its panel "
-                              "on the Prepare page.")
-            .arg(record.strategyName);
+            .arg(easy ? QStringLiteral("easy") : QStringLiteral("smart"), record.strategyName);
     return QStringLiteral("The program's own rules, made anew at every start: they are shown here, not edited. To "
                           "print another value, set it in an override of a strategy of your own.");
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <glm/gtc/constants.hpp>
+
 namespace tarn::app {
 
 namespace {
@@ -61,7 +63,7 @@ std::vector<glm::ivec2> ringCells(int ring, glm::vec2 step)
                 cells.emplace_back(i, j);
     auto angle = [](glm::ivec2 cell) {
         const float turn = std::atan2(float(cell.y), float(cell.x));
-        return turn < 0.0f ? turn + 6.2831855f : turn;
+        return turn < 0.0f ? turn + glm::two_pi<float>() : turn;
     };
     std::stable_sort(cells.begin(), cells.end(), [&](glm::ivec2 a, glm::ivec2 b) {
         const glm::vec2 da = glm::vec2(a) * step;

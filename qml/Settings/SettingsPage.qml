@@ -19,6 +19,8 @@ Item {
     // The strategy whose rows the overrides list shows (its tab is chosen above the list); empty
     // shows every row, as the pages of machine components do.
     property string rowStrategy: ""
+    // Whether an override can be added there (not to a strategy the program makes from a panel).
+    property bool addOverrideEnabled: true
 
     objectName: "settingsPage_" + pageKey
 
@@ -88,7 +90,9 @@ Item {
                     height: Math.round(28 * page.uiScale)
                     text: qsTr("Add override")
                     font.pixelSize: Math.round(12 * page.uiScale)
-                    onClicked: overrideManager.openFor(0, "Expert")
+                    enabled: page.addOverrideEnabled
+                    // To the strategy whose rows show, where the page shows one.
+                    onClicked: overrideManager.openFor(0, page.rowStrategy !== "" ? page.rowStrategy : "Expert")
                 }
             }
             Loader {

@@ -144,6 +144,8 @@ Rectangle {
                     overridesTitle: "Strategies"
                     // The rows under the strip are those of its chosen tab, as on the Prepare page.
                     rowStrategy: dialog.slicerTabs ? dialog.slicerTabs.selectedTabName : ""
+                    // An easy or smart strategy's overrides are made from its panel, anew before each slice.
+                    addOverrideEnabled: !dialog.slicerTabs || dialog.slicerTabs.selectedTabType === 0
                     overridesHeader: Column {
                         spacing: 4
                         StrategiesButtonRibbon {

@@ -1,7 +1,8 @@
 // The rows of the overrides the program makes anew (its own rules for every strategy, and what it
 // makes from an easy or smart strategy's panel) show their values with the reason and take no
 // typing, in the Prepare page's overrides editor; a strategy's own rows take it. The settings
-// dialog's tab of an easy strategy says where its values are set.
+// dialog's tab of an easy strategy says where its values are set and adds no override; an expert
+// strategy's tab adds one to that strategy.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -51,14 +52,13 @@ TEST_F(ProgramFactoryRows, RowsTheProgramMakesShowTheirValuesWithTheReasonAndTak
         bool ownFieldTookKeyboard = false;
         QString ownNote = QStringLiteral("none looked for");
         bool easyNoteShown = false;
+        bool easyAddEnabled = true;
+        QString addedTo;
     } seen;
     runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
         resizeWindow(1280, 900);
-        for (const char* name : {"Default", "Fine", "Draft", "Vase"})
-            if (app.services().sequenceIdHandler().strategyByName(name) == nullptr)
-                app.services().sequenceIdHandler().addStrategy(name, SequenceId::EntryType::Factory,
-                                                               SequenceId::StrategyType::Expert);
+        windowtest::registerFactoryStrategies(app);
         auto panel = std::make_unique<test::windowtest::TestPanel>(view, QStringLiteral("OverridesEditorPanel.qml"),
                                                                    QPointF(20, 60));
         ASSERT_NE(panel->get(), nullptr);
@@ -111,6 +111,19 @@ TEST_F(ProgramFactoryRows, RowsTheProgramMakesShowTheirValuesWithTheReasonAndTak
                                                             QStringLiteral("settingsDialog"))
                              != nullptr;
         test::saveScreenshot(view.grabWindow(), "factory-rows/easy-tab.png");
+        // No override is added to the easy strategy there; on an expert strategy's tab one is
+        // added to that strategy, whose rows show.
+        if (QQuickItem* add = test::windowtest::visibleItem(view.contentItem(), QStringLiteral("settingsAddOverride_slicer")))
+            seen.easyAddEnabled = add->isEnabled();
+        test::windowtest::clickShown(view, QStringLiteral("strategyComboTab.Default"), QStringLiteral("settingsDialog"));
+        test::windowtest::clickShown(view, QStringLiteral("settingsAddOverride_slicer"));
+        if (QQuickItem* page = test::windowtest::visibleItem(view.contentItem(), QStringLiteral("settingsPage_slicer")))
+            if (QObject* manager = page->findChild<QObject*>(QStringLiteral("overrideManagerPopup"))) {
+                if (manager->property("visible").toBool())
+                    seen.addedTo = manager->property("strategy").toString();
+                QMetaObject::invokeMethod(manager, "close");
+            }
+        test::windowtest::waitFrames(scene());
         test::windowtest::clickShown(view, QStringLiteral("settingsDialogClose"));
         test::windowtest::waitUntil([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 5000);
     });
@@ -120,6 +133,8 @@ TEST_F(ProgramFactoryRows, RowsTheProgramMakesShowTheirValuesWithTheReasonAndTak
     EXPECT_TRUE(seen.ownNote.isEmpty()) << seen.ownNote.toStdString();
     EXPECT_TRUE(seen.ownFieldTookKeyboard) << "a field of the strategy's own row";
     EXPECT_TRUE(seen.easyNoteShown);
+    EXPECT_FALSE(seen.easyAddEnabled) << "an override added to an easy strategy";
+    EXPECT_EQ(seen.addedTo.toStdString(), "Default") << "the strategy a new override of the Default tab goes to";
 }
 
 } // namespace

@@ -487,11 +487,14 @@ void ProjectOperations::addImportedObjects(const DynamicArray<ModelImportData*>&
         object->setParentKeepAbsoluteTransform(nullptr);
     // Each model keeps the place the batch gave it while that place is free; one that would lie
     // on a model of the design page, or on one placed before it, moves to free floor beside them.
-    // A dropped model stays where the user let it go.
+    // A model that keeps its place (the first of a drop) stays where the user let it go, and is
+    // placed first.
     std::vector<FreeFloorRoom::Rect> taken = FreeFloorRoom::obstaclesIn(mApplication.designProject(), imported);
-    for (ModelImportData* data : imports)
-        if (data != nullptr && data->object != nullptr && !data->keepsPlace)
-            taken.push_back(FreeFloorRoom::moveToFreeRoom(ProjectObjectSet{data->object}, taken));
+    for (const bool keeping : {true, false})
+        for (ModelImportData* data : imports)
+            if (data != nullptr && data->object != nullptr && data->keepsPlace == keeping)
+                taken.push_back(FreeFloorRoom::moveToFreeRoom(
+                    ProjectObjectSet{data->object}, keeping ? std::vector<FreeFloorRoom::Rect>() : taken));
     openGroup(mUndoEngine, "Imported model");
     ProjectObjectSet toAdd = imported;
     if (imported.size() >= 2 && makeGroup)

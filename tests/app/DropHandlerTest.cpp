@@ -216,7 +216,7 @@ protected:
 };
 
 // Leaving and entering again with the same files starts nothing new and shows the same previews;
-// the drop adds them once, standing on the bed around the point where the pointer was.
+// the drop adds them once, standing on the bed, the first where the pointer was.
 TEST_F(DropHandlerTest, ReenteringKeepsThePreviewsAndTheDropAddsThemOnce)
 {
     ASSERT_TRUE(handler.handleDropAreaEntered(urls({"models/a.stl", "models/deeper/b.OBJ"}), nullptr));
@@ -231,8 +231,8 @@ TEST_F(DropHandlerTest, ReenteringKeepsThePreviewsAndTheDropAddsThemOnce)
     ProjectObject* second = target.started[1].object;
     EXPECT_EQ(first->role(), "Preview");
     ASSERT_NE(dynamic_cast<_3d::BoxMesh<float>*>(first->mesh().get()), nullptr);
-    EXPECT_EQ(first->transform().translation(), glm::vec3(-10.0f, 5.0f, 0.0f)) << "centred together, on the bed";
-    EXPECT_EQ(second->transform().translation(), glm::vec3(10.0f, 2.5f, 0.0f));
+    EXPECT_EQ(first->transform().translation(), glm::vec3(0.0f, 5.0f, 0.0f)) << "the first at the pointer, on the bed";
+    EXPECT_EQ(second->transform().translation(), glm::vec3(20.0f, 2.5f, 0.0f)) << "the second where its file puts it";
 
     _3d::PickEvent<float> pointer = ray({40.0f, 100.0f, 50.0f}, {0.0f, -1.0f, 0.0f});
     view.sceneLayer()->pickHandler().mouseMove(pointer);
@@ -252,7 +252,7 @@ TEST_F(DropHandlerTest, ReenteringKeepsThePreviewsAndTheDropAddsThemOnce)
     EXPECT_EQ(previews(), 0u);
     EXPECT_FALSE(handler.phantom()->visible());
     EXPECT_TRUE(handler.importList().empty());
-    EXPECT_EQ(first->absoluteTransform().translation(), glm::vec3(30.0f, 5.0f, 50.0f)) << "where it was dropped";
+    EXPECT_EQ(first->absoluteTransform().translation(), glm::vec3(40.0f, 5.0f, 50.0f)) << "where it was dropped";
 }
 
 // Entering with other files deletes the first set's previews before its imports start; a late

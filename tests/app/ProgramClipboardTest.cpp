@@ -1,10 +1,12 @@
 // Copy, cut and paste as a person uses them on the Prepare page: a model selected by a click on its
 // tree row is copied by Control+C and Control+V onto its tray; the tree row's menu copies, offers
-// Paste afterwards and pastes; Cut and Paste move a model; every copy has a name of its own. On the
-// Design page the copies land on room of their own beside the original. On the G-code page, whose
+// Paste afterwards and pastes; Cut and Paste move a model; every copy has a name of its own; copies
+// pasted in a row, also onto a tray that no longer packs, each print apart. On the Design page the
+// copies land on room of their own beside the original. On the G-code page, whose
 // trays cannot be copied, the menu offers none of the three and the keys change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -37,6 +39,8 @@
 #include "tarnAppCore/qmlModels/ObjectContextModels.h"
 #include "tarnAppCore/qmlModels/TreeViewItem.h"
 #include "tarnAppCore/qmlModels/TreeViewModel.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
+#include "tarnAppCore/tasks/MessagePopupParams.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 #include "tarnAppCore/trays/TraySliceInput.h"
 
@@ -140,18 +144,49 @@ protected:
         return groups;
     }
     PrinterObject* tray() { return prepare().defaultPrinter(); }
-    // The models on the default tray a person sees: its references without the removed flag that
-    // are no members of a referenced group (a paste onto a copy groups the two).
-    std::vector<ProjectObject*> modelsOnTray()
+    // The models on the tray a person sees: its references without the removed flag that are no
+    // members of a referenced group (a paste onto a copy groups the two).
+    static std::vector<ProjectObject*> modelsOn(const PrinterObject& tray)
     {
         std::vector<ProjectObject*> models;
-        if (tray() != nullptr)
-            tray()->for_each([&](ProjectObject* object) {
-                if (object->objectType() == ProjectObjectType::Reference && !object->hasRemovedFlag()
-                    && object->parent() != nullptr && object->parent()->objectType() != ProjectObjectType::Reference)
-                    models.push_back(object);
-            });
+        tray.for_each([&](ProjectObject* object) {
+            if (object->objectType() == ProjectObjectType::Reference && !object->hasRemovedFlag()
+                && object->parent() != nullptr && object->parent()->objectType() != ProjectObjectType::Reference)
+                models.push_back(object);
+        });
         return models;
+    }
+    std::vector<ProjectObject*> modelsOnTray()
+    {
+        return tray() != nullptr ? modelsOn(*tray()) : std::vector<ProjectObject*>();
+    }
+    // The models on every tray.
+    std::vector<ProjectObject*> modelsOnTrays()
+    {
+        std::vector<ProjectObject*> models;
+        for (PrinterObject* each : prepare().printers())
+            for (ProjectObject* model : modelsOn(*each))
+                models.push_back(model);
+        return models;
+    }
+    // What every tray prints lies apart and inside its bed, each model on its own; the trays'
+    // faults as lines, empty when there are none.
+    std::string printFaults()
+    {
+        std::string faults;
+        for (PrinterObject* each : prepare().printers()) {
+            const std::vector<Footprint> printed = printedFootprints(*each);
+            if (printed.size() != modelsOn(*each).size())
+                faults += each->name() + " prints " + std::to_string(printed.size()) + " of "
+                    + std::to_string(modelsOn(*each).size()) + " models\n";
+            const std::string overlaps = overlapsAmong(printed);
+            if (!overlaps.empty())
+                faults += each->name() + " prints " + std::to_string(std::count(overlaps.begin(), overlaps.end(), '\n'))
+                    + " pairs on one another, first " + overlaps.substr(0, overlaps.find('\n') + 1);
+            for (const ProjectObject* outside : each->objectsOutsidePrintableVolume())
+                faults += outside->name() + " lies outside the bed of " + each->name() + "\n";
+        }
+        return faults;
     }
     bool clickRow(const ProjectObject& object, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -323,6 +358,112 @@ TEST_F(ProgramClipboard, CopiesPastedOnTheDesignPageLieApartBesideTheOriginal)
         << printed.size() << " models printed";
     EXPECT_EQ(overlapsAmong(printed), "") << "the tray prints models on one another";
     screenshot("prepare-page-five-boxes");
+}
+
+// A slice stops the tray's packing. Control+V with the model chosen, then the tree menu's Paste on
+// that copy: each copy a model of its own on the tray, on free room of its bed, the original where
+// it was and the tray still not packing; the tray prints the three boxes apart. The copy of a model
+// too large for the room left lies beside the bed, and a message says that it does not fit.
+TEST_F(ProgramClipboard, CopiesPastedOnATrayThatNoLongerPacksLieApartOnItsBed)
+{
+    ASSERT_TRUE(boxOnPreparePage());
+    ASSERT_TRUE(windowtest::sliceFromPreparePage(app(), view()));
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    ASSERT_NE(tray(), nullptr);
+    ASSERT_FALSE(tray()->autoPacking()) << "the slice left the tray packing";
+    ProjectObject* model = modelsOnTray().front();
+    const glm::vec3 place = model->absoluteTransform().translation();
+    ASSERT_TRUE(clickRow(*model));
+    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return modelsOnTray().size() == 2; }, 10000)) << "Control+V made no copy";
+    ProjectObject* copy = modelsOnTray().front() == model ? modelsOnTray().back() : modelsOnTray().front();
+    EXPECT_EQ(overlapsAmong(printedFootprints(*tray())), "") << "the copy lies on the original";
+
+    ASSERT_TRUE(openRowMenu(*copy));
+    ASSERT_TRUE(offers("Paste"));
+    ASSERT_TRUE(choose("Paste"));
+    ASSERT_TRUE(waitUntil([&] { return modelsOnTray().size() == 3; }, 10000)) << "the menu's Paste made no copy";
+    windowtest::waitUntilIdle(app());
+    app().onHomePressed();
+    waitFrames(scene());
+    screenshot("unpacked-tray-two-pastes");
+    for (ProjectObject* each : modelsOnTray())
+        EXPECT_EQ(each->parent(), tray()) << each->name() << " is no model of its own on the tray";
+    EXPECT_EQ(model->absoluteTransform().translation(), place) << "the original moved";
+    EXPECT_FALSE(tray()->autoPacking()) << "the paste switched packing on";
+    EXPECT_EQ(printFaults(), "");
+
+    // A model of more than half the bed: its copy finds no room on the bed, lies beside it, and
+    // the program says so.
+    const AABBox3T<float> bed = tray()->packingArea();
+    const glm::vec3 large = (bed.max - bed.min) * 0.6f;
+    const QString plate = mFolder.filePath(QStringLiteral("plate.stl"));
+    test::writeBoxStl(plate.toStdString(), 0, 0, 0, large.x, large.z, 2);
+    ASSERT_TRUE(importFiles({plate}));
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    closeToolPanel();
+    std::vector<QString> shown;
+    windowtest::onEveryPopup(app(), [&] {
+        shown.push_back(app().messagePopup().params().message());
+        screenshot("no-room-on-the-bed");
+        windowtest::clickItem(view(), QStringLiteral("messagePopupButton0"));
+    });
+    ProjectObject* big = nullptr;
+    for (ProjectObject* each : modelsOnTray())
+        if (each->name().rfind("plate", 0) == 0)
+            big = each;
+    ASSERT_NE(big, nullptr);
+    ASSERT_TRUE(clickRow(*big));
+    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return modelsOnTray().size() == 5 && !shown.empty(); }, 10000))
+        << "no copy, or nothing said";
+    windowtest::waitUntilIdle(app());
+    ProjectObject* beside = modelsOnTray().back();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown.front().contains(QStringLiteral("does not fit the printable area")))
+        << shown.front().toStdString();
+    EXPECT_TRUE(shown.front().contains(QString::fromStdString(beside->name()))) << shown.front().toStdString();
+    const DynamicArray<ProjectObject*> outside = tray()->objectsOutsidePrintableVolume();
+    EXPECT_NE(std::find(outside.begin(), outside.end(), beside), outside.end()) << "the copy lies on the bed";
+    const AABBox3T<float> besideBox = beside->absoluteBoundingBox(ProjectObject::UseMeshBox);
+    for (ProjectObject* each : modelsOnTray()) {
+        if (each == beside)
+            continue;
+        const AABBox3T<float> box = each->absoluteBoundingBox(ProjectObject::UseMeshBox);
+        EXPECT_FALSE(box.min.x < besideBox.max.x && besideBox.min.x < box.max.x && box.min.z < besideBox.max.z
+                     && besideBox.min.z < box.max.z)
+            << "the copy beside the bed lies on " << each->name();
+    }
+}
+
+// Control+C and thirty Control+V on the Prepare page, each paste with the copy before chosen, as
+// the paste leaves it: thirty-one boxes, each a model of its own on a tray (no paste groups its
+// copy with the chosen one), and every tray prints its boxes apart.
+TEST_F(ProgramClipboard, PastesInARowOnThePreparePageLieApartAndNeverNest)
+{
+    ASSERT_TRUE(boxOnPreparePage());
+    ProjectObject* model = modelsOnTray().front();
+    ASSERT_TRUE(clickRow(*model));
+    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    for (std::size_t count = 2; count <= 31; ++count) {
+        QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(waitUntil([&] { return modelsOnTrays().size() == count; }, 10000))
+            << "Control+V made no copy: " << modelsOnTrays().size() << " models";
+    }
+    windowtest::waitUntilIdle(app());
+    app().onHomePressed();
+    waitFrames(scene());
+    screenshot("thirty-pastes-in-a-row");
+    int nested = 0;
+    int deepest = 0;
+    for (ProjectObject* each : modelsOnTrays()) {
+        nested += groupsAround(*each) > 0 || each->parent()->objectType() != ProjectObjectType::Printer ? 1 : 0;
+        deepest = std::max(deepest, groupsAround(*each));
+    }
+    EXPECT_EQ(nested, 0) << "models not on their tray as models of their own; the deepest in " << deepest << " groups";
+    EXPECT_EQ(printFaults(), "");
 }
 
 // Copies pasted on the Prepare page, by the keys and after a Cut, are named from the model's own

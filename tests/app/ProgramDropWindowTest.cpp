@@ -109,11 +109,15 @@ struct DropWindowSeen {
     float followFirst = -1.0f;
     float followSecond = -1.0f;
     std::size_t previews = 0;
+    std::vector<AABBox3T<float>> previewFootprints;
     bool hiddenAfterLeave = false;
     bool reentered = false;
     std::size_t previewsAgain = 0;
     int droppedRecords = 0;
-    std::vector<float> dropDistances;
+    // By model name: how far its footprint's centre lies from the drop point, and its footprint.
+    std::map<std::string, float> dropDistances;
+    std::map<std::string, AABBox3T<float>> footprints;
+    std::size_t shownModels = 0;
     std::size_t undoSteps = 0;
     QString undoName;
     int strayObjects = -1;
@@ -125,7 +129,8 @@ struct DropWindowSeen {
     bool modelOnGCodePage = true;
 };
 
-// Two models dragged in, out and in again and dropped; a drag cancelled while its import runs; a
+// Two models dragged in, out and in again and dropped, their files placing them one above the
+// other: previews and models side by side, the first where the drop was; a drag cancelled while its import runs; a
 // file that fails beside a good one; a settings pack that is imported and one that is refused; a
 // project and a G-code file, each opened by its drop.
 class ProgramDropWindow : public test::ProgramWindowTest {};
@@ -190,6 +195,9 @@ TEST_F(ProgramDropWindow, DroppedFilesLandWhereTheyAreDropped)
             test::waitFor([&] { return phantomNear(second) < 1.0f; }, 10000);
             seen.followSecond = phantomNear(second);
             seen.previews = drops.phantom()->numChildren();
+            drops.phantom()->for_each_child([&](ProjectObject* preview) {
+                seen.previewFootprints.push_back(preview->absoluteBoundingBox(3));
+            });
             test::saveScreenshot(view.grabWindow(), "hover-drop/drop-preview.png");
             drag.leave();
             seen.hiddenAfterLeave = !drops.phantom()->visible();
@@ -206,8 +214,16 @@ TEST_F(ProgramDropWindow, DroppedFilesLandWhereTheyAreDropped)
             seen.undoSteps = app.services().undoEngine().undoStack().size() - steps;
             seen.undoName = app.services().undoEngine().undoDisplayName();
             seen.droppedRecords = records;
-            for (ProjectObject* model : designModels(app))
-                seen.dropDistances.push_back(flatDistance(model->absoluteBoundingBox(3).center(), hit));
+            app.onHomePressed();
+            windowtest::settleWindow(view);
+            test::saveScreenshot(view.grabWindow(), "hover-drop/dropped-together.png");
+            for (ProjectObject* model : designModels(app)) {
+                const AABBox3T<float> box = model->absoluteBoundingBox(3);
+                seen.dropDistances[model->name()] = flatDistance(box.center(), hit);
+                seen.footprints[model->name()] = box;
+                const QPoint shown = test::windowPointOf(view, camera, box.center());
+                seen.shownModels += QRect(QPoint(0, 0), view.size()).contains(shown) ? 1 : 0;
+            }
         }
 
         // Cancelled while the import still runs: the pointer itself comes into the view.
@@ -276,13 +292,26 @@ TEST_F(ProgramDropWindow, DroppedFilesLandWhereTheyAreDropped)
     EXPECT_LT(seen.followFirst, 1.0f) << "the previews follow the pointer";
     EXPECT_LT(seen.followSecond, 1.0f);
     EXPECT_EQ(seen.previews, 2u);
+    ASSERT_EQ(seen.previewFootprints.size(), 2u);
+    const AABBox3T<float>& a = seen.previewFootprints[0];
+    const AABBox3T<float>& b = seen.previewFootprints[1];
+    EXPECT_FALSE(a.min.x < b.max.x && b.min.x < a.max.x && a.min.z < b.max.z && b.min.z < a.max.z)
+        << "the previews lie on one another";
     EXPECT_TRUE(seen.hiddenAfterLeave) << "no preview once the drag left";
     EXPECT_TRUE(seen.reentered);
     EXPECT_EQ(seen.previewsAgain, 2u) << "the same previews again";
     EXPECT_EQ(seen.droppedRecords, 2) << "each file imported once";
+    // The first file's model where the drop was, the second's beside it, each on floor of its own
+    // (their files place them one above the other).
     ASSERT_EQ(seen.dropDistances.size(), 2u);
-    for (const float distance : seen.dropDistances)
-        EXPECT_LT(distance, 1.0f) << "where the drop was";
+    EXPECT_LT(seen.dropDistances["low"], 1.0f) << "the first model lies where the drop was";
+    EXPECT_LT(seen.dropDistances["high"], 30.0f) << "the second model lies far from the first";
+    const AABBox3T<float>& lowBox = seen.footprints["low"];
+    const AABBox3T<float>& highBox = seen.footprints["high"];
+    EXPECT_FALSE(lowBox.min.x < highBox.max.x && highBox.min.x < lowBox.max.x && lowBox.min.z < highBox.max.z
+                 && highBox.min.z < lowBox.max.z)
+        << "the models dropped together lie on one another";
+    EXPECT_EQ(seen.shownModels, 2u) << "the window does not show both models";
     EXPECT_EQ(seen.undoSteps, 1u);
     EXPECT_EQ(seen.undoName, QStringLiteral("Imported model"));
     EXPECT_EQ(seen.strayObjects, 0) << "a cancelled drag leaves nothing";

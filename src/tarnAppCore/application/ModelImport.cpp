@@ -277,9 +277,13 @@ void TarnApplication::onAllModelsImported(DynamicArray<ModelImportData>& batch, 
     checkImportedModelsScale(imported);
 
     // Common placement: the union of the boxes (in millimetres) is centred on X and Z and stands
-    // on Y = 0; the models keep their places relative to each other.
+    // on Y = 0; the models keep their places relative to each other. Dropped models are centred on
+    // the one that keeps its place (the first) instead, so that it lies at the drop point; placing
+    // them moves the others beside it where they would lie on it.
     glm::vec3 low(std::numeric_limits<float>::max());
     glm::vec3 high(-std::numeric_limits<float>::max());
+    glm::vec3 keptLow(std::numeric_limits<float>::max());
+    glm::vec3 keptHigh(-std::numeric_limits<float>::max());
     for (const ModelImportData* entry : imported) {
         const glm::vec3 a = entry->sourceMin * entry->scale;
         const glm::vec3 b = entry->sourceMax * entry->scale;
@@ -289,10 +293,16 @@ void TarnApplication::onAllModelsImported(DynamicArray<ModelImportData>& batch, 
             continue;
         low = glm::min(low, min);
         high = glm::max(high, max);
+        if (entry->keepsPlace) {
+            keptLow = glm::min(keptLow, min);
+            keptHigh = glm::max(keptHigh, max);
+        }
     }
     const bool valid = high.x >= low.x && high.y >= low.y && high.z >= low.z && finiteBox(low, high);
     if (valid) {
-        const glm::vec3 translation(-(low.x + high.x) / 2.0f, -low.y, -(low.z + high.z) / 2.0f);
+        const bool kept = keptHigh.x >= keptLow.x && keptHigh.z >= keptLow.z;
+        const glm::vec3 centre = (kept ? keptLow + keptHigh : low + high) / 2.0f;
+        const glm::vec3 translation(-centre.x, -low.y, -centre.z);
         for (ModelImportData* entry : imported)
             if (entry->object->transform().translation() != translation)
                 entry->object->transform().setTranslation(translation);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -11,6 +12,7 @@
 #include "render/scene/meshes/BoxMeshes.h"
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/handlers/DropImportParser.h"
+#include "tarnAppCore/project/FreeFloorRoom.h"
 #include "tarnAppCore/project/ProjectBase.h"
 #include "tarnAppCore/project/ProjectObject.h"
 
@@ -281,21 +283,38 @@ void DropHandler::placePreviews()
         }
         return;
     }
+    // As the models land: the first at the pointer, the others where their files place them
+    // beside it while that floor is free, else on free floor beside those before them; all of
+    // them standing on the bed.
     AABBox3T<float> all;
+    AABBox3T<float> first;
     for (std::size_t i = 0; i < mImportList.size(); ++i) {
         if (!previewable(i))
             continue;
         const AABBox3T<float> box = giveBox(i);
         setTranslation(*mImportList[i].object, box.center());
+        if (!all.isProper())
+            first = box;
         all.extend(box.min);
         all.extend(box.max);
     }
     if (!all.isProper())
         return;
-    const glm::vec3 offset(-all.center().x, -all.min.y, -all.center().z);
-    for (std::size_t i = 0; i < mImportList.size(); ++i)
-        if (previewable(i))
-            setTranslation(*mImportList[i].object, sourceBox(mImportList[i]).center() + offset);
+    const glm::vec3 offset(-first.center().x, -all.min.y, -first.center().z);
+    std::vector<FreeFloorRoom::Rect> taken;
+    for (std::size_t i = 0; i < mImportList.size(); ++i) {
+        if (!previewable(i))
+            continue;
+        const AABBox3T<float> box = sourceBox(mImportList[i]);
+        FreeFloorRoom::Rect floor;
+        floor.min = {box.min.x + offset.x, box.min.z + offset.z};
+        floor.max = {box.max.x + offset.x, box.max.z + offset.z};
+        const glm::vec2 shift = FreeFloorRoom::shiftToFreeRoom(floor, taken);
+        floor.min += shift;
+        floor.max += shift;
+        taken.push_back(floor);
+        setTranslation(*mImportList[i].object, box.center() + offset + glm::vec3(shift.x, 0.0f, shift.y));
+    }
 }
 
 bool DropHandler::attachModelsToProject()
@@ -313,8 +332,12 @@ bool DropHandler::attachModelsToProject()
         DynamicArray<ModelImportData> imports = std::move(mImportList);
         mImportList.clear();
         mPending.clear();
+        // The first model lies where the user let it go; the others land beside it.
         for (ModelImportData& entry : imports)
-            entry.keepsPlace = true;
+            if (entry.loaded && entry.object != nullptr) {
+                entry.keepsPlace = true;
+                break;
+            }
         mTarget.addDroppedModels(imports, *mDropTargetParent);
     }
     // Whatever was not taken (no target) goes with the previews.

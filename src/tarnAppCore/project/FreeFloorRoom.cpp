@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <glm/common.hpp>
 #include <glm/gtc/constants.hpp>
 
 namespace tarn::app {
@@ -15,6 +16,10 @@ using Rect = FreeFloorRoom::Rect;
 // The rings of places tried around the first one: enough for a crowded floor, few enough that a
 // search stays quick with many obstacles.
 constexpr int searchedRings = 24;
+// The most rings a search inside an area takes, however small the rectangle is beside the area.
+constexpr int mostRingsWithin = 200;
+// How far a rectangle may reach past the area's edge and still count as inside (rounding).
+constexpr float areaTolerance = 0.01f;
 
 Rect floorRectOf(const AABBox3T<float>& box)
 {
@@ -52,6 +57,21 @@ bool finite(glm::vec2 value)
     return std::isfinite(value.x) && std::isfinite(value.y);
 }
 
+bool liesWithin(const Rect& rect, const Rect& area)
+{
+    return rect.min.x >= area.min.x - areaTolerance && rect.min.y >= area.min.y - areaTolerance
+        && rect.max.x <= area.max.x + areaTolerance && rect.max.y <= area.max.y + areaTolerance;
+}
+
+std::vector<const Rect*> properObstacles(const std::vector<Rect>& obstacles)
+{
+    std::vector<const Rect*> counted;
+    for (const Rect& obstacle : obstacles)
+        if (obstacle.isProper())
+            counted.push_back(&obstacle);
+    return counted;
+}
+
 // The cells of one ring of the grid around the origin, nearest first; of two as near, the one met
 // first going round from +x towards +z.
 std::vector<glm::ivec2> ringCells(int ring, glm::vec2 step)
@@ -84,10 +104,7 @@ glm::vec2 FreeFloorRoom::shiftToFreeRoom(const Rect& placed, const std::vector<R
     const glm::vec2 none(0.0f);
     if (!placed.isProper())
         return none;
-    std::vector<const Rect*> counted;
-    for (const Rect& obstacle : obstacles)
-        if (obstacle.isProper())
-            counted.push_back(&obstacle);
+    const std::vector<const Rect*> counted = properObstacles(obstacles);
     if (clearOf(placed, counted, 0.0f))
         return none;
     // A neighbour exactly one gap away counts as clear, whatever the rounding of the shift.
@@ -106,6 +123,34 @@ glm::vec2 FreeFloorRoom::shiftToFreeRoom(const Rect& placed, const std::vector<R
         right = std::max(right, obstacle->max.x);
     const glm::vec2 beyond(right + gap - placed.min.x, 0.0f);
     return finite(beyond) ? beyond : none;
+}
+
+std::optional<glm::vec2> FreeFloorRoom::shiftToFreeRoomWithin(const Rect& placed, const std::vector<Rect>& obstacles,
+                                                              const Rect& area)
+{
+    if (!placed.isProper() || !area.isProper())
+        return std::nullopt;
+    const std::vector<const Rect*> counted = properObstacles(obstacles);
+    if (liesWithin(placed, area) && clearOf(placed, counted, 0.0f))
+        return glm::vec2(0.0f);
+    const float clearance = gap * 0.99f;
+    const glm::vec2 step = placed.max - placed.min + glm::vec2(gap);
+    if (!finite(step))
+        return std::nullopt;
+    // Enough rings to reach every corner of the area from the rectangle, whichever side it is on.
+    const glm::vec2 reach = glm::max(glm::abs(area.max - placed.min), glm::abs(placed.max - area.min));
+    const glm::vec2 steps = reach / step;
+    if (!finite(steps))
+        return std::nullopt;
+    const int rings = int(std::min(std::ceil(std::max(steps.x, steps.y)), float(mostRingsWithin)));
+    for (int ring = 1; ring <= rings; ++ring)
+        for (const glm::ivec2 cell : ringCells(ring, step)) {
+            const glm::vec2 shift = glm::vec2(cell) * step;
+            const Rect moved = shifted(placed, shift);
+            if (finite(shift) && liesWithin(moved, area) && clearOf(moved, counted, clearance))
+                return shift;
+        }
+    return std::nullopt;
 }
 
 std::vector<Rect> FreeFloorRoom::obstaclesIn(const ProjectObject& tree, const ProjectObjectSet& leftOut)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -27,6 +28,12 @@ public:
     // that is not proper, or a shift that would not be finite, gives no shift; obstacles that are
     // not proper do not count.
     static glm::vec2 shiftToFreeRoom(const Rect& placed, const std::vector<Rect>& obstacles);
+    // The same search kept inside the area (a bed): the shift nearest to none that takes the
+    // rectangle clear of every obstacle and leaves it whole inside the area, over as many rings as
+    // the area needs; none when the area has no such place, or when the rectangle or the area is not
+    // proper.
+    static std::optional<glm::vec2> shiftToFreeRoomWithin(const Rect& placed, const std::vector<Rect>& obstacles,
+                                                          const Rect& area);
 
     // The floor rectangles of the objects of the tree that hold a mesh, each of its own mesh,
     // leaving out the given objects and everything below them.

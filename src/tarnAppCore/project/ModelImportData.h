@@ -39,7 +39,8 @@ struct ModelImportData {
     bool loaded = false;
     // The import shows the progress popup (a dropped file's does not).
     bool showProgress = true;
-    // The model lies where the user dropped it: its import does not move it to free floor.
+    // The model lies where the user dropped it (the first model of a drop): its import does not
+    // move it to free floor, and the models dropped with it go beside it.
     bool keepsPlace = false;
 };
 

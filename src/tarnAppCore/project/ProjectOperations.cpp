@@ -25,6 +25,7 @@
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 #include "tarnAppCore/tasks/MessagePopupParams.h"
 #include "tarnAppCore/trays/PrinterObject.h"
+#include "tarnAppCore/trays/TrayFreeRoom.h"
 
 namespace tarn::app {
 
@@ -382,6 +383,11 @@ void ProjectOperations::pasteFromClipboard(ProjectObject* target)
     ClipBoard& clipBoard = mApplication.clipBoard();
     if (target == nullptr || active == nullptr || !clipBoard.canPaste(*active))
         return;
+    PrepareProject& prepare = mApplication.prepareProject();
+    // On the prepare page a copy pasted onto a model goes beside it, onto its tray or into its
+    // group: grouping the two would nest one group deeper with every paste onto the last copy.
+    if (active == &prepare && isModel(*target) && target->parent() != nullptr)
+        target = target->parent();
     ProjectObjectSet pasted;
     auto take = [&](const ProjectObject& source) {
         ProjectObject* copy = source.clone();
@@ -395,16 +401,53 @@ void ProjectOperations::pasteFromClipboard(ProjectObject* target)
         else
             held->for_each_child([&](ProjectObject* child) { take(*child); });
     }
-    // On the design page the copies land together on free floor beside what they were copied
-    // from, so that each paste can be seen and prints apart; the prepare page packs its trays.
+    // The copies land together on free floor beside what they were copied from, so that each
+    // paste can be seen and prints apart: on the design page anywhere, on a tray inside its bed.
+    // A tray that packs places them again; one that does not leaves every other model where it is.
+    PrinterObject* tray = active == &prepare ? ManuHelper::trayOf(target) : nullptr;
+    bool fits = true;
     if (active == &mApplication.designProject())
         FreeFloorRoom::moveToFreeRoom(pasted, FreeFloorRoom::obstaclesIn(*active, pasted));
+    else if (tray != nullptr)
+        fits = TrayFreeRoom::moveToFreeRoom(*tray, pasted);
     openGroup(mUndoEngine, "Ungroup objects");
     addObjects(pasted, target, true);
     active->deselectAll();
     for (ProjectObject* copy : pasted)
         if (copy->parent() != nullptr)
             copy->for_self_and_each([](ProjectObject* below) { below->setSelected(true); });
+    if (!fits && !tray->autoPacking())
+        tellNoRoomOnBed(*tray, pasted);
+}
+
+bool ProjectOperations::isModel(const ProjectObject& object)
+{
+    if (object.objectType() == ProjectObjectType::Object)
+        return true;
+    const ProjectObject* referred = object.referredObject();
+    return object.objectType() == ProjectObjectType::Reference
+        && (referred == nullptr || referred->objectType() != ProjectObjectType::Group);
+}
+
+void ProjectOperations::tellNoRoomOnBed(const PrinterObject& tray, const ProjectObjectSet& pasted)
+{
+    QString names;
+    for (const ProjectObject* copy : pasted) {
+        if (copy->parent() == nullptr)
+            continue;
+        const std::string text = tray.doesNotFitText(copy->name());
+        if (auto* logger = spdlog::default_logger_raw())
+            logger->warn("{}", text);
+        names += QString::fromStdString(text).toHtmlEscaped() + QStringLiteral("<br>");
+    }
+    if (names.isEmpty())
+        return;
+    const QString advice = QStringLiteral("There is no room left on the bed of %1: the paste lies beside it. Make room "
+                                          "on the bed or move it to another tray to print it.")
+                               .arg(QString::fromStdString(tray.name()).toHtmlEscaped());
+    MessagePopupParams params;
+    params.setButtonTexts({QStringLiteral("OK")});
+    mApplication.showGeneralMessagePopup(QStringLiteral("WARNING!"), names + advice, &params);
 }
 
 void ProjectOperations::addImportedObjects(const DynamicArray<ModelImportData*>& imports, ProjectObject& target)
@@ -444,11 +487,14 @@ void ProjectOperations::addImportedObjects(const DynamicArray<ModelImportData*>&
         object->setParentKeepAbsoluteTransform(nullptr);
     // Each model keeps the place the batch gave it while that place is free; one that would lie
     // on a model of the design page, or on one placed before it, moves to free floor beside them.
-    // A dropped model stays where the user let it go.
+    // A model that keeps its place (the first of a drop) stays where the user let it go, and is
+    // placed first.
     std::vector<FreeFloorRoom::Rect> taken = FreeFloorRoom::obstaclesIn(mApplication.designProject(), imported);
-    for (ModelImportData* data : imports)
-        if (data != nullptr && data->object != nullptr && !data->keepsPlace)
-            taken.push_back(FreeFloorRoom::moveToFreeRoom(ProjectObjectSet{data->object}, taken));
+    for (const bool keeping : {true, false})
+        for (ModelImportData* data : imports)
+            if (data != nullptr && data->object != nullptr && data->keepsPlace == keeping)
+                taken.push_back(FreeFloorRoom::moveToFreeRoom(
+                    ProjectObjectSet{data->object}, keeping ? std::vector<FreeFloorRoom::Rect>() : taken));
     openGroup(mUndoEngine, "Imported model");
     ProjectObjectSet toAdd = imported;
     if (imported.size() >= 2 && makeGroup)

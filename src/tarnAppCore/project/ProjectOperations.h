@@ -6,6 +6,7 @@
 namespace tarn::app {
 
 class ApplicationServices;
+class PrinterObject;
 class UndoEngine;
 struct ModelImportData;
 
@@ -37,6 +38,10 @@ public:
     // prepare page, the project on the design page), or onto the nearest of its ancestors that
     // can take the clipboard's objects where it cannot (a model's tray): a copy beside the model.
     void pasteSelectedFromClipboard();
+    // The copies land together on free floor beside what they were copied from. On the prepare
+    // page a paste onto a model goes beside it (onto its tray, or into its group), and on a tray
+    // they land inside its bed, apart from its models; where a tray that does not pack has no room
+    // left, they lie beside its bed and the user is told so.
     void pasteFromClipboard(ProjectObject* target);
     // Places imported models as one step "Imported model", asking whether several become a group.
     void addImportedObjects(const DynamicArray<ModelImportData*>& imports, ProjectObject& target);
@@ -44,6 +49,11 @@ public:
 
 private:
     void autoPack();
+    // A model of a tray: an object, or a reference to anything but a group.
+    static bool isModel(const ProjectObject& object);
+    // Says, in the log as packing does and in a message, that the pasted copies found no room on
+    // the tray's bed.
+    void tellNoRoomOnBed(const PrinterObject& tray, const ProjectObjectSet& pasted);
 
     ApplicationServices& mApplication;
     UndoEngine& mUndoEngine;

@@ -85,6 +85,12 @@ public:
     // object too large for the area stays (beyond the packed group), is named once in a warning and
     // counts as outside the volume.
     void packChildren();
+    // The area packing arranges the objects in, relative to the tray: head 0's printable box under
+    // a one-head printing mode, else the volume over all heads.
+    AABBox3T<float> packingArea() const;
+    // What is said of an object that finds no room in the packing area: that it does not fit the
+    // printable area of the tray's printer (the tray's name before a slice stored the printer's).
+    std::string doesNotFitText(const std::string& objectName) const;
     // The room kept between packed objects, so that they do not print fused: the factory skirt's
     // distance, or, when one of the objects' strategies prints a brim, both neighbours' brims.
     static float packingGap(const DynamicArray<ProjectObject*>& objects);
@@ -162,7 +168,6 @@ private:
     void onDisplayDeleted(Model* display);
     void updateExternalModels();
     AABBox3T<float> moved(const AABBox3T<float>& volume) const;
-    AABBox3T<float> packingArea() const;
     void warnTooLarge(const DynamicArray<ProjectObject*>& tooLarge);
 
     PrinterDisplay* mDisplay = nullptr;

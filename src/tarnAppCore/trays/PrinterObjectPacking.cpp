@@ -175,13 +175,18 @@ float PrinterObject::packingGap(const Objects& objects)
     return skirt;
 }
 
+std::string PrinterObject::doesNotFitText(const std::string& objectName) const
+{
+    const std::string& printer = mPrinterSettingName.empty() ? name() : mPrinterSettingName;
+    return "\"" + objectName + "\" does not fit the printable area of " + printer;
+}
+
 void PrinterObject::warnTooLarge(const DynamicArray<ProjectObject*>& tooLarge)
 {
     std::unordered_set<std::uint32_t> named;
-    const std::string& printer = mPrinterSettingName.empty() ? name() : mPrinterSettingName;
     for (ProjectObject* object : tooLarge) {
         if (mTooLargeNamed.count(object->uid()) == 0)
-            warn("\"{}\" does not fit the printable area of {}", object->name(), printer);
+            warn("{}", doesNotFitText(object->name()));
         named.insert(object->uid());
     }
     mTooLargeNamed = std::move(named);

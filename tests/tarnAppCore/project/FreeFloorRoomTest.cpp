@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "ProjectTestSupport.h"
@@ -73,6 +74,66 @@ TEST(FreeFloorRoom, CopiesPlacedInTurnNeverShareFloor)
                 << "copy " << copy << " lies on another";
         taken.push_back(placed);
     }
+}
+
+// The search kept inside an area of 100 by 100: where a 20 by 10 rectangle goes, none where the
+// area holds no place for it.
+TEST(FreeFloorRoom, ARectangleFindsRoomInsideTheAreaOrNone)
+{
+    constexpr float gap = FreeFloorRoom::gap;
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const Rect area = rect(0, 0, 100, 100);
+    const Rect placed = rect(10, 10, 30, 20);
+    struct Case {
+        const char* what;
+        Rect placed;
+        std::vector<Rect> obstacles;
+        Rect area;
+        std::optional<glm::vec2> shift;
+    };
+    const Case cases[] = {
+        {"an empty bed", placed, {}, area, glm::vec2(0, 0)},
+        {"a model on its place", placed, {placed}, area, glm::vec2(0, 10 + gap)},
+        {"beyond the bed's edge", rect(200, 10, 220, 20), {}, area, glm::vec2(-4 * (20 + gap), 0)},
+        {"a bed covered by one model", placed, {area}, area, std::nullopt},
+        {"larger than the bed", rect(0, 0, 120, 10), {}, area, std::nullopt},
+        {"no bed", placed, {placed}, Rect(), std::nullopt},
+        {"a bed that is not a number", placed, {}, rect(nan, 0, 100, 100), std::nullopt},
+        {"nothing to place", Rect(), {}, area, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<glm::vec2> shift = FreeFloorRoom::shiftToFreeRoomWithin(c.placed, c.obstacles, c.area);
+        ASSERT_EQ(shift.has_value(), c.shift.has_value()) << c.what;
+        if (shift) {
+            EXPECT_NEAR(shift->x, c.shift->x, 1e-3f) << c.what;
+            EXPECT_NEAR(shift->y, c.shift->y, 1e-3f) << c.what;
+        }
+    }
+}
+
+// Copies placed in turn inside the area fill it: each inside and apart from those before, until
+// the area holds no more (three columns of five rows for a 20 by 10 model on 100 by 100).
+TEST(FreeFloorRoom, CopiesPlacedInTurnFillTheAreaAndThenFindNone)
+{
+    const Rect area = rect(0, 0, 100, 100);
+    const Rect model = rect(10, 10, 30, 20);
+    std::vector<Rect> taken{model};
+    for (;;) {
+        const std::optional<glm::vec2> shift = FreeFloorRoom::shiftToFreeRoomWithin(model, taken, area);
+        if (!shift)
+            break;
+        Rect placed = model;
+        placed.min += *shift;
+        placed.max += *shift;
+        EXPECT_TRUE(placed.min.x >= 0 && placed.min.y >= 0 && placed.max.x <= 100 && placed.max.y <= 100);
+        for (const Rect& other : taken)
+            ASSERT_FALSE(placed.min.x < other.max.x + 9.9f && other.min.x < placed.max.x + 9.9f
+                         && placed.min.y < other.max.y + 9.9f && other.min.y < placed.max.y + 9.9f)
+                << "copy " << taken.size() << " lies nearer than the gap to another";
+        taken.push_back(placed);
+        ASSERT_LT(taken.size(), 100u) << "the search never ends";
+    }
+    EXPECT_EQ(taken.size(), 15u);
 }
 
 } // namespace

@@ -533,6 +533,7 @@ CategoryPropertyItem* OverridesListModel::createCategoryPropertyItem(const Recor
         connect(ruleSwitch, &PropertyItem::valueChanged, this, &OverridesListModel::onPropertyItemValueChanged,
                 Qt::UniqueConnection);
     row->setReadOnlyNote(factoryRowNote(*record));
+    lockRow(*row, *record);
     // The row's list owns the items from now on; the record keeps only its names and uids.
     record->items.clear();
     if (mContext.bindingSwitches)

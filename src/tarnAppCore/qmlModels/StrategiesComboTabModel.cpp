@@ -176,6 +176,15 @@ void StrategiesComboTabModel::onTabClickedInList(int index)
     onTabClicked(easy + 1, false);
 }
 
+void StrategiesComboTabModel::bringTabIntoView(int index)
+{
+    if (index < 0 || index >= tabCount())
+        return;
+    const int easy = findTabIndexByName(strategyText(SequenceIdHandler::DefaultStrategy));
+    if (index <= easy)
+        return;
+    moveTabToFront(static_cast<unsigned long>(index), static_cast<unsigned long>(easy + 1));
+}
 
 void StrategiesComboTabModel::onProjectSelectionChanged(const ProjectBase& project, ProjectObject&)
 {
@@ -453,9 +462,10 @@ void StrategiesComboTabModel::onProjectCreated()
     connectStrategyList(true);
     // A project opened from a file is announced as created too, with its objects selected as
     // they were saved: choosing the tab must not reassign them.
+    // The registry's current strategy is the default one again: its tab is lit and its panel shows.
     for (std::size_t i = 0; i < tabs().size(); ++i)
         if (tabs()[i]->viewName() == strategyText(SequenceIdHandler::DefaultStrategy)) {
-            selectTabNoApply(static_cast<int>(i));
+            followTab(static_cast<int>(i), false);
             return;
         }
 }

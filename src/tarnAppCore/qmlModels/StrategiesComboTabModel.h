@@ -52,6 +52,8 @@ public:
 
     using ComboTabModel::onTabClicked;
     void onTabClickedInList(int index) override;
+    // Behind the factory strategies, where a pick from the popup puts it.
+    void bringTabIntoView(int index) override;
     void onTabClicked(int index, bool forceUpdate) override;
     void onDeleteSelectedClicked() override;
     void onDuplicateClicked(ComboTabItem* tab) override;

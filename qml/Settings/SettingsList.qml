@@ -83,7 +83,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.right: parent.right
                 anchors.rightMargin: Math.round(8 * column.uiScale)
-                text: "active"
+                text: "Active"
                 font.pixelSize: Math.round(11 * column.uiScale)
                 font.bold: true
                 color: selectedRole ? "#ffffff" : column.theme.accent

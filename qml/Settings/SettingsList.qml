@@ -4,7 +4,8 @@ import "../components"
 
 // The left column of a settings page: the named settings of the page's type, numbered from 1,
 // with the selection (a plain click selects one, Ctrl toggles, Shift extends), and the page's
-// command buttons below.
+// command buttons below. Where a click makes the setting the active one (strategies, printers),
+// the list says so and marks the active setting's row.
 Rectangle {
     id: column
     property var pageModel: null
@@ -26,10 +27,27 @@ Rectangle {
         color: column.theme.panelText
     }
 
+    readonly property bool activates: column.pageModel !== null && column.pageModel.activatesOnSelect
+    Text {
+        id: activationNote
+        objectName: "settingsActivationNote_" + column.pageKey
+        visible: column.activates
+        textFormat: Text.PlainText
+        anchors.top: title.bottom
+        anchors.topMargin: visible ? Math.round(2 * column.uiScale) : 0
+        x: title.x
+        width: parent.width - 2 * x
+        height: visible ? implicitHeight : 0
+        wrapMode: Text.WordWrap
+        text: "The setting chosen here is the active one: the slices use it."
+        font.pixelSize: Math.round(11 * column.uiScale)
+        color: column.theme.mutedText
+    }
+
     ListView {
         id: list
         objectName: "settingsListView_" + column.pageKey
-        anchors.top: title.bottom
+        anchors.top: activationNote.bottom
         anchors.topMargin: Math.round(6 * column.uiScale)
         anchors.bottom: buttons.top
         anchors.bottomMargin: Math.round(6 * column.uiScale)
@@ -51,11 +69,24 @@ Rectangle {
                 textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 x: Math.round(8 * column.uiScale)
-                width: parent.width - 2 * x
+                width: (activeMark.visible ? activeMark.x - Math.round(4 * column.uiScale) : parent.width - x) - x
                 elide: Text.ElideRight
                 text: (index + 1) + ": " + nameRole
                 font.pixelSize: Math.round(12 * column.uiScale)
                 color: selectedRole ? "#ffffff" : column.theme.panelText
+            }
+            Text {
+                id: activeMark
+                objectName: "settingActiveMark_" + column.pageKey + "_" + nameRole
+                visible: activeRole === true
+                textFormat: Text.PlainText
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.right: parent.right
+                anchors.rightMargin: Math.round(8 * column.uiScale)
+                text: "Active"
+                font.pixelSize: Math.round(11 * column.uiScale)
+                font.bold: true
+                color: selectedRole ? "#ffffff" : column.theme.accent
             }
             MouseArea {
                 id: rowArea

@@ -49,7 +49,10 @@ Rectangle {
         icon.source: "qrc:/svg/settings_plus.svg"
         icon.color: "transparent"
         font.pixelSize: Math.round(12 * editor.uiScale)
-        enabled: editor.overridesModel !== null
+        // Only where the override lasts: not on the tab of an easy or smart strategy (made from its
+        // panel before every slice) nor on "Expert" (the program's own rules, made anew at a start).
+        enabled: editor.overridesModel !== null && editor.overridesModel.strategies !== undefined
+                 && editor.overridesModel.takesNewOverrides(editor.selectedStrategy)
         onClicked: overrideManager.openFor(0, editor.selectedStrategy)
     }
     Flow {

@@ -12,6 +12,10 @@ Item {
     property Theme theme: Theme {}
     readonly property string strategy: slicerModeHandler ? slicerModeHandler.currentStrategy : ""
     readonly property int strategyType: slicerModeHandler ? slicerModeHandler.currentStrategyType : -1
+    // The selected models' strategies that the active strategy setting lacks: the panel names them
+    // and says the models are not sliced, instead of showing a strategy they do not print with.
+    readonly property var missingStrategies: slicerComboTabModel ? slicerComboTabModel.missingStrategies : []
+    readonly property bool strategyMissing: missingStrategies.length > 0
     // The summary shows while its toggle is on, it has a text and the pointer is over the panel (or
     // the summary).
     property bool statisticsShown: true
@@ -78,7 +82,7 @@ Item {
     // The height the panel may take (0: as much as its content wants); the overrides editor fills
     // what the rest leaves of it.
     property real availableHeight: 0
-    implicitHeight: title.y + title.height + 8 + content.height
+    implicitHeight: content.y + content.height
 
     // The summary is kept current while this panel exists.
     Component.onCompleted: if (slicerStrategySummaryModel) slicerStrategySummaryModel.active = true
@@ -106,7 +110,7 @@ Item {
         textFormat: Text.PlainText
         y: strategyStrip.y + strategyStrip.height + 8
         width: parent.width - 32
-        text: panel.strategy
+        text: panel.strategyMissing ? panel.missingStrategies.join(", ") : panel.strategy
         color: panel.theme.panelText
         font.pixelSize: 14
         font.bold: true
@@ -129,11 +133,26 @@ Item {
         }
         MouseArea { anchors.fill: parent; onClicked: panel.statisticsShown = !panel.statisticsShown }
     }
-    Item {
-        id: content
+    Text {
+        id: missingNote
+        objectName: "strategyMissingNote"
+        visible: panel.strategyMissing
         y: title.y + title.height + 8
         width: parent.width
-        height: panel.strategyType === 1 ? easyPanel.implicitHeight
+        height: visible ? implicitHeight : 0
+        wrapMode: Text.WordWrap
+        textFormat: Text.PlainText
+        text: slicerComboTabModel ? slicerComboTabModel.missingStrategyNote : ""
+        color: panel.theme.panelText
+        font.pixelSize: 12
+    }
+    Item {
+        id: content
+        y: missingNote.y + missingNote.height + (missingNote.visible ? 8 : 0)
+        width: parent.width
+        visible: !panel.strategyMissing
+        height: !visible ? 0
+              : panel.strategyType === 1 ? easyPanel.implicitHeight
               : panel.strategyType === 2 ? smartPanel.implicitHeight
               : (!editor.item ? 0
                  : panel.availableHeight > 0 ? Math.max(240, panel.availableHeight - y)

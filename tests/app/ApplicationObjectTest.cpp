@@ -198,13 +198,14 @@ TEST_F(ApplicationCommands, TheOverridesEditorFollowsTheActiveStrategySetting)
     const int factoryRows = model->rowCount();
     EXPECT_GT(factoryRows, 0);
 
-    // A second strategy setting with one always-true override.
+    // A second strategy setting with one override of the Default strategy (one of the person's:
+    // the program's own rules take no edit).
     SetEntry<SlicerSettingParams> entry = settings.slicerSettings.getSettingSetEntryByName(original);
     entry.name = "Editor strategy";
     SlicerSettingParams& strategy = entry.setting;
     strategy.paramsHandler.overrides().clear();
     slicer::SlicerParamsOverride override;
-    override.setCondition(slicer::TrueCondition());
+    override.setCondition(slicer::ObjectEventCondition::strategyEventCondition("Default"));
     override.bindings().items.push_back(
         TarnBinding::createValued<slicer::SlicerParameters<float>>(30.0f, "segmentParams.speed"));
     strategy.paramsHandler.overrides().push_back(override);

@@ -2,7 +2,8 @@
 // makes from an easy or smart strategy's panel) show their values with the reason and take no
 // typing, in the Prepare page's overrides editor; a strategy's own rows take it. The settings
 // dialog's tab of an easy strategy says where its values are set and adds no override; an expert
-// strategy's tab adds one to that strategy.
+// strategy's tab adds one to that strategy. The Prepare page's editor adds overrides only where
+// they last: on an expert strategy's tab, not on an easy or smart strategy's nor on "Expert".
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -54,6 +55,7 @@ TEST_F(ProgramFactoryRows, RowsTheProgramMakesShowTheirValuesWithTheReasonAndTak
         bool easyNoteShown = false;
         bool easyAddEnabled = true;
         QString addedTo;
+        QString prepareAddEnabled;
     } seen;
     runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
@@ -100,6 +102,18 @@ TEST_F(ProgramFactoryRows, RowsTheProgramMakesShowTheirValuesWithTheReasonAndTak
             own->setOpen(false);
         }
 
+        // The Prepare editor's Add override, tab by tab.
+        for (const char* tab : {"Expert", "Easy", "Smart", "Default"}) {
+            test::windowtest::clickShown(view, QStringLiteral("overridesTab_") + QLatin1String(tab),
+                                         QStringLiteral("overridesEditorPanel"));
+            test::windowtest::waitFrames(scene());
+            QQuickItem* add = visibleItem(panel->get(), QStringLiteral("overridesAddOverride"));
+            seen.prepareAddEnabled += QLatin1String(tab) + QStringLiteral(": ")
+                                      + (add == nullptr ? QStringLiteral("none")
+                                         : add->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"))
+                                      + QStringLiteral("; ");
+        }
+
         // The settings dialog's tab of the easy strategy, with the test's panel gone from over it.
         panel.reset();
         test::windowtest::waitFrames(scene());
@@ -135,6 +149,8 @@ TEST_F(ProgramFactoryRows, RowsTheProgramMakesShowTheirValuesWithTheReasonAndTak
     EXPECT_TRUE(seen.easyNoteShown);
     EXPECT_FALSE(seen.easyAddEnabled) << "an override added to an easy strategy";
     EXPECT_EQ(seen.addedTo.toStdString(), "Default") << "the strategy a new override of the Default tab goes to";
+    EXPECT_EQ(seen.prepareAddEnabled.toStdString(), "Expert: off; Easy: off; Smart: off; Default: on; ")
+        << "the Prepare editor's Add override, on the tabs where an override would not last";
 }
 
 } // namespace

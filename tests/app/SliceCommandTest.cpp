@@ -505,6 +505,35 @@ TEST_F(SliceCommand, ATrayWithAnObjectBeyondItsBedIsNamedAndNotSliced)
     EXPECT_TRUE(gcodePrinters().printerByPreparePrinter(inside)->hasGCode());
 }
 
+// A tray with a model whose strategy the strategy setting lacks is not sliced (the model would
+// print the factory values): the warning names each such model once with its strategy (as written,
+// the popup shows markup) and the setting; another tray slices, its models on the setting's own
+// strategy or, without one, on the current strategy.
+TEST_F(SliceCommand, ATrayWithAModelOnAStrategyTheSettingLacksIsNamedAndNotSliced)
+{
+    ASSERT_EQ(app->services().sequenceIdHandler().strategyByName("Gone <b>strategy</b>"), nullptr);
+    PrinterObject& lacking = *prepare().defaultPrinter();
+    addCube(lacking, "Lost Cube")->setStrategy("Gone <b>strategy</b>");
+    addCube(lacking, "Kept Cube")->setStrategy("Easy");
+    PrinterObject& sound = *prepare().createNewTray(true, false, false);
+    addCube(sound, "Own Cube")->setStrategy("Easy");
+    addCube(sound, "Plain Cube");
+
+    app->slice(false);
+    ASSERT_TRUE(waitForSliceEnd());
+    ASSERT_EQ(popupMessages.size(), 1u);
+    const QString& message = popupMessages[0];
+    EXPECT_TRUE(message.contains(QStringLiteral("Lost Cube: \u201CGone &lt;b&gt;strategy&lt;/b&gt;\u201D")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Kept Cube"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Tray #1"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromStdString(app->settings().actSetting(AppSettingType::Slicer))))
+        << message.toStdString();
+    EXPECT_EQ(message.count(QStringLiteral("Lost Cube")), 1) << message.toStdString();
+    EXPECT_FALSE(gcodePrinters().printerByPreparePrinter(lacking)->hasGCode());
+    EXPECT_TRUE(gcodePrinters().printerByPreparePrinter(sound)->hasGCode());
+}
+
 // A tray emptied since the last slice is not sliced again: it drops the G-code and the objects that
 // slice gave it, says it has nothing to print, and the page shows the tray that has G-code; a cube
 // put back gives it G-code and takes the note away.

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "tarnAppCore/application/SliceProgressThrottle.h"
+#include "tarnAppCore/application/SliceStrategyCheck.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "core/HappensBefore.h"
 #include "core/log.h"
@@ -52,6 +53,9 @@ struct SliceRun::TrayJob {
     bool present = false;
     std::string trayName;
     std::vector<std::string> outside;
+    // Models whose strategy the strategy setting lacks, and that setting's name.
+    std::vector<ModelWithoutStrategy> withoutStrategy;
+    std::string strategySetting;
     std::shared_ptr<const TraySnapshot> snapshot;
     std::optional<SlicerConfigurator::SliceJobInput> input;
 };
@@ -113,6 +117,10 @@ void SliceRun::prepare(PrinterObject* tray, TrayJob& job)
         return;
     job.snapshot = tray->sliceSnapshot();
     job.input = SlicerConfigurator::captureJob(settings.printers.getActSetting(), mApplication.slicerSettingParams(), {});
+    // A model on a strategy the setting lacks would print the factory values: the tray waits.
+    job.withoutStrategy = modelsWithoutStrategy(*job.snapshot, job.input->strategies);
+    if (settings.slicerSettings.hasActSetting())
+        job.strategySetting = settings.slicerSettings.getActSettingName();
 }
 
 void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
@@ -136,6 +144,16 @@ void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
                         .arg(QString::fromStdString(job.trayName).toHtmlEscaped()) +
                     names,
                 {QStringLiteral("OK")});
+        });
+        return;
+    }
+    if (!job.withoutStrategy.empty()) {
+        spdlog::warn("Tray '{}' is not sliced: {} model(s) have a strategy the strategy setting '{}' lacks.",
+                     job.trayName, job.withoutStrategy.size(), job.strategySetting);
+        const QString message = QString::fromStdString(
+            modelsWithoutStrategyMessage(job.trayName, job.strategySetting, job.withoutStrategy));
+        mApplication.callOnGuiThread([&] {
+            mApplication.showGeneralMessagePopup(QStringLiteral("WARNING!"), message, {QStringLiteral("OK")});
         });
         return;
     }

@@ -43,7 +43,9 @@ private:
 // the copy of the printer and strategy) while the worker waits; the worker builds the slice input,
 // configures and runs the slicer and hands the result over through the application's blocking
 // sliceTaskFinished. A tray with nothing to print (no printed object or support part in its slice
-// input) is not sliced: the G-code page is told so instead. A cancel, before a tray or during one, ends the run
+// input) is not sliced: the G-code page is told so instead. Nor is a tray with a model outside the
+// printable volume, or with a model whose strategy the strategy setting lacks (it would print the
+// factory values): a warning names those models. A cancel, before a tray or during one, ends the run
 // as cancelled; trays handed over stay on the G-code page.
 class SliceRun {
 public:

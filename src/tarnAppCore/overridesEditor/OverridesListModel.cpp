@@ -1,6 +1,7 @@
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <utility>
@@ -64,6 +65,9 @@ bool isLinearSource(const TarnValueBase* source)
 }
 
 // Shows a linear binding's factor as a whole percentage.
+// A linked value's factor as a percentage. The factor is no value of the parameter: the
+// parameter's limits (and its turned sign) are not the factor's, whose field takes any number
+// (the factory's own factors reach 1000 % and -100 %).
 void showAsPercentage(PropertyItem* item)
 {
     if (auto* decimal = qobject_cast<DecimalPropertyItem*>(item)) {
@@ -71,6 +75,12 @@ void showAsPercentage(PropertyItem* item)
         decimal->setDecimalPlaces(0);
         decimal->setStepSmall(1.0);
         decimal->setStepLarge(5.0);
+        decimal->setInverted(1.0);
+        constexpr float open = std::numeric_limits<float>::max();
+        decimal->setMinTarnValue(TarnConstValue<float>(-open));
+        decimal->setMaxTarnValue(TarnConstValue<float>(open));
+        decimal->setMinWarningTarnValue(TarnConstValue<float>(-open));
+        decimal->setMaxWarningTarnValue(TarnConstValue<float>(open));
     }
 }
 
@@ -533,6 +543,7 @@ CategoryPropertyItem* OverridesListModel::createCategoryPropertyItem(const Recor
         connect(ruleSwitch, &PropertyItem::valueChanged, this, &OverridesListModel::onPropertyItemValueChanged,
                 Qt::UniqueConnection);
     row->setReadOnlyNote(factoryRowNote(*record));
+    lockRow(*row, *record);
     // The row's list owns the items from now on; the record keeps only its names and uids.
     record->items.clear();
     if (mContext.bindingSwitches)

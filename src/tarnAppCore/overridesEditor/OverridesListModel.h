@@ -184,6 +184,10 @@ public:
     Q_INVOKABLE void toggleEnabledCheckbox(QVariant variant);
     Q_INVOKABLE void toggleOpen(int index, bool state);
     Q_INVOKABLE bool addOverrideToSelectedStrategy(QString strategy);
+    // Whether an override added to the strategy's tab would last: not on the working strategy
+    // where the override would be one the program makes anew (an easy or smart strategy's, made
+    // from its panel, or one that names no strategy: "Expert" or empty), which saving erases.
+    Q_INVOKABLE bool takesNewOverrides(QString strategy) const;
     Q_INVOKABLE bool updateOverride();
     Q_INVOKABLE bool removeOverride();
     Q_INVOKABLE void openSettingsDialog(QVariant variant);
@@ -246,6 +250,19 @@ private:
     // or smart strategy's panel) is made anew before a slice and at every start, so a value typed
     // there would neither print nor last. Empty for a row a person edits.
     QString factoryRowNote(const Record& record) const;
+    // A row with a note (see factoryRowNote) takes no change: its items, the fields of its
+    // processor groups and its rules' switches refuse new values.
+    static void lockRow(CategoryPropertyItem& row, const Record& record);
+    // Whether the row, or a row of the override, is one that takes no change; a refusal is logged.
+    bool refusesRowChange(const CategoryPropertyItem* row) const;
+    bool refusesOverrideChange(unsigned uid) const;
+    // Whether the model edits the working strategy's own list, where only the overrides of the
+    // person's strategies are stored.
+    bool editsWorkingStrategy() const;
+    // On the working strategy, an override that would not be stored is refused with a message
+    // titled so and saying why (an easy or smart strategy's values are set in its panel); true then.
+    bool refusesUnstoredOverride(const slicer::SlicerParamsOverride& override, const QString& strategy,
+                                 const QString& title) const;
     // Moves the item's binding out of its override's bindings into its switched-off ones (off) or
     // back to its place (on); false when the item edits no binding of the row's overrides.
     bool switchBinding(CategoryPropertyItem& row, PropertyItem& item, bool on);

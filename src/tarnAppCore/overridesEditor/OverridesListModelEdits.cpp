@@ -139,7 +139,7 @@ bool OverridesListModel::addBinding(QVariant comboTreeVariant, QString path)
 {
     auto* tree = qobject_cast<ComboTree*>(comboTreeVariant.value<QObject*>());
     auto* row = tree != nullptr ? qobject_cast<CategoryPropertyItem*>(tree->parent()) : nullptr;
-    if (row == nullptr)
+    if (row == nullptr || refusesRowChange(row))
         return false;
     const std::string key = path.toStdString();
     const RecordPtr record = recordOf(row);
@@ -235,7 +235,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
 {
     auto* tree = qobject_cast<ComboTree*>(comboTreeVariant.value<QObject*>());
     auto* row = tree != nullptr ? qobject_cast<CategoryPropertyItem*>(tree->parent()) : nullptr;
-    if (row == nullptr)
+    if (row == nullptr || refusesRowChange(row))
         return false;
     const RecordPtr record = recordOf(row);
     if (!record)
@@ -297,7 +297,7 @@ void OverridesListModel::toggleBinding(QVariant variant)
 {
     PropertyItem* item = itemOf(variant);
     auto* row = item != nullptr ? qobject_cast<CategoryPropertyItem*>(item->parent()) : nullptr;
-    if (row == nullptr || mOverrides == nullptr)
+    if (row == nullptr || mOverrides == nullptr || refusesRowChange(row))
         return;
     PropertyItemListModel& list = *row->propertyItemListModel();
     const int at = list.indexOf(item);
@@ -400,7 +400,7 @@ void OverridesListModel::changeBindingSourcePath(QVariant variant, int)
 {
     PropertyItem* item = itemOf(variant);
     auto* row = item != nullptr ? qobject_cast<CategoryPropertyItem*>(item->parent()) : nullptr;
-    if (row == nullptr || mOverrides == nullptr)
+    if (row == nullptr || mOverrides == nullptr || refusesRowChange(row))
         return;
     PropertyItemListModel& list = *row->propertyItemListModel();
     const int at = list.indexOf(item);
@@ -447,7 +447,7 @@ void OverridesListModel::toggleEnabledCheckbox(QVariant variant)
 {
     PropertyItem* item = itemOf(variant);
     auto* row = item != nullptr ? qobject_cast<CategoryPropertyItem*>(item->parent()) : nullptr;
-    if (row == nullptr)
+    if (row == nullptr || refusesRowChange(row))
         return;
     PropertyItemListModel& list = *row->propertyItemListModel();
     const int at = list.indexOf(item);
@@ -556,7 +556,8 @@ void OverridesListModel::initializeConditionManager(QVariant variant, QString st
 
 bool OverridesListModel::addOverrideToSelectedStrategy(QString strategy)
 {
-    if (mOverrides == nullptr || !mEditedOverride->hasCondition())
+    if (mOverrides == nullptr || !mEditedOverride->hasCondition()
+        || refusesUnstoredOverride(*mEditedOverride, strategy, QStringLiteral("Override not added")))
         return false;
     EditScope edit(*this);
     const QString name = conditionName(*mEditedOverride);
@@ -597,6 +598,14 @@ bool OverridesListModel::updateOverride()
         spdlog::warn("The edited override is gone: {}", mEditedOverride->uid());
         return false;
     }
+    // An override of the person's may not become one that saving erases.
+    std::string strategy;
+    OverrideConditionNames::updateStrategyName(mEditedOverride->condition(), strategy);
+    if (refusesOverrideChange(own->uid())
+        || (SlicerConfigurator::isStoredOverride(*own)
+            && refusesUnstoredOverride(*mEditedOverride, QString::fromStdString(strategy),
+                                       QStringLiteral("Override not changed"))))
+        return false;
     for (const SlicerParamsOverride& other : *mOverrides) {
         if (other.uid() == mEditedOverride->uid())
             continue;
@@ -629,7 +638,8 @@ bool OverridesListModel::updateOverride()
 
 bool OverridesListModel::removeOverride()
 {
-    if (mOverrides == nullptr || findOverride(mEditedOverride->uid()) == nullptr)
+    if (mOverrides == nullptr || findOverride(mEditedOverride->uid()) == nullptr
+        || refusesOverrideChange(mEditedOverride->uid()))
         return false;
     EditScope edit(*this);
     const int uid = static_cast<int>(mEditedOverride->uid());

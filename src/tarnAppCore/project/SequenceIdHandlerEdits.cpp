@@ -133,7 +133,17 @@ void SequenceIdHandler::discoverStrategies(SlicerSettingParams& setting)
         append(name, StrategyType::Smart);
     for (const std::string& name : named)
         append(name, StrategyType::Expert);
+    // A current strategy the setting lacks would be given to the models added next, which would
+    // then print the factory values: the default strategy takes its place.
+    const bool currentGone = strategyByName(mCurrentStrategy) == nullptr;
+    if (currentGone) {
+        log::info("The current strategy \"{}\" is not one of the setting's: \"{}\" is current", mCurrentStrategy,
+                  DefaultStrategy);
+        mCurrentStrategy = DefaultStrategy;
+    }
     strategiesChanged(mStrategies);
+    if (currentGone)
+        currentStrategyChanged(mCurrentStrategy);
 }
 
 StrategyListState SequenceIdHandler::strategyListState() const

@@ -62,6 +62,8 @@ void ChoicesPropertyItem::setValue(const EnumInternalData* entry)
     }
     if (entry->index == mCurrentIndex && currentText() == entry->viewName)
         return;
+    if (readOnly() && !holdsEntry(*entry) && refusesNewValue())
+        return;
     // The entry may live in the model's list: copied before anything reads the list again.
     const EnumInternalData chosen = *entry;
     mCurrentIndex = chosen.index;
@@ -174,6 +176,12 @@ bool ChoicesPropertyItem::boundInt(int& value) const
         }
     }
     return false;
+}
+
+bool ChoicesPropertyItem::holdsEntry(const EnumInternalData& entry) const
+{
+    int bound = 0;
+    return boundInt(bound) && bound == entry.value;
 }
 
 void ChoicesPropertyItem::setIndexFromBinding()

@@ -89,6 +89,9 @@ private Q_SLOTS:
 protected:
     // The bound int of an integer source, or false when the source holds none.
     bool boundInt(int& value) const;
+    // Whether the binding holds the entry's value already (choosing it writes nothing new): a
+    // read-only item selects such an entry only.
+    virtual bool holdsEntry(const EnumInternalData& entry) const;
 
 private:
     EnumListModel* mEnumListModel;

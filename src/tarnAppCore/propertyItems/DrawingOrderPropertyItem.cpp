@@ -40,6 +40,11 @@ void DrawingOrderPropertyItem::onModelChanged()
     const Groups groups = mModel.areaDrawingGroups();
     if (sameGroups(groups, boundGroups()))
         return;
+    // A read-only order goes back to the bound one.
+    if (refusesNewValue()) {
+        mModel.initFromDrawingGroups(boundGroups());
+        return;
+    }
     valueBinding().setSourceValue(groups);
     Q_EMIT valueChanged(QVariant());
 }

@@ -40,7 +40,7 @@ void ImagePropertyItem::setValue(const QVariant& value)
     int row = value.toInt(&converts);
     if (!converts)
         row = 0;
-    if (row == mSelectedRow)
+    if (row == mSelectedRow || refusesNewValue())
         return;
     mSelectedRow = row;
     valueBinding().updateTarget();

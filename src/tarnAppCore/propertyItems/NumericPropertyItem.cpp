@@ -290,7 +290,7 @@ bool NumericPropertyItem::takeTypedDisplayValue(QVariant value, int componentInd
 
 bool NumericPropertyItem::update(const QVariant& value, int componentIndex, bool refuseOutside)
 {
-    if (!mEditable)
+    if (!mEditable || readOnly())
         return true;
     const float typed = value.userType() == QMetaType::Float ? value.value<float>() : value.toFloat();
     if (std::isnan(typed))

@@ -76,7 +76,7 @@ QVariant PropertyItem::defaultValue() const
 
 void PropertyItem::setValue(const QVariant& value)
 {
-    if (this->value() == value)
+    if (this->value() == value || refusesNewValue())
         return;
     if (!writeSourceValue(nativeValueOf(value)))
         return;
@@ -250,6 +250,22 @@ void PropertyItem::setEnabled(bool enabled)
     Q_EMIT enabledChanged(mEnabled);
 }
 
+void PropertyItem::setReadOnly(bool readOnly)
+{
+    if (mReadOnly == readOnly)
+        return;
+    mReadOnly = readOnly;
+    Q_EMIT readOnlyChanged(mReadOnly);
+}
+
+bool PropertyItem::refusesNewValue() const
+{
+    if (!mReadOnly)
+        return false;
+    spdlog::info("Property item {} is read-only: the new value is refused", describe());
+    return true;
+}
+
 void PropertyItem::setActive(bool active)
 {
     if (mActive == active)
@@ -308,6 +324,8 @@ heterogenous_value PropertyItem::nativeValueOf(const QVariant& value) const
 
 bool PropertyItem::writeSourceValue(const heterogenous_value& value)
 {
+    if (refusesNewValue())
+        return false;
     TarnValueBase* source = mValueBinding.source();
     if (source == nullptr) {
         spdlog::error("Property item {}: it has no value object to take a value", describe());

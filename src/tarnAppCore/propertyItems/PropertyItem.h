@@ -24,7 +24,10 @@ namespace tarn::app {
 //
 // A value of another kind than the item's own is refused: an error naming the item is logged and
 // nothing is stored. Floating-point values that are not finite are refused the same way, so no
-// path stores NaN. The QObject parent owns the item; GUI thread only.
+// path stores NaN. A read-only item takes no new value at all: every road that would write one
+// (setValue, a typed input, a choice, an edited list) is refused and leaves source and target as
+// they are; pulling the target's value into the item still works. The QObject parent owns the
+// item; GUI thread only.
 class PropertyItem : public QObject, public GeneralSettingsPageItem {
     Q_OBJECT
     Q_PROPERTY(tarn::app::PropertyItemTypes::PropertyItemType type READ type CONSTANT)
@@ -40,6 +43,7 @@ class PropertyItem : public QObject, public GeneralSettingsPageItem {
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(bool visible READ visible WRITE setVisible NOTIFY visibleChanged)
     Q_PROPERTY(bool resetAllowed READ resetAllowed WRITE setResetAllowed NOTIFY resetAllowedChanged)
+    Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged)
     Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged)
     Q_PROPERTY(QVariant defaultValue READ defaultValue WRITE setDefaultValue NOTIFY defaultValueChanged)
 
@@ -88,6 +92,7 @@ public:
     bool active() const { return mActive; }
     bool visible() const { return mVisible; }
     bool resetAllowed() const { return mResetAllowed; }
+    bool readOnly() const { return mReadOnly; }
 
     // Stored when different; no signal.
     void setId(const QString& id);
@@ -101,6 +106,8 @@ public:
     void setActive(bool active);
     void setVisible(bool visible);
     void setResetAllowed(bool resetAllowed);
+    // From now on the item refuses every new value (see the class comment); announced when changed.
+    void setReadOnly(bool readOnly);
 
     // The binding whose source is the item's value; creators set its target through it.
     TarnBinding& valueBinding() { return mValueBinding; }
@@ -134,6 +141,7 @@ Q_SIGNALS:
     void activeChanged(bool value);
     void visibleChanged(bool value);
     void resetAllowedChanged(bool value);
+    void readOnlyChanged(bool value);
     void valueChanged(QVariant value);
     void defaultValueChanged(QVariant value);
 
@@ -160,6 +168,9 @@ protected:
     // type from the end of their construction on; they keep the source made for the built type.
     void setReportedType(PropertyItemType type) { mType = type; }
 
+    // Whether a new value is refused because the item is read-only; logs the refusal.
+    bool refusesNewValue() const;
+
     // Writes the native value into the value object (the source, the default, a limit); a value of
     // another kind or a float that is not finite is refused with an error naming the item and
     // `what`, and false is returned.
@@ -176,6 +187,7 @@ private:
     QString mViewName;
     QString mToolTip;
     bool mResetAllowed = false;
+    bool mReadOnly = false;
     bool mEnabled = true;
     bool mActive = false;
     bool mVisible = true;

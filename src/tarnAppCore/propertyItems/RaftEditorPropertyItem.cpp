@@ -35,6 +35,8 @@ QVariant RaftEditorPropertyItem::defaultValue() const
 
 void RaftEditorPropertyItem::setValue(const QVariant& value)
 {
+    if (refusesNewValue())
+        return;
     const QVariantList values = value.toList();
     const DynamicArray<PropertyItem*> cells = mModel.cells();
     const QVariant before = this->value();

@@ -35,6 +35,12 @@ std::string TextChoicesPropertyItem::storedText(const EnumInternalData& entry) c
     return entry.viewName.toStdString();
 }
 
+bool TextChoicesPropertyItem::holdsEntry(const EnumInternalData& entry) const
+{
+    const auto* text = dynamic_cast<const TarnConstValue<std::string>*>(valueBinding().source());
+    return text != nullptr && text->get() == storedText(entry);
+}
+
 void TextChoicesPropertyItem::setIndexFromBinding()
 {
     const auto* text = dynamic_cast<const TarnConstValue<std::string>*>(valueBinding().source());

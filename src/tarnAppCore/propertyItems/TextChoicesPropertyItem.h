@@ -31,6 +31,9 @@ public:
     // Writes the entry's stored text (UTF-8) into the source and through the binding.
     void setValueInternal(const EnumInternalData& entry) override;
 
+protected:
+    bool holdsEntry(const EnumInternalData& entry) const override;
+
 private:
     // The text the entry stores: its label, unless labelled texts were given.
     std::string storedText(const EnumInternalData& entry) const;

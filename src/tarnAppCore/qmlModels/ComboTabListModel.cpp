@@ -20,9 +20,34 @@ void ComboTabListModel::setComboTabModel(const QVariant& model)
     if (next == mComboTabModel.data())
         return;
     QObject::disconnect(mDataConnection);
+    QObject::disconnect(mChosenConnection);
     mComboTabModel = next;
-    if (next != nullptr)
+    if (next != nullptr) {
         mDataConnection = connect(next, &ComboTabModel::dataChanged, this, [this] { onComboTabModelDataChanged(); });
+        mChosenConnection = connect(next, &ComboTabModel::selectedTabNameChanged, this, [this] { queueShowChosenTab(); });
+    }
+}
+
+void ComboTabListModel::queueShowChosenTab()
+{
+    if (mShowQueued)
+        return;
+    mShowQueued = true;
+    QMetaObject::invokeMethod(this, [this] { showChosenTab(); }, Qt::QueuedConnection);
+}
+
+void ComboTabListModel::showChosenTab()
+{
+    mShowQueued = false;
+    ComboTabModel* model = mComboTabModel.data();
+    if (model == nullptr)
+        return;
+    const int chosen = model->selectedTabIndex();
+    if (chosen < 0)
+        return;
+    if (std::find(mHiddenTabIndices.begin(), mHiddenTabIndices.end(), static_cast<unsigned long>(chosen))
+        != mHiddenTabIndices.end())
+        model->bringTabIntoView(chosen);
 }
 
 void ComboTabListModel::setVisible(bool visible)
@@ -76,6 +101,8 @@ void ComboTabListModel::onTabVisibleChanged(int tabIndex, bool visible)
                 listed.push_back(tab);
         setComboTabItems(listed);
     }
+    if (!visible)
+        queueShowChosenTab();
 }
 
 void ComboTabListModel::show(QPointF popupPos)

@@ -15,7 +15,9 @@ class ComboTabItem;
 class ComboTabModel;
 
 // The QML strip's own model of the tabs that do not fit: the strip reports each tab's fit, this
-// lists the hidden ones for the strip's popup and passes a pick back to the combo-tab model.
+// lists the hidden ones for the strip's popup and passes a pick back to the combo-tab model. The
+// chosen tab is never among the hidden ones: once the strip has laid its tabs out, a chosen tab
+// that does not fit is moved into view (ComboTabModel::bringTabIntoView).
 class ComboTabListModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariant comboTabModel READ comboTabModelVariant WRITE setComboTabModel)
@@ -49,9 +51,14 @@ Q_SIGNALS:
 
 private:
     void onComboTabModelDataChanged();
+    // After the events at hand (the strip lays its tabs out meanwhile): the chosen tab into view.
+    void queueShowChosenTab();
+    void showChosenTab();
 
     QPointer<ComboTabModel> mComboTabModel;
     QMetaObject::Connection mDataConnection;
+    QMetaObject::Connection mChosenConnection;
+    bool mShowQueued = false;
     QList<QVariant> mData;
     QPointF mPosition;
     bool mVisible = false;

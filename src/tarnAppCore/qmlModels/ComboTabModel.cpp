@@ -161,6 +161,13 @@ void ComboTabModel::onTabClickedInList(int index)
     moveTabToFront(static_cast<unsigned long>(index), 0);
 }
 
+void ComboTabModel::bringTabIntoView(int index)
+{
+    if (index < 0 || index >= tabCount())
+        return;
+    moveTabToFront(static_cast<unsigned long>(index), 0);
+}
+
 void ComboTabModel::onTabClicked(int index, bool forceUpdate)
 {
     if (index < 0 || index >= tabCount())

@@ -55,6 +55,9 @@ public:
     void onRenameClicked(ComboTabItem* tab);
 
     virtual void onTabClickedInList(int index);
+    // Moves the tab to where the strip shows it, as a pick from the popup of the hidden tabs does,
+    // without choosing it (the strip keeps its chosen tab in view).
+    virtual void bringTabIntoView(int index);
     Q_INVOKABLE virtual void onTabClicked(int index, bool forceUpdate);
     Q_INVOKABLE void onTabClicked(int index) { onTabClicked(index, false); }
     Q_INVOKABLE virtual void onDeleteSelectedClicked();

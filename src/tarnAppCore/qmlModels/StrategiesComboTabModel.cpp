@@ -1,5 +1,7 @@
 #include "tarnAppCore/qmlModels/StrategiesComboTabModel.h"
 
+#include <algorithm>
+
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectBase.h"
@@ -7,6 +9,7 @@
 #include "tarnAppCore/propertyItems/NameValidatorBase.h"
 #include "tarnAppCore/project/ObjectNameGenerator.h"
 #include "tarnAppCore/qmlModels/ComboModelDataProvider.h"
+#include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/tasks/MessagePopupParams.h"
 
 namespace tarn::app {
@@ -173,6 +176,16 @@ void StrategiesComboTabModel::onTabClickedInList(int index)
     onTabClicked(easy + 1, false);
 }
 
+void StrategiesComboTabModel::bringTabIntoView(int index)
+{
+    if (index < 0 || index >= tabCount())
+        return;
+    const int easy = findTabIndexByName(strategyText(SequenceIdHandler::DefaultStrategy));
+    if (index <= easy)
+        return;
+    moveTabToFront(static_cast<unsigned long>(index), static_cast<unsigned long>(easy + 1));
+}
+
 void StrategiesComboTabModel::onProjectSelectionChanged(const ProjectBase& project, ProjectObject&)
 {
     if (project.projectType() == PrepareProjectType)
@@ -191,6 +204,40 @@ void StrategiesComboTabModel::followSelection()
         wanted = !saved.isEmpty() ? saved : strategyText(mRegistry.currentStrategy());
     if (names.size() <= 1)
         followTab(findTabIndexByName(wanted), false);
+    updateMissingStrategies();
+}
+
+void StrategiesComboTabModel::updateMissingStrategies()
+{
+    QStringList missing;
+    if (mFollowsSelection)
+        for (const std::string& name : mRegistry.strategiesFromProjectSelection())
+            if (mRegistry.strategyByName(name) == nullptr)
+                missing.push_back(strategyText(name));
+    std::sort(missing.begin(), missing.end());
+    if (missing == mMissingStrategies)
+        return;
+    mMissingStrategies = missing;
+    mMissingStrategyNote.clear();
+    if (!missing.isEmpty()) {
+        const AppSettings* settings = mServices.settings();
+        const QString setting = settings != nullptr && settings->slicerSettings.hasActSetting()
+                                    ? strategyText(settings->slicerSettings.getActSettingName())
+                                    : QString();
+        QStringList quoted;
+        for (const QString& name : missing)
+            quoted.push_back(QStringLiteral("\u201C") + name + QStringLiteral("\u201D"));
+        mMissingStrategyNote =
+            (missing.size() == 1
+                 ? QStringLiteral("%1 is not a strategy of the strategy setting \u201C%2\u201D, so the selected model "
+                                  "with it is not sliced. Choose one of the strategies above for it, or make the "
+                                  "setting that has %1 the active one.")
+                 : QStringLiteral("%1 are not strategies of the strategy setting \u201C%2\u201D, so the selected "
+                                  "models with them are not sliced. Choose one of the strategies above for them, or "
+                                  "make the setting that has them the active one."))
+                .arg(quoted.join(QStringLiteral(", ")), setting);
+    }
+    Q_EMIT missingStrategiesChanged();
 }
 
 void StrategiesComboTabModel::onCurrentStrategyChanged(const std::string& name)
@@ -210,6 +257,7 @@ void StrategiesComboTabModel::onObjectsStrategyChanged(const ProjectObjectSet& o
             followSelection();
             return;
         }
+    updateMissingStrategies();
 }
 
 void StrategiesComboTabModel::onStrategiesChanged(const DynamicArray<SequenceId::Entry>& entries)
@@ -233,10 +281,14 @@ void StrategiesComboTabModel::onStrategiesChanged(const DynamicArray<SequenceId:
     const int index = findTabIndexByName(wanted);
     if (index >= 0) {
         followTab(index, false);
+    } else if (names.size() == 1 && mRegistry.strategyByName(*names.begin()) == nullptr) {
+        // The selection's one strategy has no tab: none is lit, and the note says so.
+        deselectAllTabs();
     } else if (tabCount() > 0) {
         const int easy = findTabIndexByName(strategyText(SequenceIdHandler::DefaultStrategy));
         selectTabNoApply(easy >= 0 ? easy : 0);
     }
+    updateMissingStrategies();
 }
 
 void StrategiesComboTabModel::onStrategyAdded(SequenceId::Entry entry, const SequenceId::Entry*)
@@ -254,6 +306,7 @@ void StrategiesComboTabModel::onStrategyAdded(SequenceId::Entry entry, const Seq
     }
     insertTab(position, tab);
     updateDataList();
+    updateMissingStrategies();
 }
 
 void StrategiesComboTabModel::onStrategyRemoved(SequenceId::Entry entry)
@@ -264,6 +317,7 @@ void StrategiesComboTabModel::onStrategyRemoved(SequenceId::Entry entry)
     removeItem(name);
     // The tab is no longer listed; the model still owns it.
     delete tab;
+    updateMissingStrategies();
     if (!wasSelected)
         return;
     if (mFollowsSelection)
@@ -282,6 +336,7 @@ void StrategiesComboTabModel::onStrategyRenamed(const std::string& oldName, Sequ
     tab->setViewName(strategyText(entry.viewName));
     if (tab->selected())
         followTab(index, true);
+    updateMissingStrategies();
 }
 
 bool StrategiesComboTabModel::requestValidateRename(int tabIndex, QVariant text)
@@ -407,9 +462,10 @@ void StrategiesComboTabModel::onProjectCreated()
     connectStrategyList(true);
     // A project opened from a file is announced as created too, with its objects selected as
     // they were saved: choosing the tab must not reassign them.
+    // The registry's current strategy is the default one again: its tab is lit and its panel shows.
     for (std::size_t i = 0; i < tabs().size(); ++i)
         if (tabs()[i]->viewName() == strategyText(SequenceIdHandler::DefaultStrategy)) {
-            selectTabNoApply(static_cast<int>(i));
+            followTab(static_cast<int>(i), false);
             return;
         }
 }

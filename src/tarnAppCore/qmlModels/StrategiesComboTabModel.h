@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_set>
 
+#include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "tarnAppCore/project/ProjectObject.h"
@@ -23,9 +25,15 @@ class StrategyComboTabItem;
 // prepare page's strip follows the selection (its tab is the selected objects' strategy, and a
 // chosen tab becomes the current strategy of the selected objects, one undo step); the settings
 // page's strip only selects. GUI thread only.
+//
+// A strategy of the selected objects that the registry does not list (the active strategy setting
+// lacks it) has no tab: none is lit, and missingStrategies names it with a note that says the
+// objects are not sliced until they get one of the strip's strategies (a click on a tab gives it).
 class StrategiesComboTabModel : public ComboTabModel {
     Q_OBJECT
     Q_PROPERTY(bool convertEnabled READ convertEnabled NOTIFY convertEnabledChanged)
+    Q_PROPERTY(QStringList missingStrategies READ missingStrategies NOTIFY missingStrategiesChanged)
+    Q_PROPERTY(QString missingStrategyNote READ missingStrategyNote NOTIFY missingStrategiesChanged)
 public:
     // The answer of the delete question that confirms it ("Yes").
     static constexpr int ConfirmButton = 0;
@@ -35,11 +43,17 @@ public:
     ~StrategiesComboTabModel() override;
 
     bool convertEnabled() const { return mConvertEnabled; }
+    // The strategies of the selected objects that the registry lacks, in name order; empty for a
+    // strip that does not follow the selection.
+    const QStringList& missingStrategies() const { return mMissingStrategies; }
+    const QString& missingStrategyNote() const { return mMissingStrategyNote; }
     void setConvertEnabled(bool enabled);
     bool followsSelection() const { return mFollowsSelection; }
 
     using ComboTabModel::onTabClicked;
     void onTabClickedInList(int index) override;
+    // Behind the factory strategies, where a pick from the popup puts it.
+    void bringTabIntoView(int index) override;
     void onTabClicked(int index, bool forceUpdate) override;
     void onDeleteSelectedClicked() override;
     void onDuplicateClicked(ComboTabItem* tab) override;
@@ -81,6 +95,7 @@ public:
 
 Q_SIGNALS:
     void convertEnabledChanged();
+    void missingStrategiesChanged();
 
 private:
     // Chooses the tab the selection or the registry names: it becomes the current strategy, but
@@ -90,6 +105,8 @@ private:
     void connectStrategyList(bool on);
     // Erases the strategies of these names after the question was answered "Yes".
     void deleteStrategies(const QStringList& names, const QStringList& viewNames);
+    // Reads the selection's strategies that the registry lacks anew (see missingStrategies).
+    void updateMissingStrategies();
 
     ApplicationServices& mServices;
     SequenceIdHandler& mRegistry;
@@ -97,6 +114,8 @@ private:
     bool mAppliesToSelection;
     bool mConvertEnabled = false;
     DeleteQuestion mDeleteQuestion;
+    QStringList mMissingStrategies;
+    QString mMissingStrategyNote;
 };
 
 } // namespace tarn::app

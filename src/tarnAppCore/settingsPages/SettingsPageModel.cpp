@@ -165,6 +165,7 @@ QVariant SettingsPageModel::data(const QModelIndex& index, int role) const
     case NameRole: return row->displayName();
     case SelectedRole: return row->selected();
     case ItemRole: return QVariant::fromValue<QObject*>(row);
+    case ActiveRole: return mActivateOnSelect && row->name() == mSettings.actSetting(mType);
     default: return {};
     }
 }
@@ -187,7 +188,7 @@ bool SettingsPageModel::setData(const QModelIndex& index, const QVariant& value,
 
 QHash<int, QByteArray> SettingsPageModel::roleNames() const
 {
-    return {{NameRole, "nameRole"}, {SelectedRole, "selectedRole"}, {ItemRole, "itemRole"}};
+    return {{NameRole, "nameRole"}, {SelectedRole, "selectedRole"}, {ItemRole, "itemRole"}, {ActiveRole, "activeRole"}};
 }
 
 QVariant SettingsPageModel::data(int row, const QByteArray& roleName) const
@@ -294,6 +295,13 @@ void SettingsPageModel::emitSelectedChangedForAll()
     const int rows = rowCount();
     if (rows > 0)
         Q_EMIT dataChanged(index(0, 0), index(rows - 1, 0), {SelectedRole});
+}
+
+void SettingsPageModel::emitActiveChangedForAll()
+{
+    const int rows = rowCount();
+    if (mActivateOnSelect && rows > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rows - 1, 0), {ActiveRole});
 }
 
 void SettingsPageModel::setSelectedItem(QString viewName)
@@ -731,6 +739,7 @@ void SettingsPageModel::onSettings_settingRenamed(AppSettingType type, const std
         mSettingNameItem->setValue(QString::fromStdString(newName));
     if (!mBoundSetting.empty())
         updateBindings(mBoundSetting);
+    emitActiveChangedForAll();
     Q_EMIT editedSettingNameChanged();
 }
 
@@ -738,6 +747,7 @@ void SettingsPageModel::onSettings_actSettingChanged(AppSettingType type, const 
 {
     if (type != mType)
         return;
+    emitActiveChangedForAll();
     setSelectedItem(name);
     onActiveSettingChanged(name);
 }

@@ -44,11 +44,16 @@ class SettingsPageModel : public QAbstractListModel {
     Q_PROPERTY(QVariant actSettingCombo READ actSettingComboVariant CONSTANT)
     Q_PROPERTY(QVariant propertyItemListModel READ propertyItemListModelVariant NOTIFY propertyItemListModelChanged)
     Q_PROPERTY(QVariant overridesListModel READ overridesListModelVariant NOTIFY overridesListModelChanged)
+    // Whether choosing a setting in the list makes it the store's active one (the strategy and
+    // printer pages): the list then marks the active setting (activeRole).
+    Q_PROPERTY(bool activatesOnSelect READ activatesOnSelect CONSTANT)
 
 public:
     static constexpr int NameRole = Qt::UserRole + 2;
     static constexpr int SelectedRole = Qt::UserRole + 3;
     static constexpr int ItemRole = Qt::UserRole + 4;
+    // The row's setting is the store's active one, on a page whose choice activates.
+    static constexpr int ActiveRole = Qt::UserRole + 5;
 
     SettingsPageModel(SettingsPageHost host, AppSettings& settings, SlicerParameterDictionary& dictionary,
                       AppSettingType type, bool canHaveMultipleSets, bool activateOnSelect, bool hasWizard);
@@ -71,6 +76,7 @@ public:
     bool deleteSettingEnabled() const { return mDeleteSettingEnabled; }
     bool resetSettingEnabled() const { return mResetSettingEnabled; }
     bool hasWizard() const { return mHasWizard; }
+    bool activatesOnSelect() const { return mActivateOnSelect; }
     // The selected name when exactly one row is selected, else empty.
     std::string editedSettingName() const;
     QString editedSettingNameText() const { return QString::fromStdString(editedSettingName()); }
@@ -204,6 +210,8 @@ protected:
 private:
     SettingsDataObject* rowAt(int row) const;
     void emitSelectedChangedForAll();
+    // Every row's active mark is read anew (the active setting changed or a row was renamed).
+    void emitActiveChangedForAll();
     void addRow(const std::string& name);
     void createSettingNameItem();
 

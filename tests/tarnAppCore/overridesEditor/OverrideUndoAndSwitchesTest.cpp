@@ -479,18 +479,20 @@ TEST_F(OverrideSteps, AFactoryOverrideOffersNoEyeSinceItsSwitchWouldNotBeStored)
     ASSERT_NE(entry(*rebuilt, Width), nullptr);
     EXPECT_EQ(eye(*rebuilt, *entry(*rebuilt, Width)), EnabledCheckboxType::EnabledCheckboxType_None);
 
-    // Its eye cannot be clicked into a switch, and a binding added to it gets none either.
+    // Its eye cannot be clicked into a switch, and the row, which the program makes anew, takes no
+    // binding either.
     const std::string before = listJson();
     mModel->toggleEnabledCheckbox(object(entry(*rebuilt, Width)));
     endStep();
     EXPECT_EQ(listJson(), before);
     EXPECT_TRUE(entry(*rebuilt, Width)->enabled());
-    ASSERT_TRUE(mModel->addBinding(object(rebuilt->comboTree()), QString::fromStdString(Speed)));
-    ASSERT_NE(entry(*rebuilt, Speed), nullptr);
-    EXPECT_EQ(eye(*rebuilt, *entry(*rebuilt, Speed)), EnabledCheckboxType::EnabledCheckboxType_None);
+    EXPECT_FALSE(mModel->addBinding(object(rebuilt->comboTree()), QString::fromStdString(Speed)));
+    EXPECT_EQ(entry(*rebuilt, Speed), nullptr);
+    EXPECT_EQ(listJson(), before);
 
     // One that already holds a switched-off binding shows it, with its eye, as it always did; its
-    // other bindings keep the eye's place without one.
+    // other bindings keep the eye's place without one. The eye does not switch it: the row takes
+    // no change.
     mModel->clear();
     overrides().remove_id(overrides().back().uid());
     factory.switchedOffBindings().push_back({0, TarnBinding::createValued<slicer::SlicerParameters<float>>(20.0f, Speed)});
@@ -503,8 +505,8 @@ TEST_F(OverrideSteps, AFactoryOverrideOffersNoEyeSinceItsSwitchWouldNotBeStored)
     EXPECT_EQ(eye(*rebuilt, *entry(*rebuilt, Width)), EnabledCheckboxType::EnabledCheckboxType_HiddenChecked);
     mModel->toggleEnabledCheckbox(object(entry(*rebuilt, Speed)));
     endStep();
-    EXPECT_TRUE(overrides().back().switchedOffBindings().empty());
-    EXPECT_EQ(overrides().back().bindings().items.size(), 2u);
+    EXPECT_EQ(overrides().back().switchedOffBindings().size(), 1u);
+    EXPECT_EQ(overrides().back().bindings().items.size(), 1u);
 }
 
 TEST_F(OverrideSteps, ABindingThatIsSwitchedOffIsNotAddedASecondTime)
@@ -550,10 +552,10 @@ TEST_F(OverrideSteps, TheConditionManagerKeepsTheSwitchedOffBindingsWhereTheyAre
 
     // A new override made after the manager showed that one takes none of them.
     mModel->initializeConditionManager(QVariant(uid), QString());
-    mModel->initializeConditionManager(QVariant(0), QString());
+    mModel->initializeConditionManager(QVariant(0), QStringLiteral("Default"));
     conditionItem("layerRangeCheck")->setValue(QVariant(true));
     conditionItem("layerRange")->setValue(QVariant(QVector2D(2.0f, 5.0f)));
-    ASSERT_TRUE(mModel->addOverrideToSelectedStrategy(QStringLiteral("Expert")));
+    ASSERT_TRUE(mModel->addOverrideToSelectedStrategy(QStringLiteral("Default")));
     endStep();
     ASSERT_EQ(overrides().size(), 2u);
     EXPECT_TRUE(overrides().back().switchedOffBindings().empty());
@@ -562,9 +564,9 @@ TEST_F(OverrideSteps, TheConditionManagerKeepsTheSwitchedOffBindingsWhereTheyAre
 
 TEST_F(OverrideSteps, AStepOfAnEarlierListChangesNothing)
 {
-    mModel->initializeConditionManager(QVariant(0), QString());
+    mModel->initializeConditionManager(QVariant(0), QStringLiteral("Default"));
     conditionItem("layerIndexCheck")->setValue(QVariant(true));
-    ASSERT_TRUE(mModel->addOverrideToSelectedStrategy(QStringLiteral("Expert")));
+    ASSERT_TRUE(mModel->addOverrideToSelectedStrategy(QStringLiteral("Default")));
     endStep();
     // Another strategy setting becomes active: the editor shows its list.
     mModel->clear();

@@ -216,7 +216,14 @@ TEST_F(RegistryEdits, DiscoveryListsEachNameOnce)
     EXPECT_EQ(registry.strategyByName("Default")->color, glm::vec3(1.0f));
     EXPECT_EQ(registry.strategyByName("Fine")->color, glm::vec3(0.6f, 0.9f, 0.3f));
     EXPECT_EQ(registry.strategyByName("Fine")->type, EntryType::Custom);
-    EXPECT_EQ(registry.currentStrategy(), "Mine");
+    // A current strategy the setting lacks gives way to the default one, after the list.
+    EXPECT_EQ(registry.currentStrategy(), "Easy");
+    EXPECT_EQ(log.events, (std::vector<std::string>{"list", "current Easy"}));
+    // One it has stays current.
+    registry.setCurrentStrategy("Fine");
+    log.events.clear();
+    registry.discoverStrategies(discovered);
+    EXPECT_EQ(registry.currentStrategy(), "Fine");
     EXPECT_EQ(log.events, std::vector<std::string>{"list"});
 
     LogCapture capture;

@@ -1,0 +1,162 @@
+// The lit tab of a strategy strip and what shows under it agree: in the settings dialog a strategy
+// picked from the strip's ⋮ popup stays lit in view after Duplicate rebuilds the strip, and a new
+// project lights the tab of the strategy the Prepare panel shows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <QQmlContext>
+#include <QQuickItem>
+
+#include "app/AppTestSupport.h"
+#include "app/DialogWindowSupport.h"
+#include "app/ProgramWindowFixture.h"
+#include "app/SceneWindowSupport.h"
+#include "app/WindowTestSupport.h"
+#include "render/support/GLTestContext.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/TarnApplication.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settingsPages/SettingsPageModel.h"
+
+namespace tarn::app::strategystrip {
+namespace {
+
+using test::windowtest::visibleItem;
+
+// The strategies added so that the dialog's strip cannot show every tab.
+const char* const Copies[] = {"Default wide copy one", "Default wide copy two", "Default wide copy three"};
+
+class ProgramStrategyStrip : public test::ProgramWindowTest {
+protected:
+    // The name of the lit tab that shows in the strip below the item of that name ("none": no tab
+    // shows lit), and the strip model's chosen tab.
+    QString litShownTab(const QString& within)
+    {
+        QQuickItem* below = visibleItem(view().contentItem(), within);
+        if (below == nullptr)
+            return QStringLiteral("no strip");
+        QString lit = QStringLiteral("none");
+        forEachItem(below, [&](QQuickItem& item) {
+            const QString name = item.objectName();
+            if (name.startsWith(QStringLiteral("strategyComboTab.")) && name.indexOf(QLatin1Char('.'), 17) < 0
+                && item.isVisible() && item.property("fits").toBool() && item.property("isSelected").toBool())
+                lit = name.mid(17);
+        });
+        return lit;
+    }
+    static void forEachItem(QQuickItem* item, const std::function<void(QQuickItem&)>& each)
+    {
+        each(*item);
+        for (QQuickItem* child : item->childItems())
+            forEachItem(child, each);
+    }
+    // Chooses the strategy's tab of the strip below the item of that name as a person does: a click
+    // on the tab where it shows, else on its entry in the ⋮ popup.
+    void chooseTab(const QString& within, const QString& strategy)
+    {
+        QQuickItem* below = visibleItem(view().contentItem(), within);
+        QQuickItem* tab = below != nullptr ? visibleItem(below, QStringLiteral("strategyComboTab.") + strategy) : nullptr;
+        if (tab != nullptr && tab->property("fits").toBool()) {
+            test::windowtest::clickOn(view(), tab);
+            return;
+        }
+        test::windowtest::clickShown(view(), QStringLiteral("comboTabMoreButton"), within);
+        test::windowtest::clickShown(view(), QStringLiteral("strategyComboTabPopup.") + strategy);
+    }
+    QString panelTitle()
+    {
+        QQuickItem* title = visibleItem(view().contentItem(), QStringLiteral("strategyPanelTitle"));
+        return title != nullptr ? title->property("text").toString() : QStringLiteral("none");
+    }
+};
+
+TEST_F(ProgramStrategyStrip, TheLitTabIsTheOneWhoseContentShows)
+{
+    struct {
+        QString picked;
+        QString litAfterPick;
+        QString chosenAfterDuplicate;
+        QString litAfterDuplicate;
+        QString titleBeforeNew;
+        QString litBeforeNew;
+        QString titleAfterNew;
+        QString litAfterNew;
+        std::string currentAfterNew;
+    } seen;
+    runSteps([&](TarnApplication& app) {
+        test::KeptStrategySettings kept(app);
+        test::windowtest::PopupAnswers popups(app, test::windowtest::PopupAnswers::firstButtonButNoToSaving);
+        ApplicationView& view = *app.view();
+        resizeWindow(1280, 900);
+        AppSettings& settings = app.settings();
+        SequenceIdHandler& registry = services().sequenceIdHandler();
+        windowtest::registerFactoryStrategies(app);
+        for (const char* copy : Copies)
+            registry.duplicateStrategy("Default", copy, false);
+        const std::string active = settings.actSetting(AppSettingType::Slicer);
+
+        // The dialog's strip: the last strategy picked from the popup of those that do not fit.
+        app.onOpenSettings();
+        test::windowtest::waitForShown(view, QStringLiteral("settingsDialog"));
+        test::windowtest::clickShown(view, QStringLiteral("settingsTab1"));
+        const QString strip = QStringLiteral("settingsStrategyStrip");
+        test::windowtest::clickShown(view, QStringLiteral("comboTabMoreButton"), strip);
+        QQuickItem* entry = nullptr;
+        for (const char* copy : Copies)
+            if (QQuickItem* shown = visibleItem(view.contentItem(), QStringLiteral("strategyComboTabPopup.") + QLatin1String(copy)))
+                entry = shown, seen.picked = QLatin1String(copy);
+        ASSERT_NE(entry, nullptr) << "every tab fits the dialog's strip";
+        test::windowtest::clickOn(view, entry);
+        test::windowtest::waitFrames(scene(), 3);
+        seen.litAfterPick = litShownTab(strip);
+
+        // Duplicate: the copy of the setting is active and the strip is made anew.
+        test::windowtest::clickShown(view, QStringLiteral("settingsDuplicate_slicer"));
+        test::waitFor([&] { return settings.actSetting(AppSettingType::Slicer) != active; }, 5000);
+        const std::string copy = settings.actSetting(AppSettingType::Slicer);
+        test::windowtest::waitFrames(scene(), 3);
+        test::waitFor([&] { return litShownTab(strip) != QStringLiteral("none"); }, 3000);
+        seen.litAfterDuplicate = litShownTab(strip);
+        if (SettingsPageModel* page = app.settingsPage(AppSettingType::Slicer))
+            if (QObject* tabs = page->property("strategiesComboTabModel").value<QObject*>())
+                seen.chosenAfterDuplicate = tabs->property("selectedTabName").toString();
+        test::saveScreenshot(view.grabWindow(), "strategy-strip/after-duplicate.png");
+        test::windowtest::clickShown(view, QStringLiteral("settingsDialogClose"));
+        test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 5000);
+
+        // The Prepare panel with the Draft strategy current, then a new project.
+        ASSERT_TRUE(showPage(PageType::Prepare));
+        chooseTab(QStringLiteral("strategyPanel"), QStringLiteral("Draft"));
+        test::windowtest::waitFrames(scene(), 3);
+        seen.titleBeforeNew = panelTitle();
+        seen.litBeforeNew = litShownTab(QStringLiteral("strategyPanel"));
+        app.onNewProject();
+        test::waitFor([&] { return windowtest::isIdle(app); }, 10000);
+        ASSERT_TRUE(showPage(PageType::Prepare));
+        test::windowtest::waitFrames(scene(), 3);
+        seen.titleAfterNew = panelTitle();
+        seen.litAfterNew = litShownTab(QStringLiteral("strategyPanel"));
+        seen.currentAfterNew = registry.currentStrategy();
+        test::saveScreenshot(view.grabWindow(), "strategy-strip/after-new-project.png");
+
+        settings.setActSetting(AppSettingType::Slicer, active, true);
+        settings.deleteSetting(AppSettingType::Slicer, copy);
+    });
+    EXPECT_EQ(seen.litAfterPick.toStdString(), seen.picked.toStdString());
+    EXPECT_EQ(seen.chosenAfterDuplicate.toStdString(), seen.picked.toStdString())
+        << "the strip of the copy chose another tab";
+    EXPECT_EQ(seen.litAfterDuplicate.toStdString(), seen.chosenAfterDuplicate.toStdString())
+        << "the chosen tab, whose rows show, is not lit in view after Duplicate";
+    EXPECT_EQ(seen.titleBeforeNew.toStdString(), "Draft");
+    EXPECT_EQ(seen.litBeforeNew.toStdString(), "Draft");
+    EXPECT_EQ(seen.litAfterNew.toStdString(), seen.titleAfterNew.toStdString())
+        << "after New project the lit tab and the panel disagree";
+    EXPECT_EQ(seen.currentAfterNew, seen.titleAfterNew.toStdString());
+}
+
+} // namespace
+} // namespace tarn::app::strategystrip

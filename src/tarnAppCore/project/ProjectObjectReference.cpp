@@ -141,6 +141,32 @@ std::string ProjectObjectReference::nameAsCopy() const
     return ObjectNameGenerator::numberedName(prefix, own);
 }
 
+void ProjectObjectReference::setFollowed(const Followed& followed)
+{
+    mReferredScale = followed.scale;
+    mReferredTransform = followed.transform;
+}
+
+glm::vec3 ProjectObjectReference::ownScaleFor(const glm::vec3& referredScale) const
+{
+    const glm::vec3 own = columnLengths(transform());
+    glm::vec3 scale = own;
+    for (int axis = 0; axis < 3; ++axis)
+        if (usableScale(mReferredScale[axis]) && std::isfinite(referredScale[axis]))
+            scale[axis] = own[axis] * referredScale[axis] / mReferredScale[axis];
+    return scale;
+}
+
+void ProjectObjectReference::followReferredOutOf(const _3d::Transform<float>& groupTransform)
+{
+    const glm::vec3 inside = columnLengths(mReferredTransform);
+    mReferredTransform = groupTransform.compose(mReferredTransform);
+    const glm::vec3 outside = columnLengths(mReferredTransform);
+    for (int axis = 0; axis < 3; ++axis)
+        if (usableScale(inside[axis]) && std::isfinite(outside[axis]))
+            mReferredScale[axis] *= outside[axis] / inside[axis];
+}
+
 void ProjectObjectReference::rememberReferredTransform()
 {
     if (mReferred == nullptr)
@@ -168,14 +194,8 @@ void ProjectObjectReference::updateTransformToReferred()
     if (mReferred == nullptr || up == nullptr)
         return;
     const glm::vec3 newReferred = columnLengths(mReferred->transform());
-    const glm::vec3 oldReferred = mReferredScale;
+    const glm::vec3 target = ownScaleFor(newReferred);
     mReferredScale = newReferred;
-    const glm::vec3 own = columnLengths(transform());
-    glm::vec3 target = own;
-    // A zero or non-finite stored scale (it may come from a project file) leaves that axis as it is.
-    for (int axis = 0; axis < 3; ++axis)
-        if (usableScale(oldReferred[axis]) && std::isfinite(newReferred[axis]))
-            target[axis] = own[axis] * newReferred[axis] / oldReferred[axis];
 
     if (ProjectBase::isObjectGroup(up)) {
         // A member of a group keeps its place inside the group as on the design page.

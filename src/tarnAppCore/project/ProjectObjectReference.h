@@ -43,6 +43,24 @@ public:
     // For the project reader: the scale as stored.
     void setReferredScale(const glm::vec3& scale) { mReferredScale = scale; }
 
+    // What the reference last took over from the referred object: that object's column lengths
+    // and its transform. The reference's own transform is its tray edits on top of that scale, so
+    // the history puts the two back together.
+    struct Followed {
+        glm::vec3 scale{1.0f};
+        _3d::Transform<float> transform;
+    };
+    Followed followed() const { return {mReferredScale, mReferredTransform}; }
+    void setFollowed(const Followed& followed);
+    // The own scale that keeps the reference's tray edits when the referred object has the given
+    // column lengths; an axis whose followed scale is zero or not finite (it may come from a
+    // project file) keeps its own scale.
+    glm::vec3 ownScaleFor(const glm::vec3& referredScale) const;
+    // The referred object left a group, keeping its place: its own transform now includes the
+    // group's transform, and so does what the reference followed of it. A change of size that the
+    // reference has not taken over yet stays to be taken over.
+    void followReferredOutOf(const _3d::Transform<float>& groupTransform);
+
     void connectSignals();
     void disconnectSignals();
     // Colour setting always; mesh and transform only when the referred object changed since the

@@ -56,6 +56,8 @@ public:
     void updateReferences();
 
     void onProjectChanged(ProjectObject& object, ProjectObject* oldParent, ProjectObject* newParent) override;
+    // This page: its trays show the project's models.
+    const ProjectBase* trayPage() const override { return this; }
     void extendSelectionToTransformables() const override;
     ProjectObject* findSuitableParentInTree(const ProjectObjectSet& objects, ProjectObject* target) override;
 

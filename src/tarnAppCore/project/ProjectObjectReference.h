@@ -11,7 +11,7 @@ namespace tarn::app {
 // carries its name, colour setting, role and strategy and follows later changes of its name,
 // colour setting, mesh and scale, while its place on the tray (translation and rotation) is its
 // own. A manual copy is named from the design object's name with a number of its own, which it
-// keeps when that name changes. A reference to a design group holds references to the group's
+// keeps when that name changes while no other model on the trays shows the name it gives. A reference to a design group holds references to the group's
 // members.
 //
 // The referred object is not owned: the reference forgets it when that object is destroyed, and
@@ -85,7 +85,8 @@ private:
     void rememberReferredTransform();
     // The referred object's name with the number of this copy's name ("Box (2)" of a copy of
     // "Box" renamed "Boat" is "Boat (2)"), a number above the referred name's own; the referred
-    // name alone when this copy's name holds no number.
+    // name alone when this copy's name holds no number. On the trays, where another model shows
+    // that name, the next number that no model there shows.
     std::string nameAsCopy() const;
 
     ProjectObject* mReferred;

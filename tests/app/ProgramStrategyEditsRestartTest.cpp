@@ -22,6 +22,7 @@
 #include "app/DialogWindowSupport.h"
 #include "app/RealInput.h"
 #include "app/WindowTestSupport.h"
+#include "render/support/GLTestContext.h"
 #include "support/SanitizerReports.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/FileDialog.h"

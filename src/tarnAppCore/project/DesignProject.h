@@ -20,10 +20,15 @@ public:
     // under the target keeping their place. Recorded into the pending undo group.
     void addObjects(const ProjectObjectSet& objects, ProjectObject* target) override;
 
+    // The prepare page that shows this page's objects on its trays, as it tells.
+    const ProjectBase* trayPage() const override { return mTrayPage; }
+    void setTrayPage(const ProjectBase* page) { mTrayPage = page; }
+
     ApplicationServices& application() const { return mApplication; }
 
 private:
     ApplicationServices& mApplication;
+    const ProjectBase* mTrayPage = nullptr;
 };
 
 } // namespace tarn::app

@@ -16,26 +16,23 @@ MoveUndoOperation::MoveUndoOperation(ProjectObject* object, ProjectObject* oldPa
     }
     // Most callers record the move before making it; some record it after.
     if (object != nullptr && keepAbsoluteTransform && object->Model::parent() == oldParent)
-        mOldTransform = Placement{object->transform().rotationAndScale(), object->transform().translation()};
+        mOldTransform = RecordedPlacement::of(*object);
 }
 
-void MoveUndoOperation::moveTo(ProjectObject* parent, std::optional<Placement>& arriving, std::optional<Placement>& leaving)
+void MoveUndoOperation::moveTo(ProjectObject* parent, std::optional<RecordedPlacement>& arriving,
+                               std::optional<RecordedPlacement>& leaving)
 {
     ProjectObject* object = mObject.get();
     if (!mKeepAbsoluteTransform) {
         object->setParent(parent);
         return;
     }
-    leaving = Placement{object->transform().rotationAndScale(), object->transform().translation()};
+    leaving = RecordedPlacement::of(*object);
     object->setParentKeepAbsoluteTransform(parent);
-    if (arriving) {
-        _3d::Transform<float> stored;
-        stored.setRotationAndScale(arriving->matrix);
-        stored.setTranslation(arriving->translation);
-        object->setTransform(stored);
-    } else {
-        arriving = Placement{object->transform().rotationAndScale(), object->transform().translation()};
-    }
+    if (arriving)
+        arriving->applyTo(*object);
+    else
+        arriving = RecordedPlacement::of(*object);
 }
 
 void MoveUndoOperation::undo()

@@ -3,10 +3,8 @@
 #include <cstddef>
 #include <optional>
 
-#include <glm/mat3x3.hpp>
-#include <glm/vec3.hpp>
-
 #include "tarnAppCore/project/ProjectObjectGuard.h"
+#include "tarnAppCore/project/RecordedPlacement.h"
 #include "tarnAppCore/project/UndoOperation.h"
 
 namespace tarn::app {
@@ -23,7 +21,8 @@ namespace tarn::app {
 // ones, which rounds differently each time. Undo and redo therefore put back the own transform the
 // object had in the state they return to, as it was stored, so that any number of cycles gives the
 // same numbers: the one before the move is taken when the operation is made (or at the first undo
-// when the object already had its new parent then), the one after it at the first undo.
+// when the object already had its new parent then), the one after it at the first undo. A reference
+// gets back with it what it had taken over from its design object then.
 class MoveUndoOperation : public UndoOperation {
     Q_OBJECT
 public:
@@ -44,15 +43,10 @@ public:
     ProjectObject* newParent() const { return mNewParent.get(); }
 
 private:
-    // The twelve numbers of an own transform.
-    struct Placement {
-        glm::mat3 matrix;
-        glm::vec3 translation;
-    };
-
     // Re-parents the object and gives it the own transform stored for that side, or stores the
     // one the move produced. The transform of the side left is stored first.
-    void moveTo(ProjectObject* parent, std::optional<Placement>& arriving, std::optional<Placement>& leaving);
+    void moveTo(ProjectObject* parent, std::optional<RecordedPlacement>& arriving,
+                std::optional<RecordedPlacement>& leaving);
 
     ProjectObjectGuard mObject;
     ProjectObjectGuard mOldParent;
@@ -64,8 +58,8 @@ private:
     bool mKeepAbsoluteTransform;
     std::size_t mOldIndex;
     bool mHasOldIndex;
-    std::optional<Placement> mOldTransform;
-    std::optional<Placement> mNewTransform;
+    std::optional<RecordedPlacement> mOldTransform;
+    std::optional<RecordedPlacement> mNewTransform;
 };
 
 } // namespace tarn::app

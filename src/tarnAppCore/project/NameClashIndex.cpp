@@ -46,7 +46,25 @@ bool NameClashIndex::clashes(const ProjectObject& member)
         return true;
     // The member is one of the counted children itself.
     const auto sibling = around.children.find(name);
-    return sibling != around.children.end() && sibling->second > 1;
+    if (sibling != around.children.end() && sibling->second > 1)
+        return true;
+    if (member.objectType() == ProjectObjectType::Project)
+        return false;
+    TrayNames* trays = trayNames();
+    if (trays == nullptr)
+        return false;
+    // A copy's name is its own on every tray; no model takes the name a copy of another shows.
+    return TrayNames::isCopy(member) ? trays->shownByAnotherThan(member, name)
+                                     : trays->shownByACopyOfAnotherThan(member, name);
+}
+
+TrayNames* NameClashIndex::trayNames()
+{
+    if (mTrayPage == nullptr)
+        return nullptr;
+    if (!mTrayNames)
+        mTrayNames.emplace(*mTrayPage);
+    return &*mTrayNames;
 }
 
 std::string NameClashIndex::resolvedName(const ProjectObject& member)
@@ -58,7 +76,7 @@ std::string NameClashIndex::resolvedName(const ProjectObject& member)
     if (!clashes(member))
         return member.name();
     // The member's own name never is one of the names tried after it.
-    return neighbourhoodOf(*up).resolve(member.name());
+    return neighbourhoodOf(*up).resolve(member.name(), trayNames());
 }
 
 void NameClashIndex::renamed(const ProjectObject& member, const std::string& oldName)
@@ -77,6 +95,8 @@ void NameClashIndex::renamed(const ProjectObject& member, const std::string& old
         }
     }
     ++around.children[member.name()];
+    if (mTrayNames)
+        mTrayNames->renamed(member, oldName);
 }
 
 bool NameClashIndex::Neighbourhood::has(const std::string& name) const
@@ -84,17 +104,21 @@ bool NameClashIndex::Neighbourhood::has(const std::string& name) const
     return children.count(name) != 0 || ancestors.count(name) != 0;
 }
 
-std::string NameClashIndex::Neighbourhood::resolve(const std::string& name)
+std::string NameClashIndex::Neighbourhood::resolve(const std::string& name, const TrayNames* trays)
 {
     // The first free name among the prefix with the numbers after the name's own, as the
-    // generator walks them; the runs of taken numbers passed are linked to it.
+    // generator walks them; the runs of taken numbers passed are linked to it. A name the trays
+    // show stays taken while the index lives: the trays' names only grow by its renames.
+    const auto taken = [&](const std::string& candidate) {
+        return has(candidate) || (trays != nullptr && trays->shown(candidate));
+    };
     std::uint64_t number = 0;
     const std::string prefix = prefixOf(name, number);
     auto& runs = takenRuns[prefix];
     std::uint64_t candidate = number + 1;
     std::vector<std::uint64_t> passed;
     while (candidate <= ObjectNameGenerator::largestNumber
-           && has(ObjectNameGenerator::numberedName(prefix, candidate))) {
+           && taken(ObjectNameGenerator::numberedName(prefix, candidate))) {
         passed.push_back(candidate);
         const auto run = runs.find(candidate);
         candidate = run != runs.end() ? run->second : candidate + 1;
@@ -105,7 +129,7 @@ std::string NameClashIndex::Neighbourhood::resolve(const std::string& name)
         return ObjectNameGenerator::numberedName(prefix, candidate);
     // Past the numbered range the next names grow a new suffix; walk them one by one.
     std::string current = ObjectNameGenerator::numberedName(prefix, ObjectNameGenerator::largestNumber + 1);
-    while (has(current))
+    while (taken(current))
         current = ObjectNameGenerator::generateName(current);
     return current;
 }

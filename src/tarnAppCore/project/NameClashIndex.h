@@ -2,12 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "tarnAppCore/project/TrayNames.h"
+
 namespace tarn::app {
 
+class ProjectBase;
 class ProjectObject;
 
 // The names around the parents of a subtree that was attached, for naming its members in walk
@@ -19,8 +23,14 @@ class ProjectObject;
 //
 // The walk order matters: a member's rename changes only the names around its parent, and the
 // members below it were named before it.
+//
+// With the page that holds the project's trays, the names the trays show count too: a copy made on
+// the trays clashes with every other model there, any other object with the copies of other design
+// objects, and a resolved name takes a number that no model on the trays shows.
 class NameClashIndex {
 public:
+    explicit NameClashIndex(const ProjectBase* trayPage = nullptr) : mTrayPage(trayPage) {}
+
     // Contours held by a contour container keep the names their container gives them; a
     // reference shows the name of the design object it stands for. Its manual copies are named
     // like any object, so that no two copies beside it share a name.
@@ -42,11 +52,16 @@ private:
         bool holdsContainer = false;
 
         bool has(const std::string& name) const;
-        std::string resolve(const std::string& name);
+        // Names the trays show are taken too when they are given.
+        std::string resolve(const std::string& name, const TrayNames* trays);
     };
 
     Neighbourhood& neighbourhoodOf(const ProjectObject& parent);
+    // The names on the trays, counted at the first need; null without a page of trays.
+    TrayNames* trayNames();
 
+    const ProjectBase* mTrayPage;
+    std::optional<TrayNames> mTrayNames;
     std::unordered_map<const ProjectObject*, Neighbourhood> mNeighbourhoods;
 };
 

@@ -21,10 +21,13 @@ PrepareProject::PrepareProject(ApplicationServices& application, DesignProject& 
 {
     setName(defaultName);
     mApplication.undoEngine().pendingGroupClosing.connect<&PrepareProject::onStepClosing>(this);
+    mDesignProject.setTrayPage(this);
 }
 
 PrepareProject::~PrepareProject()
 {
+    if (mDesignProject.trayPage() == this)
+        mDesignProject.setTrayPage(nullptr);
     mApplication.undoEngine().pendingGroupClosing.disconnect<&PrepareProject::onStepClosing>(this);
     clear();
 }

@@ -56,6 +56,8 @@ public:
     void updateReferences();
 
     void onProjectChanged(ProjectObject& object, ProjectObject* oldParent, ProjectObject* newParent) override;
+    // This page: its trays show the project's models.
+    const ProjectBase* trayPage() const override { return this; }
     void extendSelectionToTransformables() const override;
     ProjectObject* findSuitableParentInTree(const ProjectObjectSet& objects, ProjectObject* target) override;
 
@@ -121,6 +123,9 @@ private:
     UndoOperationGroup* pendingGroup() const;
     // Takes the reference off its parent, dissolving a group reference left with one member.
     void detachReference(ProjectObjectReference& reference, UndoOperationGroup* group);
+    // Dissolves a group reference on the tray, each member keeping its place there; a member whose
+    // design object left the design group follows that object into the frame it entered.
+    void ungroupReference(ProjectObject& groupReference, UndoOperationGroup* group);
     // Takes every reference whose design object is no longer in the design project off the trays;
     // what a stale group reference still holds goes up into its place.
     void removeStaleReferences(UndoOperationGroup* group);

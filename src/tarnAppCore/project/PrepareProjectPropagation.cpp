@@ -6,12 +6,12 @@
 #include <glm/geometric.hpp>
 
 #include "core/Assert.h"
-#include "render/scene/SameTransform.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/ManuHelper.h"
 #include "tarnAppCore/project/MoveUndoOperation.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectObjectReference.h"
+#include "tarnAppCore/project/RecordedPlacement.h"
 #include "tarnAppCore/project/TransformUndoOperation.h"
 #include "tarnAppCore/project/UndoOperation.h"
 #include "tarnAppCore/trays/PrinterObject.h"
@@ -79,7 +79,7 @@ void PrepareProject::removeStaleReferences(UndoOperationGroup* group)
         if (reference->parent() == nullptr)
             continue;
         if (reference->numChildren() > 0)
-            ungroup(reference, group);
+            ungroupReference(*reference, group);
         else
             detachReference(*reference, group);
     }
@@ -94,7 +94,27 @@ void PrepareProject::detachReference(ProjectObjectReference& reference, UndoOper
     reference.setParent(nullptr);
     // A group reference left with one member stands for no group any more.
     if (isObjectGroup(former) && former->numChildren() < 2 && former->parent() != nullptr)
-        ungroup(former, group);
+        ungroupReference(*former, group);
+}
+
+void PrepareProject::ungroupReference(ProjectObject& groupReference, UndoOperationGroup* group)
+{
+    std::vector<ProjectObjectReference*> members;
+    groupReference.for_each_child([&](ProjectObject* child) {
+        if (ProjectObjectReference* member = ManuHelper::asReference(child))
+            members.push_back(member);
+    });
+    const ProjectObject* designGroup = groupReference.referredObject();
+    ungroup(&groupReference, group);
+    if (designGroup == nullptr)
+        return;
+    // The design object's own transform took in its group's when it left the group; the scale the
+    // member followed is compared with that one from now on.
+    for (ProjectObjectReference* member : members) {
+        const ProjectObject* designObject = member->referredObject();
+        if (designObject != nullptr && designObject->parent() != designGroup)
+            member->followReferredOutOf(designGroup->transform());
+    }
 }
 
 void PrepareProject::onDesignMoveObjects(const ProjectObjectSet& objects, ProjectObject& newDesignParent)
@@ -108,7 +128,10 @@ void PrepareProject::onDesignMoveObjects(const ProjectObjectSet& objects, Projec
                 continue;
             if (PrinterObject* tray = ManuHelper::trayOf(reference))
                 trays.insert(tray);
-            scales[designObject] = ProjectObjectReference::columnLengths(reference->transform());
+            // The new reference keeps the tray edits of this one at the design object's scale in
+            // its new place.
+            const glm::vec3 designScale = ProjectObjectReference::columnLengths(designObject->transform());
+            scales[designObject] = reference->ownScaleFor(designScale);
             group->push_back(new MoveUndoOperation(reference, reference->parent(), nullptr, true));
             reference->setParentKeepAbsoluteTransform(nullptr);
         }
@@ -181,14 +204,16 @@ void PrepareProject::onDesignGroupObjects(ProjectObject& newGroup, const Project
                     chosen = createReferenceTo(*member, nullptr);
                 if (chosen == nullptr)
                     continue;
-                const _3d::Transform<float> before = chosen->transform();
+                // The undo gives the reference back its transform together with the scale it had
+                // followed then: the size on the tray stays what the design object gives it.
+                const RecordedPlacement before = RecordedPlacement::of(*chosen);
                 group->push_back(new MoveUndoOperation(chosen, chosen->parent(), groupReference, false));
                 chosen->setParent(groupReference);
                 if (ProjectObjectReference* reference = ManuHelper::asReference(chosen))
                     reference->updateTransformToReferred();
-                const _3d::Transform<float>& after = chosen->transform();
-                if (!_3d::sameTransform(before, after))
-                    group->push_back(new TransformUndoOperation(chosen, before, after));
+                const RecordedPlacement after = RecordedPlacement::of(*chosen);
+                if (!before.sameAs(after))
+                    group->push_back(TransformUndoOperation::between(chosen, before, after));
             }
         }
     }
@@ -200,7 +225,7 @@ void PrepareProject::onDesignUngroup(ProjectObject& designGroup)
     UndoOperationGroup* group = pendingGroup();
     for (ProjectObjectReference* reference : ManuHelper::findAllReferencesTo(*this, designGroup))
         if (reference->parent() != nullptr)
-            ungroup(reference, group);
+            ungroupReference(*reference, group);
     removeStaleReferences(group);
 }
 

@@ -49,7 +49,7 @@ void ProjectBase::onProjectChanged(ProjectObject& object, ProjectObject* oldPare
 {
     if (mNameResolvingEnabled && newParent != nullptr && newParent != oldParent) {
         // The members are named in walk order, each as the name generator resolves it then.
-        NameClashIndex index;
+        NameClashIndex index(trayPage());
         object.for_self_and_each([&](ProjectObject* member) {
             if (index.keepsItsName(*member) || !index.clashes(*member))
                 return;

@@ -124,6 +124,9 @@ public:
     BSphere3T<float> selectionBoundingSphere();
 
     ProjectType projectType() const { return mProjectType; }
+    // The page whose printer trays show the project's models, whose names the objects entering
+    // this page are named apart from (see NameClashIndex); none for a page on its own.
+    virtual const ProjectBase* trayPage() const { return nullptr; }
     bool nameResolvingEnabled() const { return mNameResolvingEnabled; }
     void setNameResolvingEnabled(bool enabled) { mNameResolvingEnabled = enabled; }
     const std::string& path() const { return mPath; }

@@ -58,10 +58,15 @@ ProjectObjectSet ProjectBase::cloneSelectionForClipboard(ProjectObjectSet* sourc
         ProjectObject* copy = member->clone();
         copy->setSelected(false);
         if (mProjectType == 1) {
+            // Beside the member only to take its place on the tray: there it clashes with the
+            // member's name, which it keeps for the paste.
+            const std::string name = copy->name();
             copy->setParent(member->Model::parent());
             ProjectObject* up = member->parent();
             if (ProjectObject* tray = up != nullptr ? up->firstParentOfType(ProjectObjectType::Printer) : nullptr)
                 copy->setParentKeepAbsoluteTransform(tray);
+            copy->setParent(nullptr);
+            copy->setName(name);
         }
         copy->setVisible(false);
         copy->setParent(nullptr);

@@ -25,6 +25,7 @@
 #include "tarnAppCore/project/ProjectFileContainer.h"
 #include "tarnAppCore/project/ProjectHandler.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/project/TrayNames.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/ProjectSettingsAdoption.h"
@@ -264,6 +265,12 @@ bool ProjectLoader::startLoadingAsync(const std::string& path, bool autoLoadedPr
     // destroys (a model of many open contours has one object per contour).
     mServices.emitTreeViewRequestPause(true);
     mServices.projectHandler().adoptProject(*loaded, path);
+    // Names are read as stored, but copies on the trays that earlier versions named alike get names
+    // of their own.
+    for (const auto& [stored, given] : giveCopiesNamesOfTheirOwn(mServices.prepareProject()))
+        spdlog::warn("Project file: another model shows the name \"{}\" of a copy on the trays; the copy is "
+                     "named \"{}\"",
+                     stored, given);
     mServices.emitTreeViewRequestPause(false);
     mServices.sequenceIdHandler().deserializeFromJson(loaded->registry);
     SettingsLoader::Messages settingMessages;

@@ -9,6 +9,7 @@
 #include "tarnAppCore/project/ProjectSerialization.h"
 #include "tarnAppCore/project/ManuHelper.h"
 #include "tarnAppCore/project/ObjectNameGenerator.h"
+#include "tarnAppCore/project/TrayNames.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
 namespace tarn::app {
@@ -122,8 +123,18 @@ void ProjectObjectReference::onReferredPropertyChanged(ProjectObject* object, Pr
 {
     if (object != mReferred || mReferred == nullptr)
         return;
-    if (property == ProjectObjectProperty::All || hasProperty(property, ProjectObjectProperty::Name))
-        setName(mManualCopy ? nameAsCopy() : mReferred->name());
+    if (property != ProjectObjectProperty::All && !hasProperty(property, ProjectObjectProperty::Name))
+        return;
+    if (mManualCopy) {
+        setName(nameAsCopy());
+        return;
+    }
+    if (name() == mReferred->name())
+        return;
+    setName(mReferred->name());
+    // A copy on the trays that showed the name now shown here takes another number.
+    if (ProjectBase* page = parentProject(); page != nullptr && page->trayPage() == page)
+        giveCopiesOtherNamesThan(*page, *this);
 }
 
 std::string ProjectObjectReference::nameAsCopy() const
@@ -131,14 +142,51 @@ std::string ProjectObjectReference::nameAsCopy() const
     std::uint64_t own = 0;
     ObjectNameGenerator::breakNameIntoPrefixNumber(name(), own);
     const std::string& referred = mReferred->name();
-    if (own == ObjectNameGenerator::noNumber)
-        return referred;
     std::uint64_t number = 0;
     const std::string prefix = ObjectNameGenerator::breakNameIntoPrefixNumber(referred, number);
+    const ProjectBase* page = parentProject();
+    const ProjectBase* trays = page != nullptr ? page->trayPage() : nullptr;
+    if (own == ObjectNameGenerator::noNumber) {
+        // A copy that stands in for a reference taken off the tray shows the referred name while
+        // no other model on the trays does.
+        if (trays == nullptr || !TrayNames(*trays).shownByAnotherThan(*this, referred))
+            return referred;
+        own = number == ObjectNameGenerator::noNumber ? 1 : number + 1;
+    }
     // The referred name may have taken the copy's number itself: the copy then takes the next.
     if (number != ObjectNameGenerator::noNumber && own <= number)
         own = number + 1;
-    return ObjectNameGenerator::numberedName(prefix, own);
+    if (trays == nullptr)
+        return ObjectNameGenerator::numberedName(prefix, own);
+    // The copy keeps its number unless another model of the trays shows the name; then it takes
+    // the next number that none shows.
+    return TrayNames(*trays).firstFreeName(*this, prefix, own);
+}
+
+void ProjectObjectReference::setFollowed(const Followed& followed)
+{
+    mReferredScale = followed.scale;
+    mReferredTransform = followed.transform;
+}
+
+glm::vec3 ProjectObjectReference::ownScaleFor(const glm::vec3& referredScale) const
+{
+    const glm::vec3 own = columnLengths(transform());
+    glm::vec3 scale = own;
+    for (int axis = 0; axis < 3; ++axis)
+        if (usableScale(mReferredScale[axis]) && std::isfinite(referredScale[axis]))
+            scale[axis] = own[axis] * referredScale[axis] / mReferredScale[axis];
+    return scale;
+}
+
+void ProjectObjectReference::followReferredOutOf(const _3d::Transform<float>& groupTransform)
+{
+    const glm::vec3 inside = columnLengths(mReferredTransform);
+    mReferredTransform = groupTransform.compose(mReferredTransform);
+    const glm::vec3 outside = columnLengths(mReferredTransform);
+    for (int axis = 0; axis < 3; ++axis)
+        if (usableScale(inside[axis]) && std::isfinite(outside[axis]))
+            mReferredScale[axis] *= outside[axis] / inside[axis];
 }
 
 void ProjectObjectReference::rememberReferredTransform()
@@ -168,14 +216,8 @@ void ProjectObjectReference::updateTransformToReferred()
     if (mReferred == nullptr || up == nullptr)
         return;
     const glm::vec3 newReferred = columnLengths(mReferred->transform());
-    const glm::vec3 oldReferred = mReferredScale;
+    const glm::vec3 target = ownScaleFor(newReferred);
     mReferredScale = newReferred;
-    const glm::vec3 own = columnLengths(transform());
-    glm::vec3 target = own;
-    // A zero or non-finite stored scale (it may come from a project file) leaves that axis as it is.
-    for (int axis = 0; axis < 3; ++axis)
-        if (usableScale(oldReferred[axis]) && std::isfinite(newReferred[axis]))
-            target[axis] = own[axis] * newReferred[axis] / oldReferred[axis];
 
     if (ProjectBase::isObjectGroup(up)) {
         // A member of a group keeps its place inside the group as on the design page.

@@ -11,7 +11,7 @@ namespace tarn::app {
 // carries its name, colour setting, role and strategy and follows later changes of its name,
 // colour setting, mesh and scale, while its place on the tray (translation and rotation) is its
 // own. A manual copy is named from the design object's name with a number of its own, which it
-// keeps when that name changes. A reference to a design group holds references to the group's
+// keeps when that name changes while no other model on the trays shows the name it gives. A reference to a design group holds references to the group's
 // members.
 //
 // The referred object is not owned: the reference forgets it when that object is destroyed, and
@@ -43,6 +43,24 @@ public:
     // For the project reader: the scale as stored.
     void setReferredScale(const glm::vec3& scale) { mReferredScale = scale; }
 
+    // What the reference last took over from the referred object: that object's column lengths
+    // and its transform. The reference's own transform is its tray edits on top of that scale, so
+    // the history puts the two back together.
+    struct Followed {
+        glm::vec3 scale{1.0f};
+        _3d::Transform<float> transform;
+    };
+    Followed followed() const { return {mReferredScale, mReferredTransform}; }
+    void setFollowed(const Followed& followed);
+    // The own scale that keeps the reference's tray edits when the referred object has the given
+    // column lengths; an axis whose followed scale is zero or not finite (it may come from a
+    // project file) keeps its own scale.
+    glm::vec3 ownScaleFor(const glm::vec3& referredScale) const;
+    // The referred object left a group, keeping its place: its own transform now includes the
+    // group's transform, and so does what the reference followed of it. A change of size that the
+    // reference has not taken over yet stays to be taken over.
+    void followReferredOutOf(const _3d::Transform<float>& groupTransform);
+
     void connectSignals();
     void disconnectSignals();
     // Colour setting always; mesh and transform only when the referred object changed since the
@@ -67,7 +85,8 @@ private:
     void rememberReferredTransform();
     // The referred object's name with the number of this copy's name ("Box (2)" of a copy of
     // "Box" renamed "Boat" is "Boat (2)"), a number above the referred name's own; the referred
-    // name alone when this copy's name holds no number.
+    // name alone when this copy's name holds no number. On the trays, where another model shows
+    // that name, the next number that no model there shows.
     std::string nameAsCopy() const;
 
     ProjectObject* mReferred;

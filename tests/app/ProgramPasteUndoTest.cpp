@@ -1,0 +1,267 @@
+// The undo of a paste on the Design page as a person does it: a box scaled to 200 % in the Scale
+// panel, Control+C and Control+V, the Prepare page looked at while the paste stands, Control+Z on
+// the Design page: the Prepare page reads the box's size, its G-code prints a box of that size, and
+// a save and an open keep it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/AppTestSupport.h"
+#include "app/ProgramWindowFixture.h"
+#include "app/WindowTestSupport.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/TarnApplication.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/PageNavModel.h"
+#include "tarnAppCore/qmlModels/RibbonModel.h"
+#include "tarnAppCore/qmlModels/RibbonToolButton.h"
+
+namespace tarn::app::pasteundowindow {
+namespace {
+
+using test::windowtest::waitFrames;
+using test::windowtest::waitUntil;
+
+// What a G-code prints: the extent of the extruding moves of its layer nearest to 4 mm (above the
+// skirt and the first layer's priming), and the height of its last layer that extrudes.
+struct PrintedExtent {
+    double width = 0.0;
+    double depth = 0.0;
+    double height = 0.0;
+};
+
+PrintedExtent printedExtent(const std::string& gcode)
+{
+    struct Move {
+        double x0, y0, x1, y1, z;
+    };
+    std::vector<Move> moves;
+    std::istringstream lines(gcode);
+    std::string line;
+    double x = 0.0, y = 0.0, z = 0.0, e = 0.0;
+    bool relative = false;
+    while (std::getline(lines, line)) {
+        line = line.substr(0, line.find(';'));
+        std::istringstream words(line);
+        std::string command, word;
+        words >> command;
+        if (command == "M83")
+            relative = true;
+        if (command == "M82")
+            relative = false;
+        if (command == "G92")
+            while (words >> word)
+                if (word[0] == 'E')
+                    e = std::stod(word.substr(1));
+        if (command != "G0" && command != "G1")
+            continue;
+        double nx = x, ny = y, ne = e;
+        bool extrudes = false;
+        while (words >> word) {
+            if (word.size() < 2)
+                continue;
+            const double value = std::stod(word.substr(1));
+            if (word[0] == 'X')
+                nx = value;
+            else if (word[0] == 'Y')
+                ny = value;
+            else if (word[0] == 'Z')
+                z = value;
+            else if (word[0] == 'E') {
+                extrudes = relative ? value > 0.0 : value > e;
+                ne = relative ? e + value : value;
+            }
+        }
+        if (extrudes && (nx != x || ny != y))
+            moves.push_back({x, y, nx, ny, z});
+        x = nx;
+        y = ny;
+        e = ne;
+    }
+    PrintedExtent extent;
+    if (moves.empty())
+        return extent;
+    double sampled = moves.front().z;
+    for (const Move& move : moves) {
+        extent.height = std::max(extent.height, move.z);
+        if (std::abs(move.z - 4.0) < std::abs(sampled - 4.0))
+            sampled = move.z;
+    }
+    double minX = std::numeric_limits<double>::max(), minY = minX;
+    double maxX = std::numeric_limits<double>::lowest(), maxY = maxX;
+    for (const Move& move : moves) {
+        if (std::abs(move.z - sampled) > 1e-6)
+            continue;
+        minX = std::min({minX, move.x0, move.x1});
+        maxX = std::max({maxX, move.x0, move.x1});
+        minY = std::min({minY, move.y0, move.y1});
+        maxY = std::max({maxY, move.y0, move.y1});
+    }
+    extent.width = maxX - minX;
+    extent.depth = maxY - minY;
+    return extent;
+}
+
+// The tree row of the model of that name, by the text the row shows (a reference's row marks it
+// with " *").
+QString rowName(const std::string& shown)
+{
+    return QStringLiteral("projectTreeView.") + QString::fromStdString(shown);
+}
+
+class ProgramPasteUndo : public test::ProgramWindowTest {
+protected:
+    std::vector<ProjectObject*> designModels()
+    {
+        std::vector<ProjectObject*> models;
+        services().designProject().for_each([&](ProjectObject* object) {
+            if (object->objectType() == ProjectObjectType::Object && object->mesh() != nullptr)
+                models.push_back(object);
+        });
+        return models;
+    }
+    void closeToolPanel()
+    {
+        if (windowtest::itemVisible(view(), QStringLiteral("toolPanel"))) {
+            windowtest::clickItem(view(), QStringLiteral("toolPanelClose"));
+            waitUntil([&] { return !windowtest::itemVisible(view(), QStringLiteral("toolPanel")); }, 5000);
+        }
+    }
+    // The Design page's Scale panel opened from the ribbon, the percentage typed into its X field
+    // (the axes are locked together) and the panel closed by its ×.
+    bool scaleOnDesignPage(const char* percent)
+    {
+        const QString button = QStringLiteral("Design.ScaleTool");
+        const auto active = [&] {
+            RibbonModel* ribbon = app().qmlModels().pageNavModel().ribbon(PageType::Design);
+            RibbonToolButton* tool = ribbon != nullptr ? ribbon->findCurrentActiveToolItem() : nullptr;
+            return tool != nullptr && tool->objectName() == button;
+        };
+        windowtest::clickItem(view(), button);
+        if (!waitUntil(active, 10000)
+            || !waitUntil([&] { return windowtest::itemVisible(view(), QStringLiteral("toolPanel")); }, 5000))
+            return false;
+        typeIntoField(QStringLiteral("spinBox_XScale.field"), QString::fromLatin1(percent));
+        QTest::keyClick(&view(), Qt::Key_Tab);
+        waitFrames(scene());
+        closeToolPanel();
+        services().undoEngine().closePendingOperationGroup();
+        return !active();
+    }
+    // What the selection box of the page reads for the model chosen by a click on the tree row that
+    // shows this text.
+    std::string sizeShownFor(const std::string& row)
+    {
+        if (!waitUntil([&] { return windowtest::itemVisible(view(), rowName(row)); }, 10000))
+            return "no row " + row;
+        windowtest::clickItem(view(), rowName(row));
+        waitFrames(scene());
+        QQuickItem* info = view().findQmlItem(QStringLiteral("selectionInfo"), nullptr);
+        std::string text;
+        waitUntil([&] {
+            text = info != nullptr && info->isVisible() ? info->property("text").toString().toStdString() : "";
+            return !text.empty();
+        }, 5000);
+        return text;
+    }
+    // SLICE on the Prepare page and what its G-code prints; the Prepare page shown again.
+    PrintedExtent slicedExtent()
+    {
+        PrintedExtent extent;
+        if (windowtest::sliceFromPreparePage(app(), view()))
+            extent = printedExtent(windowtest::activeGCodeText(app()));
+        showPage(PageType::Prepare);
+        return extent;
+    }
+    bool saveNewAndOpen(const std::string& file)
+    {
+        if (!app().saveAsProject(file))
+            return false;
+        waitUntil([&] { return app().asyncTaskManager().taskCount() == 0; }, 60000);
+        app().onNewProject();
+        if (!designModels().empty())
+            return false;
+        bool loaded = false;
+        bool result = false;
+        QObject::connect(&app(), &TarnApplication::projectLoaded, &testScope(), [&](bool ok, bool) {
+            loaded = true;
+            result = ok;
+        });
+        if (!app().openProject(file, false))
+            return false;
+        waitUntil([&] { return loaded; }, 60000);
+        waitUntil([&] { return app().asyncTaskManager().taskCount() == 0; }, 60000);
+        return loaded && result;
+    }
+    void screenshot(const std::string& name) { test::windowtest::saveScreenshot(scene(), "paste-undo", name); }
+};
+
+void expectBoxPrinted(const PrintedExtent& printed, const char* when)
+{
+    // The outer wall runs half a line inside the box's edge.
+    EXPECT_NEAR(printed.width, 40.0, 1.5) << when << ": the G-code prints a box " << printed.width << " wide";
+    EXPECT_NEAR(printed.depth, 40.0, 1.5) << when << ": the G-code prints a box " << printed.depth << " deep";
+    EXPECT_NEAR(printed.height, 16.0, 0.5) << when << ": the G-code prints a box " << printed.height << " high";
+}
+
+// Box at 200 % copied and pasted on the Design page, the Prepare page shown while the paste
+// stands, the paste undone on the Design page: the Prepare page reads 40.0 x 40.0 x 16.0 mm as the
+// Design page does and prints that box; saved, a new project and opened again, the same.
+TEST_F(ProgramPasteUndo, TheUndoOfAPasteKeepsTheOriginalsSizeOnTheTray)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("box.stl"));
+    test::writeBoxStl(file.toStdString(), 0, 0, 0, 20, 20, 8);
+    resizeWindow(1280, 900);
+    ASSERT_TRUE(showPage(PageType::Design));
+    ASSERT_TRUE(importFiles({file}));
+    closeToolPanel();
+    ASSERT_EQ(designModels().size(), 1u);
+    ASSERT_EQ(sizeShownFor("box"), "20.0 x 20.0 x 8.0 mm");
+    ASSERT_TRUE(scaleOnDesignPage("200"));
+    ASSERT_EQ(sizeShownFor("box"), "40.0 x 40.0 x 16.0 mm") << "the Scale panel made the box 200 %";
+
+    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return designModels().size() == 2; }, 10000)) << "Control+V made no copy";
+    QTest::keyClick(&view(), Qt::Key_Home);
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    waitFrames(scene());
+    screenshot("prepare-page-with-the-paste");
+    ASSERT_TRUE(showPage(PageType::Design));
+    QTest::keyClick(&view(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return designModels().size() == 1; }, 10000)) << "Control+Z left the copy";
+    waitFrames(scene());
+    screenshot("design-page-after-the-undo");
+    EXPECT_EQ(sizeShownFor("box"), "40.0 x 40.0 x 16.0 mm") << "the Design page after the undo";
+
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    EXPECT_EQ(sizeShownFor("box *"), "40.0 x 40.0 x 16.0 mm") << "the Prepare page after the undo";
+    screenshot("prepare-page-after-the-undo");
+    expectBoxPrinted(slicedExtent(), "after the undo");
+
+    ASSERT_TRUE(saveNewAndOpen(folder.filePath(QStringLiteral("scaled-box.mlp")).toStdString()));
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    EXPECT_EQ(sizeShownFor("box *"), "40.0 x 40.0 x 16.0 mm") << "the Prepare page of the opened project";
+    screenshot("prepare-page-opened");
+    expectBoxPrinted(slicedExtent(), "opened");
+    ASSERT_TRUE(showPage(PageType::Design));
+    EXPECT_EQ(sizeShownFor("box"), "40.0 x 40.0 x 16.0 mm") << "the Design page of the opened project";
+}
+
+} // namespace
+} // namespace tarn::app::pasteundowindow

@@ -469,15 +469,11 @@ bool SettingsLoader::loadJson(json& document, const std::string& folder, const s
         std::string name = withoutLeadingSlashes(relative);
         if (!mZipFile->hasEntry(name)) {
             // Base paths are compared without regard to case, as on the file systems the documents
-            // were first written to, and in their normal form ("slicer/./A.json" is
+            // were first written to, and in their normal form ("slicer/./A.json" names
             // "slicer/A.json"); the index is built once for the open archive.
             if (!mEntryIndex.built())
                 mEntryIndex.build(mZipFile->entries("", true));
-            std::optional<std::string> found = mEntryIndex.find(name);
-            if (!found || !mZipFile->hasEntry(*found)) {
-                const std::string normal = loader::normalPath(name);
-                found = mZipFile->hasEntry(normal) ? std::optional<std::string>(normal) : mEntryIndex.find(normal);
-            }
+            const std::optional<std::string> found = mEntryIndex.find(name);
             if (!found || !mZipFile->hasEntry(*found))
                 return false;
             name = *found;

@@ -197,8 +197,8 @@ TEST_F(RejectedFolder, NothingMovedThereReplacesWhatItHolds)
 
 // A person's strategy whose base leaves the settings at a start (a project's strategy left by a
 // killed program, under either of its names or under another spelling of its file; a document its
-// set refuses) keeps the values it loaded with at that start and at every later one, saved or not;
-// so does a strategy inheriting from it.
+// set refuses, with or without a factory document to take its place) keeps the values it loaded
+// with at that start and at every later one, saved or not; so does a strategy inheriting from it.
 TEST_F(RejectedFolder, APersonsStrategyKeepsItsValuesWhenItsBaseLeaves)
 {
     const auto baseDocument = [](const std::string& name, AppSettingType type) {
@@ -209,6 +209,8 @@ TEST_F(RejectedFolder, APersonsStrategyKeepsItsValuesWhenItsBaseLeaves)
         std::string baseFile;  // below slicer/, as stored
         std::string basePath;  // as the child names it
         Json base;
+        // The factory's document takes the base's place.
+        bool restored = false;
     } cases[] = {
         {"the project's strategy", projectStrategy + ".json", projectStrategy + ".json",
          baseDocument(projectStrategy, AppSettingType::Slicer)},
@@ -217,6 +219,8 @@ TEST_F(RejectedFolder, APersonsStrategyKeepsItsValuesWhenItsBaseLeaves)
         {"the project's strategy named another way", projectStrategy + ".json", "./" + projectStrategy + ".json",
          baseDocument(projectStrategy, AppSettingType::Slicer)},
         {"a document its set refuses", "Refused.json", "Refused.json", baseDocument("Refused", AppSettingType::Printer)},
+        {"a factory document its set refuses", "Default.json", "Default.json",
+         baseDocument("Default", AppSettingType::Printer), true},
     };
     for (const auto& each : cases) [&] {
         SCOPED_TRACE(each.label);
@@ -246,7 +250,12 @@ TEST_F(RejectedFolder, APersonsStrategyKeepsItsValuesWhenItsBaseLeaves)
             EXPECT_EQ(next.slicerSettings.getSettingByName("Mine 4").easyParams("Quick")->speed, 90.0f);
             EXPECT_EQ(next.slicerSettings.getSettingSetEntryByName("Mine 4").basePath, "Mine 3.json");
             const Documents stored = readZip(home + "/mlpro.mls", SettingsLoader::ZipPassword);
-            EXPECT_EQ(stored.count("slicer/" + each.baseFile), 0u) << "the base left";
+            if (each.restored)
+                EXPECT_FALSE(stored.count("slicer/" + each.baseFile) != 0 &&
+                             stored.at("slicer/" + each.baseFile) == text(each.base))
+                    << "the factory's document took the base's place";
+            else
+                EXPECT_EQ(stored.count("slicer/" + each.baseFile), 0u) << "the base left";
             for (const auto& [path, bytes] : rejectedFiles(home))
                 EXPECT_EQ(path.find("Mine"), std::string::npos) << path;
             // The second start saves what it loaded.

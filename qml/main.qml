@@ -183,15 +183,16 @@ Item {
 
     ProjectTreeView {
         id: projectTree
-        // Below the active tool's panel while one shows, so that neither covers the other's rows;
-        // never wider than the 3D view beside the Prepare panel.
+        // Below the active tool's panel while one shows, so that neither covers the other's rows,
+        // and above the selection's size while that shows; never wider than the 3D view beside
+        // the Prepare panel.
         anchors.top: toolPanel.visible ? toolPanel.bottom : root.leftColumnTop.bottom
         anchors.left: parent.left
         anchors.leftMargin: Math.round(8 * root.uiScale)
         anchors.topMargin: Math.round((toolPanel.visible ? 8 : root.page === 1 ? 40 : 8) * root.uiScale)
         width: Math.min(Math.round(root.theme.projectTreeWidth * root.uiScale),
                         Math.max(0, splitView.viewAreaWidth - 2 * anchors.leftMargin))
-        maximumHeight: Math.max(0, statusLine.y - y - Math.round(8 * root.uiScale))
+        maximumHeight: Math.max(0, (selectionInfo.visible ? selectionInfo.y : statusLine.y) - y - Math.round(8 * root.uiScale))
         treeModel: pageNavModel && pageNavModel.activeTreeViewModel ? pageNavModel.activeTreeViewModel : null
         uiScale: root.uiScale
     }

@@ -2,7 +2,9 @@ import QtQuick 2.15
 
 // The G-code page's export button in the slice button's place: it exports through the active
 // printer interface (its name is the button's text) and is greyed without exportable G-code. The
-// arrow opens the list of the printer's interfaces; a click makes one the active one.
+// arrow opens the list of the printer's interfaces; a click makes one the active one. Without
+// exportable G-code the arrow is greyed as well and the list closes: none of its targets could
+// take anything.
 Item {
     id: button
     objectName: "gcodeExportButton"
@@ -13,6 +15,11 @@ Item {
     readonly property alias listOpen: popup.visible
     width: 200
     height: 44
+
+    onExportableChanged: {
+        if (!exportable)
+            popup.visible = false
+    }
 
     Rectangle {
         id: face
@@ -55,19 +62,24 @@ Item {
         anchors.bottom: parent.bottom
         width: button.theme.exportArrowWidth
         radius: 4
-        color: arrowArea.pressed ? button.theme.accentDark : (arrowArea.containsMouse ? Qt.lighter(button.theme.accent, 1.15) : button.theme.accent)
+        color: !button.exportable ? button.theme.gcodeSliderDisabled
+               : (arrowArea.pressed ? button.theme.accentDark
+                  : (arrowArea.containsMouse ? Qt.lighter(button.theme.accent, 1.15) : button.theme.accent))
         Text {
             textFormat: Text.PlainText
             anchors.centerIn: parent
             text: popup.visible ? "\u25BC" : "\u25B2"
-            color: button.theme.titleText
+            color: button.exportable ? button.theme.titleText : button.theme.mutedText
             font.pixelSize: 12
         }
         MouseArea {
             id: arrowArea
             anchors.fill: parent
             hoverEnabled: true
+            // Greyed, it takes the click and does nothing with it.
             onClicked: {
+                if (!button.exportable)
+                    return
                 if (popup.visible) {
                     popup.visible = false
                     return

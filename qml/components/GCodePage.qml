@@ -90,7 +90,8 @@ Item {
         id: textPanel
         objectName: "gcodeTextPanel"
         model: page.handler ? page.handler.textModel : null
-        visible: model !== null && model.visible
+        // Where the statistics leave it no room for a line, it does not show.
+        visible: model !== null && model.visible && width >= page.theme.gcodeTextPanelMinWidth
         anchors.left: parent.left
         anchors.leftMargin: page.margin
         anchors.top: parent.top
@@ -122,9 +123,10 @@ Item {
         readonly property real legendRight: legendPanel.visible ? legendPanel.x + legendPanel.width + 16 : 0
         // Above the legend where the window is too narrow for them side by side; where the window
         // is too low for that as well, beside the legend, as wide as the room there (it scrolls).
+        // Never wider than the page from its margin on: wider statistics scroll.
         readonly property bool overLegend: legendPanel.visible && rightEdge - contentWidth < legendRight
         readonly property bool besideLegend: overLegend && legendPanel.y - 16 - y < page.shortestStats
-        width: besideLegend ? Math.max(0, Math.min(contentWidth, rightEdge - legendRight)) : contentWidth
+        width: Math.max(0, Math.min(contentWidth, rightEdge - (besideLegend ? legendRight : page.margin)))
         x: rightEdge - width
         readonly property real room: (overLegend && !besideLegend ? legendPanel.y - 16 : positionSlider.y - page.theme.gcodeStatsBottomGap) - y
         height: Math.max(0, Math.min(room, contentHeight))

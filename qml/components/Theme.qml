@@ -98,6 +98,8 @@ QtObject {
     readonly property color gcodeSliderDisabled: "#4a5661"
     readonly property int gcodeStatsBottomGap: 44
     readonly property int gcodeLegendMaxHeight: 400
+    // The G-code text panel shows only where it has at least this width.
+    readonly property int gcodeTextPanelMinWidth: 120
     readonly property color gcodeTextPanel: "#e620262c"
     // Opaque, so that the current line's colour (GCodeTextModel) reads the same over any view.
     readonly property color gcodeTextHighlight: "#6b1f4e"

@@ -144,6 +144,89 @@ TEST_F(ProgramGCodeTrays, ATrayLeftEmptyBesideAFullOneGetsNoGCode)
     EXPECT_FALSE(windowtest::itemVisible(view(), QStringLiteral("gcodeLegendPanel")));
 }
 
+// A tray whose only model, a cube 0.01 mm on every side (a 10 mm model written in metres), slices
+// to no layer: the slice names the model, the tray says that it has nothing to print and gets no
+// G-code, beside a tray that prints. While that tray is chosen its export is off, the list of
+// export targets beside it too; the tray that prints exports and lists its targets.
+TEST_F(ProgramGCodeTrays, ATrayWhoseModelMakesNoLayerGetsNoGCodeAndNoExport)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The unit question of the speck is answered with its first button: millimetres, as written.
+    test::windowtest::PopupAnswers answers(app(), [](const MessagePopupParams&) { return 0; });
+    ASSERT_TRUE(importFiles(test::writeCubeStls(folder.path(), QStringLiteral("box"), 1, 10.0f)));
+    ASSERT_TRUE(importFiles(test::writeCubeStls(folder.path(), QStringLiteral("speck"), 1, 0.01f)));
+    EXPECT_TRUE(answers.saw(QStringLiteral("Model scaling")));
+    resizeWindow(1600, 900);
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    PrepareProject& prepare = services().prepareProject();
+    app().onDeselectAll();
+    ASSERT_TRUE(test::windowtest::clickShown(view(), QStringLiteral("Prepare.AddTrayTool")));
+    ASSERT_TRUE(waitUntil([&] { return prepare.printers().size() == 2; }, 15000));
+    windowtest::waitUntilIdle(app());
+    PrinterObject* printing = prepare.printers().front();
+    PrinterObject* speckTray = prepare.printers().back();
+    const ProjectObject* speck = nullptr;
+    for (const ProjectObject* model : printing->childObjectsOfType(ProjectObjectType::Reference, false))
+        if (model->name().find("speck") != std::string::npos)
+            speck = model;
+    ASSERT_NE(speck, nullptr);
+    TreeViewModel& tree = *app().qmlModels().treeViewModel();
+    const int dragged = treeRowOf(speck);
+    const int target = treeRowOf(speckTray);
+    ASSERT_GE(dragged, 0);
+    ASSERT_GE(target, 0);
+    tree.setSelectedItem(dragged);
+    tree.moveSelectedItems(target);
+    windowtest::waitUntilIdle(app());
+    ASSERT_EQ(speckTray->childObjectsOfType(ProjectObjectType::Reference, false).size(), 1u);
+    const std::string speckName = speckTray->childObjectsOfType(ProjectObjectType::Reference, false).front()->name();
+
+    ASSERT_TRUE(windowtest::sliceFromPreparePage(app(), view())) << "the page shows a G-code";
+    windowtest::waitUntilIdle(app());
+    windowtest::settleWindow(view());
+    test::windowtest::saveScreenshot(scene(), "gcode-trays", "no-layer-beside-full");
+    GCodePrinterHandler& printers = services().gcodeProject().printerHandler();
+    const PrinterData* nothing = printers.printerByPreparePrinter(*speckTray);
+    const PrinterData* full = printers.printerByPreparePrinter(*printing);
+    ASSERT_NE(nothing, nullptr);
+    ASSERT_NE(full, nullptr);
+    EXPECT_FALSE(nothing->hasGCode()) << "the tray that makes no layer got a G-code of "
+                                      << (nothing->commands ? nothing->commands->updateCommandCount() : 0) << " commands";
+    EXPECT_TRUE(full->hasGCode());
+    EXPECT_EQ(printers.activePrinter(), full) << "the page shows the tray that has a G-code";
+    TreeViewItem* nothingRow = tree.findByPtr(nothing->gcodePrinter);
+    ASSERT_NE(nothingRow, nullptr);
+    EXPECT_EQ(nothingRow->displayName().toStdString(), "Tray #2 (nothing to print)");
+    // The slice named the model that printed nothing, and its tray.
+    const QString told = answers.messageOf(QStringLiteral("WARNING!"));
+    EXPECT_TRUE(told.contains(QString::fromStdString(speckName)) && told.contains(QStringLiteral("Tray #2")))
+        << "the popups: " << answers.titles().size() << ", the warning: " << told.toStdString();
+
+    // The tray that prints: its export is on and its arrow lists the export targets.
+    ASSERT_TRUE(windowtest::itemVisible(view(), QStringLiteral("gcodeExportButton")));
+    QQuickItem* exportButton = test::windowtest::visibleItem(view().contentItem(), QStringLiteral("gcodeExportButton"));
+    ASSERT_NE(exportButton, nullptr);
+    EXPECT_TRUE(exportButton->property("exportable").toBool());
+    windowtest::clickItem(view(), QStringLiteral("gcodeExportListButton"));
+    EXPECT_TRUE(waitUntil([&] { return exportButton->property("listOpen").toBool(); }, 5000)) << "the list opens";
+    windowtest::settleWindow(view());
+    test::windowtest::saveScreenshot(scene(), "gcode-trays", "export-list-open");
+    windowtest::clickItem(view(), QStringLiteral("gcodeExportListButton"));
+    EXPECT_TRUE(waitUntil([&] { return !exportButton->property("listOpen").toBool(); }, 5000)) << "the list closes";
+
+    // The tray that prints nothing chosen: the export and the list of its targets are off.
+    ASSERT_TRUE(test::windowtest::clickShown(view(), QStringLiteral("GCodePrinterItem_Tray #2")));
+    ASSERT_TRUE(waitUntil([&] { return printers.activePrinter() == nothing; }, 10000));
+    windowtest::settleWindow(view());
+    EXPECT_FALSE(exportButton->property("exportable").toBool());
+    windowtest::clickItem(view(), QStringLiteral("gcodeExportListButton"));
+    windowtest::settleWindow(view());
+    test::windowtest::saveScreenshot(scene(), "gcode-trays", "no-layer-chosen-arrow-clicked");
+    EXPECT_FALSE(exportButton->property("listOpen").toBool()) << "the arrow opened the list of an export that is off";
+    EXPECT_FALSE(windowtest::itemVisible(view(), QStringLiteral("gcodeExportEntry0")));
+}
+
 // File › New project while the G-code page is open: its ribbon lists the one tray of the new
 // project, as its tree does.
 TEST_F(ProgramGCodeTrays, ANewProjectOnTheOpenPageLeavesOneTrayButton)

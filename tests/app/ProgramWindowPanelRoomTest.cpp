@@ -1,8 +1,9 @@
 // The window's panels keep apart at any size from the smallest up: the project tree beside the
-// Prepare panel, below a tool's panel and clear of the view cube, and on the G-code page the layer
-// slider's value tag below the view cube, the text, statistics, legend and pause panels, the
-// sliders, the export button and the head's panel apart from each other, also while the sliders
-// move; the tree's rows and the colouring combo's text read whole.
+// Prepare panel, below a tool's panel, clear of the view cube and above the selection's size, and on
+// the G-code page the layer slider's value tag below the view cube, the text, statistics (however
+// wide), legend and pause panels, the sliders, the export button and the head's panel apart from
+// each other, also while the sliders move; the tree's rows and the colouring combo's text read
+// whole.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,6 +19,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/DialogWindowSupport.h"
+#include "app/KeptSettings.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
 #include "tarnAppCore/application/TarnApplication.h"
@@ -30,6 +32,7 @@
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/SelectionInfoModel.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/settings/AppSettings.h"
 
 namespace tarn::app::panelroom {
 namespace {
@@ -167,6 +170,60 @@ TEST_F(ProgramWindowPanelRoom, PanelsKeepApartFromTheSmallestSizeUp)
             EXPECT_FALSE(comboText->property("truncated").toBool());
         }
         test::windowtest::saveScreenshot(scene(), "window4", std::string("panels-prepare-") + size.name);
+    }
+
+    // Statistics wider than the room beside the layer slider (the head's filament under a long name
+    // of the person's own): at every size from the smallest up they keep inside the page, beside or
+    // over the legend, and no panel of the page meets another.
+    {
+        test::KeptSettings kept(app().settings());
+        AppSettings& settings = app().settings();
+        settings.printers.getSettingByName(settings.printers.getActSettingName())
+            .heads[0]
+            .filament.setProductName("Generic PLA Translucent Sky Blue, the spool from the fair");
+        ASSERT_TRUE(importGCode(QStringLiteral(TARN_TEST_DATA_DIR "/gcode/cura.gcode")));
+        ASSERT_TRUE(showPage(PageType::GCode));
+        for (int width : {634, 700, 800, 960, 1280, 1600}) {
+            for (int height : {480, 600, 768, 1000}) {
+                SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ", wide statistics");
+                resizeWindow(width, height);
+                test::windowtest::waitFrames(scene());
+                ASSERT_TRUE(windowtest::itemVisible(view(), QStringLiteral("gcodeStatsPanel")));
+                EXPECT_EQ(overlaps(gcodePagePanels), std::vector<std::string>{});
+                const QRect stats = windowtest::itemRect(view(), QStringLiteral("gcodeStatsPanel"));
+                EXPECT_GE(stats.left(), windowtest::itemRect(view(), QStringLiteral("gcodeLegendPanel")).left())
+                    << describe({QStringLiteral("gcodeStatsPanel"), stats}).toStdString();
+                if ((width == 634 && height == 768) || (width == 960 && height == 768))
+                    test::windowtest::saveScreenshot(scene(), "window4", "panels-gcode-wide-statistics-" +
+                                                                             std::to_string(width) + "x" + std::to_string(height));
+            }
+        }
+    }
+
+    // A tree longer than the room below it, with the size of the selection of all its models: the
+    // tree ends above that size's label on both pages that show it.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(importFilesApart(test::writeCubeStls(folder.path(), QStringLiteral("block"), 30, 6.0f)));
+    for (const auto& size : sizes) {
+        if (size.height > 768)
+            continue;
+        SCOPED_TRACE(std::string(size.name) + ", a long tree");
+        resizeWindow(size.width, size.height);
+        for (const PageType::Type page : {PageType::Design, PageType::Prepare}) {
+            SCOPED_TRACE(page);
+            ASSERT_TRUE(showPage(page));
+            app().onSelectAll();
+            test::windowtest::waitFrames(scene());
+            ASSERT_TRUE(waitUntil([&] { return windowtest::itemVisible(view(), QStringLiteral("selectionInfo")); }, 10000));
+            // The label's height settles (it grows with its lines).
+            test::windowtest::waitFrames(scene(), 6);
+            EXPECT_EQ(overlaps({QStringLiteral("projectTreeView"), QStringLiteral("selectionInfo")}),
+                      std::vector<std::string>{});
+            test::windowtest::saveScreenshot(scene(), "window4",
+                                             std::string("panels-long-tree-") + (page == PageType::Design ? "design-" : "prepare-") +
+                                                 size.name);
+        }
     }
 }
 

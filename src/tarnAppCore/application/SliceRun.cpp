@@ -30,6 +30,23 @@
 
 namespace tarn::app {
 
+namespace {
+
+// Whether the slice's commands hold a layer: without one nothing prints.
+bool sliceCommandsHoldALayer(const slicer::PrinterCommands& commands)
+{
+    for (const slicer::PrinterCommand* child : commands.container()) {
+        if (child == nullptr || !child->isNode())
+            continue;
+        if (child->getId() == slicer::PrinterCommandId::LayerNode ||
+            sliceCommandsHoldALayer(*static_cast<const slicer::PrinterCommands*>(child)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void RunningSlicer::set(Slicer* slicer)
 {
     const std::lock_guard<std::mutex> lock(mLock);
@@ -201,6 +218,27 @@ void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
     // cancelled.
     if (slicer.isCancelled() || task.isCancelled())
         throw slicer::SlicerCancelledException();
+
+    // Models too small or too thin for any layer print nothing: the tray says so, as a tray
+    // without models does, and gets no G-code; the models are named.
+    if (!sliceCommandsHoldALayer(slicer.commands())) {
+        const std::vector<std::string> models = input.printedObjectNames();
+        QString names;
+        for (const std::string& name : models)
+            names += QStringLiteral("<br>") + QString::fromStdString(name).toHtmlEscaped();
+        spdlog::warn("Tray '{}' has nothing to print: the slice of its {} model(s) makes no layer.", job.trayName,
+                     models.size());
+        mApplication.callOnGuiThread([&] {
+            mApplication.onSliceFoundNothingToPrint(*tray);
+            mApplication.showGeneralMessagePopup(
+                QStringLiteral("WARNING!"),
+                QStringLiteral("The slice of these models on %1 makes no layer, so %1 has nothing to print:")
+                        .arg(QString::fromStdString(job.trayName).toHtmlEscaped()) +
+                    names,
+                {QStringLiteral("OK")});
+        });
+        return;
+    }
 
     // The page takes the printer and the commands over by move while this thread waits.
     slicer::FdmPrinter<float> printer = slicer.state().printer;

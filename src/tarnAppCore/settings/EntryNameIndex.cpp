@@ -3,8 +3,19 @@
 #include <algorithm>
 
 #include "core/StringUtils.h"
+#include "tarnAppCore/settings/SettingsLoaderSupport.h"
 
 namespace tarn::app {
+
+namespace {
+
+// The key of a name: its normal form ("a//b.json" and "a/./b.json" are "a/b.json"), lower case.
+std::string indexKey(const std::string& name)
+{
+    return to_lower(loader::normalPath(name));
+}
+
+} // namespace
 
 void EntryNameIndex::build(const DynamicArray<std::string>& names)
 {
@@ -18,7 +29,7 @@ void EntryNameIndex::add(const std::string& name)
 {
     if (!mBuilt)
         return;
-    std::vector<std::string>& same = mByLowerName[to_lower(name)];
+    std::vector<std::string>& same = mByLowerName[indexKey(name)];
     if (std::find(same.begin(), same.end(), name) == same.end())
         same.push_back(name);
 }
@@ -27,7 +38,7 @@ void EntryNameIndex::remove(const std::string& name)
 {
     if (!mBuilt)
         return;
-    const auto found = mByLowerName.find(to_lower(name));
+    const auto found = mByLowerName.find(indexKey(name));
     if (found == mByLowerName.end())
         return;
     std::erase(found->second, name);
@@ -37,7 +48,7 @@ void EntryNameIndex::remove(const std::string& name)
 
 std::optional<std::string> EntryNameIndex::find(const std::string& name) const
 {
-    const auto found = mByLowerName.find(to_lower(name));
+    const auto found = mByLowerName.find(indexKey(name));
     if (found == mByLowerName.end() || found->second.empty())
         return std::nullopt;
     return found->second.front();

@@ -9,8 +9,9 @@
 
 namespace tarn::app {
 
-// The entry names of an open archive by their ASCII lower-case form, so that base paths written in
-// another letter case find their document without a scan of the whole archive per look-up. Built on
+// The entry names of an open archive by their ASCII lower-case normal form, so that base paths
+// written in another letter case, or with empty or "." parts, find their document without a scan
+// of the whole archive per look-up. Built on
 // first use from the archive's entries and kept in step by the loader's own writes; cleared whenever
 // the archive is opened, closed or changed in other ways, and built again when next asked.
 class EntryNameIndex {
@@ -21,11 +22,11 @@ public:
         mBuilt = false;
         mByLowerName.clear();
     }
-    // The names in archive order: for names equal but for case the first one is found first.
+    // The names in archive order: of names equal but for case the first one is found first.
     void build(const DynamicArray<std::string>& names);
     void add(const std::string& name);
     void remove(const std::string& name);
-    // The first indexed name equal to the name but for ASCII case.
+    // The first indexed name equal to the name but for ASCII case and empty or "." parts.
     std::optional<std::string> find(const std::string& name) const;
 
 private:

@@ -300,9 +300,32 @@ private:
     // recursion); chain holds the base paths met so far.
     bool completeFromBases(nlohmann::json& document, const std::string& folder, const std::string& subFolder,
                            std::set<std::string>& chain);
-    // Copies the document's bytes unchanged into "rejected/<date-time>/" of the settings folder;
-    // true when the copy is there (or the document is gone already).
+    // Copies the document's bytes unchanged into a new file below "rejected/<date-time>/" of the
+    // settings folder (a number added to its name where that name is taken: no file there is ever
+    // replaced); true when the copy is there (or the document is gone already).
     bool rejectDocument(const std::string& folder, const std::string& subFolder, const std::string& path);
+    // Before a document of the start-up load leaves the archive or is replaced there: the entries
+    // this load took from documents inheriting from it are rewritten, in the archive and in memory,
+    // with its values folded in and its own base; false when any could not be (the document must
+    // then stay).
+    bool keepValuesOfChildren(AppSettingType type, const std::string& folder, const std::string& subFolder,
+                              const std::string& path);
+    // The document leaves the settings for the rejected folder, the entries inheriting from it
+    // keeping their values; false, with the document left where it is, when any step failed.
+    bool moveToRejected(AppSettingType type, const std::string& folder, const std::string& subFolder,
+                        const std::string& path);
+    // Of the paths of a start-up load of the archive, those naming one file ("X.json", "/X.json",
+    // "./X.json") are read as one: the document stored under the file's own name (else the first
+    // in path order) stays, the others go to the rejected folder. The paths that are read.
+    DynamicArray<std::string> settleDocumentsNamingOneFile(AppSettingType type, const std::string& folder,
+                                                           const std::string& subFolder,
+                                                           const DynamicArray<std::string>& paths);
+    // Completes the child document from its base, gives it the new base (none when that is the
+    // child itself) and writes it stripped against that base, whole where it cannot be; the base
+    // path written, nullopt when the child could not be completed or written.
+    std::optional<std::string> foldIntoChild(nlohmann::json& child, const std::string& folder,
+                                             const std::string& subFolder, const std::string& childPath,
+                                             const std::string& newBase);
     // Removes the document from the archive or folder.
     void removeDocument(const std::string& folder, const std::string& subFolder, const std::string& path);
     // Loads one folder of the older layout; true when every document was taken care of.

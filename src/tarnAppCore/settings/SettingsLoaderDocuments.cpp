@@ -49,26 +49,6 @@ std::string backupAssetPath(const std::string& root, const std::string& subFolde
     return joined + withoutLeadingSlashes(path);
 }
 
-// A path inside "rejected/" that stays there whatever the document's name held.
-std::string rejectedRelativePath(const std::string& path)
-{
-    std::string safe;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        std::string part = path.substr(start, end - start);
-        if (!part.empty()) {
-            if (part == "." || part == "..")
-                part = "_" + part;
-            safe += (safe.empty() ? "" : "/") + part;
-        }
-        start = end + 1;
-    }
-    return safe.empty() ? std::string("unnamed") : safe;
-}
-
 } // namespace
 
 namespace loader {
@@ -169,16 +149,18 @@ DynamicArray<std::string> SettingsLoader::sortFilePathsChildrenFirst(const Dynam
     // case-folded path.
     std::unordered_map<std::string, int> waitingOn;
     std::unordered_map<std::string, std::vector<std::string>> pathsByLowerName;
+    // Paths are compared in their normal form: a base written "./A.json" is the document A.json.
+    const auto key = [](const std::string& path) { return to_lower(loader::normalPath(path)); };
     for (const auto& [path, base] : bases) {
         if (!base.empty())
-            ++waitingOn[to_lower(base)];
-        pathsByLowerName[to_lower(path)].push_back(path);
+            ++waitingOn[key(base)];
+        pathsByLowerName[key(path)].push_back(path);
     }
     // The documents no other waiting document inherits from, in path order: the first of them goes
     // next, and a base joins them once its last child went.
     std::set<std::string> ready;
     for (const auto& entry : bases) {
-        const auto waiting = waitingOn.find(to_lower(entry.first));
+        const auto waiting = waitingOn.find(key(entry.first));
         if (waiting == waitingOn.end() || waiting->second == 0)
             ready.insert(entry.first);
     }
@@ -188,7 +170,7 @@ DynamicArray<std::string> SettingsLoader::sortFilePathsChildrenFirst(const Dynam
         ready.erase(ready.begin());
         ordered.push_back(path);
         const auto done = bases.find(path);
-        const std::string base = to_lower(done->second);
+        const std::string base = done->second.empty() ? std::string() : key(done->second);
         bases.erase(done);
         if (base.empty() || --waitingOn[base] != 0)
             continue;
@@ -235,7 +217,9 @@ void SettingsLoader::loadSettingSets(AppSettingType type, const std::string& ver
         ParsedEntriesScope(const ParsedEntriesScope&) = delete;
         ParsedEntriesScope& operator=(const ParsedEntriesScope&) = delete;
     } scope(mParsedEntries);
-    const DynamicArray<std::string> paths = generateSettingFilePaths(folder, subFolder, true);
+    DynamicArray<std::string> paths = generateSettingFilePaths(folder, subFolder, true);
+    if (!import)
+        paths = settleDocumentsNamingOneFile(type, folder, subFolder, paths);
     for (const std::string& path : paths) {
         const Reader reader = [&](json& document, const std::string& sub) {
             if (document.is_null())
@@ -249,13 +233,13 @@ void SettingsLoader::loadSettingSets(AppSettingType type, const std::string& ver
             // A project's strategy lives as long as its project, in memory only: a document of it
             // is a leftover of a program that ended without ending its project (killed, crashed).
             // It is not loaded, and leaves the settings for the rejected folder, where edits made
-            // to it before the end are still there to be read.
+            // to it before the end are still there to be read; the person's strategies that
+            // inherit from it keep the values they loaded with.
             if (!import && !isTemplate && type == AppSettingType::Slicer &&
                 AppSettings::isProjectStrategyName(stringMember(document, "name"))) {
                 log::info("The strategy \"{}\" of a project that is no longer open leaves the settings: {}",
                           stringMember(document, "name"), sub + path);
-                if (rejectDocument(folder, sub, path))
-                    removeDocument(folder, sub, path);
+                moveToRejected(type, folder, sub, path);
                 return;
             }
             document["actPath"] = path;
@@ -397,11 +381,12 @@ bool SettingsLoader::tryLoadSetting(AppSettingType type, const std::string& vers
         if (!restore)
             return false;
         // The user's copy is kept aside before the factory document takes its place; a document
-        // that cannot be copied is never written over.
-        if (!rejectDocument(folder, subFolder, path)) {
+        // that cannot be copied, or whose children cannot keep their values, is never written over.
+        if (!rejectDocument(folder, subFolder, path) || !keepValuesOfChildren(type, folder, subFolder, path)) {
             ++mUnhandledDocuments;
             log::error("The setting document {} is kept as it is and not loaded: it could not be copied into the "
-                       "rejected folder, so the factory document does not replace it",
+                       "rejected folder, or the documents inheriting from it could not keep its values, so the "
+                       "factory document does not replace it",
                        folder + subFolder + path);
             // Without the application settings the next save would write over their document: the
             // start-up gives up instead, and the settings folder is moved aside whole.
@@ -411,43 +396,8 @@ bool SettingsLoader::tryLoadSetting(AppSettingType type, const std::string& vers
         return tryLoadSetting(type, version, folder, subFolder, path, false, false, reader);
     }
     spdlog::warn("Removing file, since no backup present: {}", subFolder + path);
-    if (!rejectDocument(folder, subFolder, path)) {
+    if (!moveToRejected(type, folder, subFolder, path))
         ++mUnhandledDocuments;
-        log::error("The setting document {} stays where it is: it could not be moved aside", folder + subFolder + path);
-        return true;
-    }
-    removeDocument(folder, subFolder, path);
-    return true;
-}
-
-bool SettingsLoader::rejectDocument(const std::string& folder, const std::string& subFolder, const std::string& path)
-{
-    std::string bytes;
-    std::string settingsFolder;
-    if (isFolderArchive(folder)) {
-        const std::string name = entryName(subFolder, path);
-        if (!mZipFile->hasEntry(name))
-            return true;
-        if (!mZipFile->readEntry(name, bytes))
-            return false;
-        settingsFolder = QFileInfo(QString::fromStdString(folder)).absolutePath().toStdString() + "/";
-    } else {
-        const std::string file = folder + subFolder + path;
-        if (!AppFileUtils::fileExists(file))
-            return true;
-        if (!readWholeFile(file, bytes))
-            return false;
-        settingsFolder = loader::withTrailingSlash(folder);
-    }
-    if (mRejectedStamp.empty())
-        mRejectedStamp = AppFileUtils::dateTimeText();
-    const std::string target =
-        settingsFolder + "rejected/" + mRejectedStamp + "/" + rejectedRelativePath(subFolder + path);
-    if (!AppFileUtils::createFilePath(target) || !writeFileAtomically(target, bytes)) {
-        log::error("Cannot move the rejected setting document {} to {}", subFolder + path, target);
-        return false;
-    }
-    log::error("Rejected setting document {}: moved unchanged to {}", subFolder + path, target);
     return true;
 }
 
@@ -519,7 +469,8 @@ bool SettingsLoader::loadJson(json& document, const std::string& folder, const s
         std::string name = withoutLeadingSlashes(relative);
         if (!mZipFile->hasEntry(name)) {
             // Base paths are compared without regard to case, as on the file systems the documents
-            // were first written to; the index is built once for the open archive.
+            // were first written to, and in their normal form ("slicer/./A.json" names
+            // "slicer/A.json"); the index is built once for the open archive.
             if (!mEntryIndex.built())
                 mEntryIndex.build(mZipFile->entries("", true));
             const std::optional<std::string> found = mEntryIndex.find(name);

@@ -43,21 +43,34 @@ bool SettingsLoader::foldIntoChildren(const std::string& name)
         }
         if (to_lower(loader::stringMember(child, "basePath")) != removedFile)
             continue;
-        // Completed while its base is still there, then stored against the base's own base.
-        if (!augmentWithInheritance(child, mArchivePath, subFolder, AppSettingType::None, {})) {
-            log::error("The document {} inherits from {}, which is removed, and cannot be completed", entry, name);
-            folded = false;
-            continue;
-        }
-        child["basePath"] = to_lower(newBase) == to_lower(path) ? std::string() : newBase;
-        if (!stripInheritance(child, mArchivePath, subFolder, AppSettingType::None, {}))
-            child["basePath"] = std::string();
-        if (saveJson(child, mArchivePath, subFolder + path))
+        if (foldIntoChild(child, mArchivePath, subFolder, path, newBase))
             log::info("The document {} inherited from {}, which is removed: it keeps its values", entry, name);
         else
             folded = false;
     }
     return folded;
+}
+
+std::optional<std::string> SettingsLoader::foldIntoChild(json& child, const std::string& folder,
+                                                         const std::string& subFolder, const std::string& childPath,
+                                                         const std::string& newBase)
+{
+    // Completed while its base is still there, then stored against the base's own base.
+    if (!augmentWithInheritance(child, folder, subFolder, AppSettingType::None, {})) {
+        log::error("The document {} inherits from a document that leaves, and cannot be completed",
+                   subFolder + childPath);
+        return std::nullopt;
+    }
+    const bool ownBase = to_lower(loader::normalPath(newBase)) == to_lower(loader::normalPath(childPath));
+    child["basePath"] = ownBase ? std::string() : newBase;
+    if (!stripInheritance(child, folder, subFolder, AppSettingType::None, {}))
+        child["basePath"] = std::string();
+    if (!saveJson(child, folder, subFolder + childPath)) {
+        log::error("The document {} could not be rewritten with the values of the document it inherits from",
+                   subFolder + childPath);
+        return std::nullopt;
+    }
+    return loader::stringMember(child, "basePath");
 }
 
 } // namespace tarn::app

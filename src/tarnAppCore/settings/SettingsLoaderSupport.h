@@ -58,6 +58,26 @@ inline std::string entryName(const std::string& subFolder, const std::string& pa
     return withoutLeadingSlashes(subFolder + path);
 }
 
+// The path a document's path names within its folder: no empty and no "." parts, so that
+// "slicer//X.json", "slicer/./X.json" and "slicer/X.json" read alike.
+inline std::string normalPath(const std::string& path)
+{
+    std::string normal;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start && path.compare(start, end - start, ".") != 0) {
+            if (!normal.empty())
+                normal += '/';
+            normal.append(path, start, end - start);
+        }
+        start = end + 1;
+    }
+    return normal;
+}
+
 // The string member, empty when absent or of another kind.
 inline std::string stringMember(const nlohmann::json& document, const char* key)
 {

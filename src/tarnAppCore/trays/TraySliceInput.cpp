@@ -39,11 +39,17 @@ void appendSupportParts(Records& list, const TrayObjectSnapshot& object, const s
     }
 }
 
+// Whether the object can reach pass 1 at all.
+bool takenForItsFaces(const TraySnapshot& snapshot, const TrayObjectSnapshot& object)
+{
+    return object.head <= snapshot.maxHead() && object.mesh && object.visible && !object.removed;
+}
+
 // Pass 1: printed objects, support parts and the pillars for pass 3.
 void addPrintedObjects(const TraySnapshot& snapshot, SliceMeshes& meshes, std::vector<const TrayObjectSnapshot*>& pillars)
 {
     for (const TrayObjectSnapshot& object : snapshot.objects()) {
-        if (object.head > snapshot.maxHead() || !object.mesh || !object.visible || object.removed)
+        if (!takenForItsFaces(snapshot, object))
             continue;
         const std::string& strategy = object.strategy.empty() ? snapshot.currentStrategy() : object.strategy;
         if (object.kind == ProjectObjectType::SupportVolume) {
@@ -118,6 +124,21 @@ bool TraySliceInput::printsAnything() const
             if (!record.mSkipFaceSlicing)
                 return true;
     return false;
+}
+
+std::vector<std::string> TraySliceInput::printedObjectNames() const
+{
+    std::vector<std::string> names;
+    if (!snapshot)
+        return names;
+    for (const TrayObjectSnapshot& object : snapshot->objects()) {
+        if (!takenForItsFaces(*snapshot, object))
+            continue;
+        const bool part = objectKind(object.kind) && (object.role == contourRole || object.role == supportRole);
+        if (object.kind == ProjectObjectType::SupportVolume || part)
+            names.push_back(object.name);
+    }
+    return names;
 }
 
 TraySliceInput TraySliceInput::build(std::shared_ptr<const TraySnapshot> snapshot)

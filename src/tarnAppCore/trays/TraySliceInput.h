@@ -81,6 +81,8 @@ struct TraySliceInput {
     // Whether a record is sliced for its own faces (a printed object or a support part): without
     // one the slice has nothing to print, as modifiers and pillars only change what others print.
     bool printsAnything() const;
+    // The names of the snapshot's objects that are sliced for their own faces, in tree order.
+    std::vector<std::string> printedObjectNames() const;
 
     // Hands the parts this input owns over to the records given, copies of this input's records
     // (same strategies, each list in the same order; a copy owns nothing): every copy of an owning

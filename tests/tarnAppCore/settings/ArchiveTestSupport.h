@@ -75,6 +75,21 @@ inline Documents readZip(const std::string& path, const std::string& password, b
     return documents;
 }
 
+// Every file below "rejected/" of the settings folder, by its path from there on
+// ("<date-time>/slicer/Mine.json"), with its bytes.
+inline Documents rejectedFiles(const std::string& settingsFolder)
+{
+    Documents found;
+    const std::filesystem::path root = std::filesystem::path(settingsFolder) / "rejected";
+    if (!std::filesystem::is_directory(root))
+        return found;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
+        if (item.is_regular_file())
+            found[std::filesystem::relative(item.path(), root).generic_string()] = fileBytes(item.path().string());
+    }
+    return found;
+}
+
 // The factory catalogue of the tests: the application settings, one strategy and the four default
 // templates, the printer template's components made from the other three.
 inline Documents factoryDocuments()

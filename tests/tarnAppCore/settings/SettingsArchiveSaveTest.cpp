@@ -1,6 +1,4 @@
 #include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "../../slicer/gcode/InterfaceTestSupport.h"
@@ -227,12 +225,8 @@ TEST_F(SettingsArchiveSave, AProjectStrategyLeftInTheArchiveLeavesAtTheNextStart
         EXPECT_EQ(stored().count(file), 0u);
         // It is not thrown away: the rejected folder keeps it, with whatever was edited in it.
         bool kept = false;
-        const QString home = QFileInfo(QString::fromStdString(folder())).absolutePath();
-        for (QDirIterator it(home, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-            const QString found = it.next();
-            kept = kept || (found.contains(QStringLiteral("/rejected/"))
-                            && found.endsWith(QString::fromStdString("/" + file)));
-        }
+        for (const auto& [path, bytes] : rejectedFiles(folder()))
+            kept = kept || (path.ends_with("/" + file) && bytes == documents.at(file));
         EXPECT_TRUE(kept) << "the leftover in the rejected folder";
 
         next.slicerSettings.addSetting(AppSettings::ProjectEmbeddedSettingName, strategy(61.0f),

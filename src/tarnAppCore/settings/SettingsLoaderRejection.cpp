@@ -1,0 +1,229 @@
+#include "tarnAppCore/settings/SettingsLoader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/StringUtils.h"
+#include "core/log.h"
+#include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/files/TarnZipFile.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/AppSettingsSets.h"
+#include "tarnAppCore/settings/SettingsLoaderSupport.h"
+
+namespace tarn::app {
+
+using nlohmann::json;
+
+namespace {
+
+// A file of the rejected folder gets a number beside its name at most this often: a folder that
+// full is refused, never searched without end.
+constexpr int MaxRejectedNameNumber = 10000;
+
+// A path inside "rejected/" that stays there whatever the document's name held.
+std::string rejectedRelativePath(const std::string& path)
+{
+    std::string safe;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (!part.empty()) {
+            if (part == "." || part == "..")
+                part = "_" + part;
+            safe += (safe.empty() ? "" : "/") + part;
+        }
+        start = end + 1;
+    }
+    return safe.empty() ? std::string("unnamed") : safe;
+}
+
+// "folder/X.json" with the number n beside its name: "folder/X-2.json"; the first is the path itself.
+QString numberedPath(const QString& path, int n)
+{
+    if (n <= 1)
+        return path;
+    const QFileInfo info(path);
+    const QString number = QStringLiteral("-") + QString::number(n);
+    const QString name = info.suffix().isEmpty() ? info.fileName() + number
+                                                 : info.completeBaseName() + number + QStringLiteral(".") + info.suffix();
+    return info.path() + QStringLiteral("/") + name;
+}
+
+// Writes the bytes into a file that did not exist before, created exclusively, at the path or at
+// the first numbered path free (so two writers never take one name); the path written, empty when
+// none could be. A write that fails takes its own new file away again.
+std::string writeNewFile(const std::string& wanted, const std::string& bytes)
+{
+    const QString path = QString::fromStdString(wanted);
+    for (int n = 1; n <= MaxRejectedNameNumber; ++n) {
+        QFile file(numberedPath(path, n));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (file.exists())
+                continue;
+            log::error("Cannot create {}: {}", file.fileName().toStdString(), file.errorString().toStdString());
+            return {};
+        }
+        const bool written = file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size())
+                             && file.flush();
+        file.close();
+        if (!written || file.error() != QFileDevice::NoError) {
+            log::error("Cannot write {}: {}", file.fileName().toStdString(), file.errorString().toStdString());
+            file.remove();
+            return {};
+        }
+        return file.fileName().toStdString();
+    }
+    log::error("The rejected folder holds {} files named like {}: no further one is made", MaxRejectedNameNumber, wanted);
+    return {};
+}
+
+} // namespace
+
+bool SettingsLoader::rejectDocument(const std::string& folder, const std::string& subFolder, const std::string& path)
+{
+    std::string bytes;
+    std::string settingsFolder;
+    if (isFolderArchive(folder)) {
+        const std::string name = loader::entryName(subFolder, path);
+        if (!mZipFile->hasEntry(name))
+            return true;
+        if (!mZipFile->readEntry(name, bytes))
+            return false;
+        settingsFolder = QFileInfo(QString::fromStdString(folder)).absolutePath().toStdString() + "/";
+    } else {
+        const std::string file = folder + subFolder + path;
+        if (!AppFileUtils::fileExists(file))
+            return true;
+        if (!loader::readWholeFile(file, bytes))
+            return false;
+        settingsFolder = loader::withTrailingSlash(folder);
+    }
+    if (mRejectedStamp.empty())
+        mRejectedStamp = AppFileUtils::dateTimeText();
+    const std::string wanted =
+        settingsFolder + "rejected/" + mRejectedStamp + "/" + rejectedRelativePath(subFolder + path);
+    const std::string target = AppFileUtils::createFilePath(wanted) ? writeNewFile(wanted, bytes) : std::string();
+    if (target.empty()) {
+        log::error("Cannot move the rejected setting document {} to {}", subFolder + path, wanted);
+        return false;
+    }
+    log::error("Rejected setting document {}: moved unchanged to {}", subFolder + path, target);
+    return true;
+}
+
+bool SettingsLoader::keepValuesOfChildren(AppSettingType type, const std::string& folder,
+                                          const std::string& subFolder, const std::string& path)
+{
+    // Only the archive of the start-up load holds documents whose entries this load took.
+    if (folder != mArchivePath || !isFolderArchive(folder) || mZipFile->state() != TarnZipFile::State::Write)
+        return true;
+    json leaving;
+    try {
+        if (!loadJson(leaving, folder, subFolder + path))
+            return true;
+    } catch (const std::exception&) {
+        // Unreadable, it completed no entry of this load.
+        return true;
+    }
+    const std::string leavingFile = to_lower(loader::normalPath(path));
+    const std::string newBase = loader::stringMember(leaving, "basePath");
+    const bool templates = subFolder.find("templates/") != std::string::npos;
+    bool kept = true;
+    detail::forSet(mSettings, type, templates, [&](auto& set) {
+        for (auto& [name, entry] : set.container()) {
+            if (entry.basePath.empty() || to_lower(loader::normalPath(entry.basePath)) != leavingFile)
+                continue;
+            const bool ownBase = to_lower(loader::normalPath(newBase)) == to_lower(loader::normalPath(entry.actPath));
+            json child;
+            bool read = false;
+            try {
+                read = loadJson(child, folder, subFolder + entry.actPath);
+            } catch (const std::exception&) {
+                read = false;
+            }
+            std::optional<std::string> written;
+            if (!read)
+                written = ownBase ? std::string() : newBase;
+            else
+                written = foldIntoChild(child, folder, subFolder, entry.actPath, newBase);
+            if (!written) {
+                kept = false;
+                continue;
+            }
+            entry.basePath = *written;
+            log::info("The setting \"{}\" inherited from {}, which leaves the settings: it keeps its values{}", name,
+                      subFolder + path, written->empty() ? std::string() : " and inherits from " + *written);
+        }
+    });
+    if (!kept)
+        log::error("The setting document {} stays: the settings inheriting from it could not all keep its values",
+                   subFolder + path);
+    return kept;
+}
+
+bool SettingsLoader::moveToRejected(AppSettingType type, const std::string& folder, const std::string& subFolder,
+                                    const std::string& path)
+{
+    if (!rejectDocument(folder, subFolder, path)) {
+        log::error("The setting document {} stays where it is: it could not be moved aside", folder + subFolder + path);
+        return false;
+    }
+    if (!keepValuesOfChildren(type, folder, subFolder, path))
+        return false;
+    removeDocument(folder, subFolder, path);
+    return true;
+}
+
+DynamicArray<std::string> SettingsLoader::settleDocumentsNamingOneFile(AppSettingType type, const std::string& folder,
+                                                                       const std::string& subFolder,
+                                                                       const DynamicArray<std::string>& paths)
+{
+    if (!isFolderArchive(folder) || mZipFile->state() != TarnZipFile::State::Write)
+        return paths;
+    // The paths of each file, by its normal form.
+    std::map<std::string, std::vector<std::string>> byFile;
+    for (const std::string& path : paths)
+        byFile[loader::normalPath(path)].push_back(path);
+    std::set<std::string> leaving;
+    for (auto& [file, named] : byFile) {
+        if (named.size() < 2)
+            continue;
+        // The document the program itself wrote under the file's name stays, else the first.
+        std::sort(named.begin(), named.end());
+        auto read = std::find(named.begin(), named.end(), file);
+        if (read == named.end())
+            read = named.begin();
+        for (const std::string& path : named) {
+            if (path == *read)
+                continue;
+            log::error("The setting documents {} and {} name one file: the first is read, the second goes to the "
+                       "rejected folder",
+                       subFolder + *read, subFolder + path);
+            if (!moveToRejected(type, folder, subFolder, path))
+                ++mUnhandledDocuments;
+            leaving.insert(path);
+        }
+    }
+    if (leaving.empty())
+        return paths;
+    DynamicArray<std::string> settled;
+    for (const std::string& path : paths) {
+        if (leaving.count(path) == 0)
+            settled.push_back(path);
+    }
+    return settled;
+}
+
+} // namespace tarn::app

@@ -37,6 +37,10 @@ public:
     // An item with this property true holds fields whose values are undo steps of the window: in
     // its text fields the window's undo and redo keys undo and redo those steps, not the typing.
     static constexpr const char* FieldsAreUndoneProperty = "fieldsAreUndone";
+    // An item with this property true acts on the 3D view's objects as the view does (the view's
+    // pointer area, the project tree): a press in it gives the 3D view the keyboard, from where the
+    // keys of the scene's commands (select, delete, the tools, the pages) act.
+    static constexpr const char* ActsOnSceneProperty = "actsOnScene";
 
     // Runs the OpenGL check; throws as prepareGL does.
     explicit ApplicationView(bool nativeWindowHandling);
@@ -58,6 +62,14 @@ public:
     bool isMaximized() const;
     // Whether a text field of the window has the keyboard (its typing may not have been taken yet).
     bool textFieldHasFocus() const;
+    // Whether the item belongs to the main window's own controls (the popups and dialogs stand
+    // beside them).
+    bool inMainWindow(const QQuickItem* item) const;
+    // The main window's own item (the root of its QML, else the content item).
+    QQuickItem* windowKeyboardItem() const;
+    // Gives the keyboard to the main window's own item: no field has it and the 3D view has it not,
+    // so that the window's own commands act on their keys but none that acts on the scene.
+    void giveKeyboardToWindow();
     bool firstFrameRequested() const { return mFirstFrameRequested; }
     int hoveredHandle() const { return mHoveredHandle; }
     bool titleBarClicked() const { return mTitleBarClicked; }
@@ -163,7 +175,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    // A press outside the text field being edited ends its editing first.
+    // A press outside the text field being edited ends its editing first; a press that the 3D view
+    // does not take leaves it without the keyboard (scenekeyboard::afterPress).
     void mousePressEvent(QMouseEvent* event) override;
 
 private:

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "tarnAppCore/application/FieldEditingEnd.h"
+#include "tarnAppCore/application/HiddenFocusReturn.h"
 #include "tarnAppCore/application/ProgramStatistics.h"
 #include "tarnAppCore/application/QuickDrawingWarmUp.h"
 #include "tarnAppCore/application/SceneKeyboard.h"
@@ -94,10 +95,12 @@ ApplicationView::ApplicationView(bool nativeWindowHandling) : QQuickView(static_
                             Qt::QueuedConnection);
     setFlags(mNativeWindowHandling ? Qt::Window : (Qt::Window | Qt::FramelessWindowHint));
     setMinimumSize(mMinimumSize);
+    mHiddenFocusReturn = std::make_unique<HiddenFocusReturn>(*this);
 }
 
 ApplicationView::~ApplicationView()
 {
+    mHiddenFocusReturn.reset();
     mDrawingWarmUp.reset();
     for (const QMetaObject::Connection& connection : mConnections)
         disconnect(connection);

@@ -16,6 +16,7 @@ class QQuickItem;
 
 namespace tarn::app {
 
+class HiddenFocusReturn;
 class QuickDrawingWarmUp;
 
 // The program's one main window: a Qt Quick view without a system frame whose QML draws the title
@@ -219,6 +220,8 @@ private:
     // On a software rasteriser: Qt Quick's drawing of a sample of the window's items, begun at the
     // end of prepareGL and finished when the window shows.
     std::unique_ptr<QuickDrawingWarmUp> mDrawingWarmUp;
+    // Hands the keyboard on when the item that has it is hidden.
+    std::unique_ptr<HiddenFocusReturn> mHiddenFocusReturn;
 };
 
 } // namespace tarn::app

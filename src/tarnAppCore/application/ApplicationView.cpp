@@ -791,7 +791,8 @@ void ApplicationView::onFocusObjectChanged(QObject* object)
     const bool mainWindow = inMainWindow(item);
     const bool window = !view && (object == this || (mainWindow && !editsText(*item)));
     const bool textField = !view && mainWindow && editsText(*item);
-    const bool undoField = textField && fieldsAreUndone(item);
+    // In a dialog too (the settings dialog's strategies): its rows' values are steps of the window.
+    const bool undoField = !view && item != nullptr && editsText(*item) && fieldsAreUndone(item);
     Q_EMIT onFocusChanged(view);
     Q_EMIT onWindowFocusChanged(window);
     Q_EMIT onTextFieldFocusChanged(textField);

@@ -161,8 +161,9 @@ Q_SIGNALS:
     // The keyboard is with a text field of the main window (not a popup's): the window's commands
     // that a field has no use for still act.
     void onTextFieldFocusChanged(bool hasFocus);
-    // The keyboard is with a text field of the main window inside an item whose fields are undone
-    // by the window (FieldsAreUndoneProperty): the window's undo and redo still act.
+    // The keyboard is with a text field inside an item whose fields are undone by the window
+    // (FieldsAreUndoneProperty), in the main window or in a dialog: the window's undo and redo
+    // still act.
     void onUndoFieldFocusChanged(bool hasFocus);
     void windowSizeMinimized();
     void windowSizeMaximized();

@@ -24,7 +24,7 @@ namespace tarn::app {
 // panel never deletes, selects, moves or switches anything there); while a text field of the
 // window has it, the commands that a text field has no use for fire (isFieldCommand: new, open,
 // save, import, export) on keys the field does not use; in a field whose values are undo steps of
-// the window undo and redo fire as well (isUndoAction); every
+// the window (in the window or in a dialog) undo and redo fire as well (isUndoAction); every
 // other key is the field's. A file command that fires from a text field first ends the field's
 // editing (leavingField), so that the field takes or refuses what was typed before the command
 // acts; undo and redo leave that to their command, which gives the field the keyboard back. A
@@ -78,7 +78,8 @@ public:
     void setWindowFocus(bool focus);
     // A text field of the window (outside any popup) has the keyboard.
     void setTextFieldFocus(bool focus);
-    // A text field of the window has the keyboard whose values are undo steps of the window.
+    // A text field whose values are undo steps of the window has the keyboard (in the window or
+    // in a dialog).
     void setUndoFieldFocus(bool focus);
     // The actions that fire wherever the window's keyboard is: undo, redo, the framing of the view
     // (fit and home) and the file commands. Those that act on the scene's objects (select, copy,

@@ -22,6 +22,7 @@
 #include "tarnAppCore/application/QuickDrawingWarmUp.h"
 #include "tarnAppCore/application/SceneKeyboard.h"
 #include "tarnAppCore/application/StartupProgress.h"
+#include "tarnAppCore/application/ToolTipWatch.h"
 #include "core/log.h"
 #include "render/device/GraphicsErrors.h"
 #include "render/view/GraphicsLayer.h"
@@ -96,10 +97,12 @@ ApplicationView::ApplicationView(bool nativeWindowHandling) : QQuickView(static_
     setFlags(mNativeWindowHandling ? Qt::Window : (Qt::Window | Qt::FramelessWindowHint));
     setMinimumSize(mMinimumSize);
     mHiddenFocusReturn = std::make_unique<HiddenFocusReturn>(*this);
+    mToolTipWatch = std::make_unique<ToolTipWatch>(*this);
 }
 
 ApplicationView::~ApplicationView()
 {
+    mToolTipWatch.reset();
     mHiddenFocusReturn.reset();
     mDrawingWarmUp.reset();
     for (const QMetaObject::Connection& connection : mConnections)

@@ -18,6 +18,7 @@ namespace tarn::app {
 
 class HiddenFocusReturn;
 class QuickDrawingWarmUp;
+class ToolTipWatch;
 
 // The program's one main window: a Qt Quick view without a system frame whose QML draws the title
 // bar and the resize handles and moves, resizes, maximises and restores the window through the
@@ -223,6 +224,8 @@ private:
     std::unique_ptr<QuickDrawingWarmUp> mDrawingWarmUp;
     // Hands the keyboard on when the item that has it is hidden.
     std::unique_ptr<HiddenFocusReturn> mHiddenFocusReturn;
+    // Closes the tooltips the pointer has left, and every one at a press.
+    std::unique_ptr<ToolTipWatch> mToolTipWatch;
 };
 
 } // namespace tarn::app

@@ -40,8 +40,8 @@ public:
     // its text fields the window's undo and redo keys undo and redo those steps, not the typing.
     static constexpr const char* FieldsAreUndoneProperty = "fieldsAreUndone";
     // An item with this property true acts on the 3D view's objects as the view does (the view's
-    // pointer area, the project tree): a press in it gives the 3D view the keyboard, from where the
-    // keys of the scene's commands (select, delete, the tools, the pages) act.
+    // pointer area, the project tree, the ribbon): a press in it gives the 3D view the keyboard,
+    // from where the keys of the scene's commands (select, delete, the tools, the pages) act.
     static constexpr const char* ActsOnSceneProperty = "actsOnScene";
 
     // Runs the OpenGL check; throws as prepareGL does.

@@ -12,7 +12,8 @@ class ApplicationView;
 namespace scenekeyboard {
 
 // Whether the item is the 3D view, or lies in it or in an item that acts on its objects as the view
-// does (ApplicationView::ActsOnSceneProperty: the view's pointer area, the project tree).
+// does (ApplicationView::ActsOnSceneProperty: the view's pointer area, the project tree, the
+// ribbon).
 bool actsOnScene(const QQuickItem* item, const QQuickItem* layer);
 
 // After a press has been delivered to the window's items: a press taken by the 3D view or by an

@@ -17,6 +17,9 @@ Rectangle {
     property point pressPoint: Qt.point(0, 0)
     property int dropTarget: -1
     property int hoveredRow: -1
+    // Its rows are the scene's objects: after a press in it the keys of the scene's commands
+    // (Delete, Ctrl+A, the clipboard) act, as in the 3D view.
+    readonly property bool actsOnScene: true
     width: Math.round(theme.projectTreeWidth * uiScale)
     height: Math.min(rows.height + 2 * Math.round(4 * uiScale), maximumHeight)
     property real maximumHeight: 400

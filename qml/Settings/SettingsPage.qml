@@ -21,6 +21,10 @@ Item {
     property string rowStrategy: ""
     // Whether an override can be added there (not to a strategy the program makes from a panel).
     property bool addOverrideEnabled: true
+    // Whether the values typed into the overrides' rows are undo steps of the window (the
+    // application's own overrides, on the strategies page): Ctrl+Z and Ctrl+Y in their fields undo
+    // and redo them, as in the Prepare page's editor.
+    property bool overridesAreUndone: false
 
     objectName: "settingsPage_" + pageKey
 
@@ -104,6 +108,7 @@ Item {
             Repeater {
                 model: page.overridesModel
                 delegate: OverridesCategory {
+                    readonly property bool fieldsAreUndone: page.overridesAreUndone
                     width: content.width
                     shown: page.rowStrategy === "" || (item !== null && item.strategy === page.rowStrategy)
                     visible: shown

@@ -7,6 +7,9 @@ Rectangle {
     id: band
     objectName: "ribbonBar"
     property Theme theme: Theme {}
+    // Its commands act on the scene's objects and tools: after a press on it the keys of the
+    // scene's commands act, as in the 3D view.
+    readonly property bool actsOnScene: true
     readonly property var model: pageNavModel ? pageNavModel.activeRibbonModel : null
     visible: groups.count > 0
     height: visible ? theme.ribbonHeight : 0

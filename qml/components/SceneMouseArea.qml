@@ -7,6 +7,8 @@ MouseArea {
     id: area
     objectName: "sceneMouseArea"
     property Item sceneLayer: null
+    // Its presses are the 3D view's: the view keeps the keyboard after them.
+    readonly property bool actsOnScene: true
 
     acceptedButtons: Qt.LeftButton
     hoverEnabled: true

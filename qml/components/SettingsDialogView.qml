@@ -141,6 +141,7 @@ Rectangle {
                     pageKey: "slicer"
                     pageModel: slicerSettingsPageModel
                     theme: dialog.theme
+                    overridesAreUndone: true
                     overridesTitle: "Strategies"
                     // The rows under the strip are those of its chosen tab, as on the Prepare page.
                     rowStrategy: dialog.slicerTabs ? dialog.slicerTabs.selectedTabName : ""

@@ -173,7 +173,8 @@ TEST(KeyboardHandler, FiresTheFactoryActionsOncePerPress)
 }
 
 // Where the keyboard is decides what fires: another control of the window takes the window's
-// commands but not the control's own keys; a text field takes the commands it has no use for (new,
+// commands (undo, redo, framing, the file commands), neither those on the scene's objects, tools
+// and page (select, copy, paste, delete, W, a page's digit) nor the control's own keys; a text field takes the commands it has no use for (new,
 // open, save, import, export) and leaves itself first, every other key (digits, Delete, Home,
 // Control+A, C, V, X) being its typing; one whose values are undo steps takes undo and redo too,
 // without leaving itself; a popup's field takes nothing.
@@ -206,7 +207,10 @@ TEST(KeyboardHandler, TheFocusedControlDecidesWhichActionsFire)
                                         {Qt::Key_V, control, T::Paste},
                                         {Qt::Key_X, control, T::Cut},
                                         {Qt::Key_Home, Qt::NoModifier, T::HomeTo},
+                                        {Qt::Key_F, Qt::NoModifier, T::FitSelectionToScreen},
                                         {Qt::Key_2, Qt::NoModifier, T::SelectPreparePage},
+                                        {Qt::Key_W, Qt::NoModifier, T::SelectMoveTool},
+                                        {Qt::Key_D, control, T::DeselectAll},
                                         {Qt::Key_Return, Qt::NoModifier, T::ApplyActiveTool},
                                         {Qt::Key_N, control, T::NewProject},
                                         {Qt::Key_O, control, T::OpenProject},
@@ -216,12 +220,12 @@ TEST(KeyboardHandler, TheFocusedControlDecidesWhichActionsFire)
                                         {Qt::Key_E, Qt::AltModifier, T::ExportModel}};
     const std::set<T> files = {T::NewProject,    T::OpenProject, T::SaveProject,
                                T::SaveProjectAs, T::ImportModel, T::ExportModel};
-    std::set<T> everyWindowCommand = files;
-    for (const Press& each : presses)
-        if (each.action != T::ApplyActiveTool)
-            everyWindowCommand.insert(each.action);
     std::set<T> filesAndUndo = files;
     filesAndUndo.insert({T::Undo, T::Redo});
+    // Another control than the 3D view (a panel's button, a combo): the window's own commands, none
+    // that selects, copies, pastes or deletes the scene's objects, starts a tool or switches the page.
+    std::set<T> windowCommands = filesAndUndo;
+    windowCommands.insert({T::HomeTo, T::FitSelectionToScreen});
     struct Focus {
         const char* where;
         bool window;
@@ -233,7 +237,7 @@ TEST(KeyboardHandler, TheFocusedControlDecidesWhichActionsFire)
         bool leaves;
     };
     const std::vector<Focus> places = {
-        {"another control", true, false, false, everyWindowCommand, false},
+        {"another control", true, false, false, windowCommands, false},
         {"a field whose values are undo steps", false, true, true, filesAndUndo, true},
         {"a field of its own typing", false, true, false, files, true},
         {"a popup's field", false, false, false, {}, false},

@@ -1,6 +1,6 @@
-// The window's shortcuts act wherever its keyboard is, without a click in the 3D view first: after
-// Apply in the Move panel, after a filament chosen in its combo; a text field that edits its text
-// keeps its own keys, and a popup keeps the window's shortcuts from acting behind it.
+// The window's own shortcuts act wherever its keyboard is, without a click in the 3D view first:
+// after Apply in the Move panel, after a filament chosen in its combo; a text field that edits its
+// text keeps its own keys, and a popup keeps the window's shortcuts from acting behind it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -100,7 +100,8 @@ TEST_F(ProgramWindowShortcuts, UndoRedoAndHomeActAfterApplyInTheMovePanel)
     EXPECT_TRUE(homeKeyFrames());
 }
 
-// A filament chosen in the printer panel's combo: Ctrl+A and Home act next.
+// A filament chosen in the printer panel's combo: Home acts next; Ctrl+A, which acts on the scene's
+// objects, acts only once the keyboard is on the 3D view.
 TEST_F(ProgramWindowShortcuts, ShortcutsActAfterAFilamentIsChosen)
 {
     ASSERT_TRUE(showPage(PageType::Prepare));
@@ -140,9 +141,14 @@ TEST_F(ProgramWindowShortcuts, ShortcutsActAfterAFilamentIsChosen)
     ASSERT_TRUE(waitUntil([&] { return filaments->currentIndex() == entry; }, 5000));
     SCOPED_TRACE(focusName().toStdString());
     QTest::keyClick(&view(), Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(waitUntil([&] { return !services().project()->selection(ProjectObjectType::Reference).empty(); }, 5000))
-        << "Ctrl+A selected the boat";
+    test::windowtest::waitFrames(scene());
+    EXPECT_TRUE(services().project()->selection(ProjectObjectType::Reference).empty())
+        << "Ctrl+A from the combo selected the boat";
     EXPECT_TRUE(homeKeyFrames());
+    app().setActiveFocus();
+    QTest::keyClick(&view(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([&] { return !services().project()->selection(ProjectObjectType::Reference).empty(); }, 5000))
+        << "Ctrl+A from the 3D view selected the boat";
 }
 
 // A text field that edits its text keeps Ctrl+Z (its own undo), and a popup keeps the window's

@@ -17,9 +17,12 @@
 #include <QTimer>
 
 #include "tarnAppCore/application/FieldEditingEnd.h"
+#include "tarnAppCore/application/HiddenFocusReturn.h"
 #include "tarnAppCore/application/ProgramStatistics.h"
 #include "tarnAppCore/application/QuickDrawingWarmUp.h"
+#include "tarnAppCore/application/SceneKeyboard.h"
 #include "tarnAppCore/application/StartupProgress.h"
+#include "tarnAppCore/application/ToolTipWatch.h"
 #include "core/log.h"
 #include "render/device/GraphicsErrors.h"
 #include "render/view/GraphicsLayer.h"
@@ -93,10 +96,14 @@ ApplicationView::ApplicationView(bool nativeWindowHandling) : QQuickView(static_
                             Qt::QueuedConnection);
     setFlags(mNativeWindowHandling ? Qt::Window : (Qt::Window | Qt::FramelessWindowHint));
     setMinimumSize(mMinimumSize);
+    mHiddenFocusReturn = std::make_unique<HiddenFocusReturn>(*this);
+    mToolTipWatch = std::make_unique<ToolTipWatch>(*this);
 }
 
 ApplicationView::~ApplicationView()
 {
+    mToolTipWatch.reset();
+    mHiddenFocusReturn.reset();
     mDrawingWarmUp.reset();
     for (const QMetaObject::Connection& connection : mConnections)
         disconnect(connection);
@@ -741,6 +748,7 @@ void ApplicationView::mousePressEvent(QMouseEvent* event)
 {
     endFieldEditingOutside(*this, event->localPos());
     QQuickView::mousePressEvent(event);
+    scenekeyboard::afterPress(*this, mouseGrabberItem());
 }
 
 void ApplicationView::keyReleaseEvent(QKeyEvent* event)
@@ -767,17 +775,6 @@ void ApplicationView::onStatusChanged(QQuickView::Status status)
 
 namespace {
 
-// Whether the item belongs to the main window's own controls: popups stand beside it.
-bool inMainWindow(const QQuickItem* item, const QQuickItem* contentItem)
-{
-    if (item == contentItem)
-        return true;
-    for (; item != nullptr; item = item->parentItem())
-        if (item->objectName() == QLatin1String(ApplicationView::MainWindowItemName))
-            return true;
-    return false;
-}
-
 // Whether the item lies inside one whose fields' values are undo steps of the window.
 bool fieldsAreUndone(const QQuickItem* item)
 {
@@ -794,14 +791,36 @@ void ApplicationView::onFocusObjectChanged(QObject* object)
     QQuickItem* layer = graphicsLayer();
     const bool view = layer != nullptr && object == layer;
     const auto* item = qobject_cast<const QQuickItem*>(object);
-    const bool mainWindow = item != nullptr && inMainWindow(item, contentItem());
+    const bool mainWindow = inMainWindow(item);
     const bool window = !view && (object == this || (mainWindow && !editsText(*item)));
     const bool textField = !view && mainWindow && editsText(*item);
-    const bool undoField = textField && fieldsAreUndone(item);
+    // In a dialog too (the settings dialog's strategies): its rows' values are steps of the window.
+    const bool undoField = !view && item != nullptr && editsText(*item) && fieldsAreUndone(item);
     Q_EMIT onFocusChanged(view);
     Q_EMIT onWindowFocusChanged(window);
     Q_EMIT onTextFieldFocusChanged(textField);
     Q_EMIT onUndoFieldFocusChanged(undoField);
+}
+
+bool ApplicationView::inMainWindow(const QQuickItem* item) const
+{
+    if (item != nullptr && item == contentItem())
+        return true;
+    for (; item != nullptr; item = item->parentItem())
+        if (item->objectName() == QLatin1String(MainWindowItemName))
+            return true;
+    return false;
+}
+
+QQuickItem* ApplicationView::windowKeyboardItem() const
+{
+    QQuickItem* own = rootObject();
+    return own != nullptr && inMainWindow(own) ? own : contentItem();
+}
+
+void ApplicationView::giveKeyboardToWindow()
+{
+    windowKeyboardItem()->forceActiveFocus(Qt::OtherFocusReason);
 }
 
 bool ApplicationView::textFieldHasFocus() const

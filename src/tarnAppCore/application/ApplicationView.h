@@ -16,7 +16,9 @@ class QQuickItem;
 
 namespace tarn::app {
 
+class HiddenFocusReturn;
 class QuickDrawingWarmUp;
+class ToolTipWatch;
 
 // The program's one main window: a Qt Quick view without a system frame whose QML draws the title
 // bar and the resize handles and moves, resizes, maximises and restores the window through the
@@ -37,6 +39,10 @@ public:
     // An item with this property true holds fields whose values are undo steps of the window: in
     // its text fields the window's undo and redo keys undo and redo those steps, not the typing.
     static constexpr const char* FieldsAreUndoneProperty = "fieldsAreUndone";
+    // An item with this property true acts on the 3D view's objects as the view does (the view's
+    // pointer area, the project tree, the ribbon): a press in it gives the 3D view the keyboard,
+    // from where the keys of the scene's commands (select, delete, the tools, the pages) act.
+    static constexpr const char* ActsOnSceneProperty = "actsOnScene";
 
     // Runs the OpenGL check; throws as prepareGL does.
     explicit ApplicationView(bool nativeWindowHandling);
@@ -58,6 +64,14 @@ public:
     bool isMaximized() const;
     // Whether a text field of the window has the keyboard (its typing may not have been taken yet).
     bool textFieldHasFocus() const;
+    // Whether the item belongs to the main window's own controls (the popups and dialogs stand
+    // beside them).
+    bool inMainWindow(const QQuickItem* item) const;
+    // The main window's own item (the root of its QML, else the content item).
+    QQuickItem* windowKeyboardItem() const;
+    // Gives the keyboard to the main window's own item: no field has it and the 3D view has it not,
+    // so that the window's own commands act on their keys but none that acts on the scene.
+    void giveKeyboardToWindow();
     bool firstFrameRequested() const { return mFirstFrameRequested; }
     int hoveredHandle() const { return mHoveredHandle; }
     bool titleBarClicked() const { return mTitleBarClicked; }
@@ -148,8 +162,9 @@ Q_SIGNALS:
     // The keyboard is with a text field of the main window (not a popup's): the window's commands
     // that a field has no use for still act.
     void onTextFieldFocusChanged(bool hasFocus);
-    // The keyboard is with a text field of the main window inside an item whose fields are undone
-    // by the window (FieldsAreUndoneProperty): the window's undo and redo still act.
+    // The keyboard is with a text field inside an item whose fields are undone by the window
+    // (FieldsAreUndoneProperty), in the main window or in a dialog: the window's undo and redo
+    // still act.
     void onUndoFieldFocusChanged(bool hasFocus);
     void windowSizeMinimized();
     void windowSizeMaximized();
@@ -163,7 +178,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    // A press outside the text field being edited ends its editing first.
+    // A press outside the text field being edited ends its editing first; a press that the 3D view
+    // does not take leaves it without the keyboard (scenekeyboard::afterPress).
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
@@ -206,6 +222,10 @@ private:
     // On a software rasteriser: Qt Quick's drawing of a sample of the window's items, begun at the
     // end of prepareGL and finished when the window shows.
     std::unique_ptr<QuickDrawingWarmUp> mDrawingWarmUp;
+    // Hands the keyboard on when the item that has it is hidden.
+    std::unique_ptr<HiddenFocusReturn> mHiddenFocusReturn;
+    // Closes the tooltips the pointer has left, and every one at a press.
+    std::unique_ptr<ToolTipWatch> mToolTipWatch;
 };
 
 } // namespace tarn::app

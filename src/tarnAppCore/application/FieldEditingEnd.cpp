@@ -42,22 +42,37 @@ QStringList namesUp(const QQuickItem& item)
     return names;
 }
 
+// For each item from this one up, how many of its siblings before it bear its name.
+QList<int> placesUp(const QQuickItem& item)
+{
+    QList<int> places;
+    for (const QQuickItem* at = &item; at != nullptr; at = at->parentItem()) {
+        int place = 0;
+        if (const QQuickItem* parent = at->parentItem())
+            for (const QQuickItem* sibling : parent->childItems()) {
+                if (sibling == at)
+                    break;
+                place += sibling->objectName() == at->objectName();
+            }
+        places.push_back(place);
+    }
+    return places;
+}
+
 bool takesKeyboard(const QQuickItem& item)
 {
     return item.isVisible() && item.isEnabled() && editsText(item);
 }
 
-// The first field below the item, depth first, with the chain of names; null when none shows.
-QQuickItem* fieldNamed(QQuickItem& item, const QStringList& names)
+// Every shown field below the item, depth first, with the chain of names.
+void fieldsNamed(QQuickItem& item, const QStringList& names, QList<QQuickItem*>& found)
 {
     if (!item.isVisible())
-        return nullptr;
+        return;
     if (item.objectName() == names.front() && takesKeyboard(item) && namesUp(item) == names)
-        return &item;
+        found.push_back(&item);
     for (QQuickItem* child : item.childItems())
-        if (QQuickItem* found = fieldNamed(*child, names))
-            return found;
-    return nullptr;
+        fieldsNamed(*child, names, found);
 }
 
 } // namespace
@@ -69,24 +84,50 @@ FieldKeyboardReturn::FieldKeyboardReturn(QQuickWindow* window) : mWindow(window)
         return;
     mField = field;
     mNames = namesUp(*field);
+    mPlaces = placesUp(*field);
+    for (QQuickItem* holder = field->parentItem(); holder != nullptr; holder = holder->parentItem())
+        mHolders.push_back(holder);
     mCursor = field->property("cursorPosition").toInt();
 }
 
-void FieldKeyboardReturn::giveBack(const QQuickItem* holder)
+// The field at the noted one's place: of its chain of names, and among items of one name (rows of
+// one condition) at the same places; null when none is.
+QQuickItem* FieldKeyboardReturn::successor() const
 {
-    if (!holdsField() || mWindow == nullptr || mWindow->activeFocusItem() != holder)
+    if (mNames.front().isEmpty())
+        return nullptr;
+    QList<QQuickItem*> found;
+    fieldsNamed(*mWindow->contentItem(), mNames, found);
+    for (QQuickItem* field : found)
+        if (placesUp(*field) == mPlaces)
+            return field;
+    return nullptr;
+}
+
+void FieldKeyboardReturn::giveBack(QQuickItem* holder)
+{
+    if (!holdsField() || mWindow == nullptr || holder == nullptr || mWindow->activeFocusItem() != holder)
         return;
-    QQuickItem* field = mField != nullptr && takesKeyboard(*mField) ? mField.data() : nullptr;
-    if (field == nullptr && !mNames.front().isEmpty())
-        field = fieldNamed(*mWindow->contentItem(), mNames);
-    if (field == nullptr)
-        return;
-    field->forceActiveFocus(Qt::OtherFocusReason);
-    if (!field->hasActiveFocus())
-        return;
-    QMetaObject::invokeMethod(field, "deselect");
-    const int length = field->property("length").toInt();
-    field->setProperty("cursorPosition", std::min(mCursor, length));
+    QQuickItem* field = mField != nullptr && takesKeyboard(*mField) ? mField.data() : successor();
+    if (field != nullptr) {
+        field->forceActiveFocus(Qt::OtherFocusReason);
+        if (field->hasActiveFocus()) {
+            QMetaObject::invokeMethod(field, "deselect");
+            const int length = field->property("length").toInt();
+            field->setProperty("cursorPosition", std::min(mCursor, length));
+            return;
+        }
+    }
+    // No field at its place: the keyboard stays with the nearest item that held it and takes it
+    // itself (no field of another row), a dialog's keyboard in the dialog; else with the holder.
+    for (const QPointer<QQuickItem>& item : mHolders) {
+        if (item == nullptr || !item->isVisible() || !item->isEnabled() || item->window() != mWindow)
+            continue;
+        item->forceActiveFocus(Qt::OtherFocusReason);
+        if (mWindow->activeFocusItem() == item)
+            return;
+    }
+    holder->forceActiveFocus(Qt::OtherFocusReason);
 }
 
 void endFieldEditingOutside(QQuickWindow& window, QPointF position)

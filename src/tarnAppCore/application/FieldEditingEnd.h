@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 
@@ -26,8 +27,11 @@ bool editsText(const QObject& object);
 // moment, so that the field takes (or refuses) what was typed before the command acts (an undo from
 // the field). Once the command has ended, giveBack hands the keyboard back to the field, or, when
 // the command built the field's rows anew, to the field that now stands at its place (the same
-// chain of object names up to the window, shown and enabled), with the cursor where it was and no
-// selection, so that the next key is the field's again, as after the field's own undo. GUI thread.
+// chain of object names up to the window, shown and enabled, and among rows of one name the one at
+// the same place), with the cursor where it was and no selection, so that the next key is the
+// field's again, as after the field's own undo. Where no field stands at its place (its row
+// renamed or gone) the keyboard goes to the nearest item that held the field and still shows: no
+// field has it then, and never the 3D view. GUI thread.
 class FieldKeyboardReturn {
 public:
     // Notes the window's focused text field; none when the keyboard is elsewhere (or no window).
@@ -35,14 +39,20 @@ public:
 
     bool holdsField() const { return !mNames.isEmpty(); }
     // Gives the keyboard back while `holder` (the item the command gave it to) still has it: a
-    // popup that the command opened, or a field gone without a successor, leaves it where it is.
-    void giveBack(const QQuickItem* holder);
+    // popup that the command opened leaves it where it is.
+    void giveBack(QQuickItem* holder);
 
 private:
+    QQuickItem* successor() const;
+
     QPointer<QQuickWindow> mWindow;
     QPointer<QQuickItem> mField;
-    // The object names from the field up to the window's content item.
+    // The object names from the field up to the window's content item, and the place of each of
+    // those items among its siblings of the same name.
     QStringList mNames;
+    QList<int> mPlaces;
+    // The items that held the field, nearest first.
+    QList<QPointer<QQuickItem>> mHolders;
     int mCursor = 0;
 };
 

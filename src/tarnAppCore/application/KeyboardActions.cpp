@@ -84,10 +84,10 @@ void wireAll(TarnApplication& app, KeyboardHandler& keyboard, AppFileOperations*
 } // namespace
 
 // A command fired from a text field finds the field's value taken or refused: the field lets go
-// of the keyboard first, as on a press outside it.
+// of the keyboard first, as on a press outside it, to the window (a key after it acts on no model).
 void TarnApplication::leaveFieldForCommand()
 {
-    focusScene();
+    focusNoField();
     if (TarnTool* tool = activeTool())
         tool->commitQueuedWork();
     mServices->undoEngine().closePendingOperationGroup();

@@ -1138,6 +1138,12 @@ void TarnApplication::focusScene()
         layer->forceActiveFocus(Qt::ActiveWindowFocusReason);
 }
 
+void TarnApplication::focusNoField()
+{
+    if (mView != nullptr)
+        mView->giveKeyboardToWindow();
+}
+
 template <typename Step>
 void TarnApplication::undoStep(Step step)
 {
@@ -1159,7 +1165,7 @@ FieldKeyboardReturn TarnApplication::stopActiveToolForUndo()
     // into rows that the undo builds anew.
     FieldKeyboardReturn field(mView);
     if (field.holdsField())
-        focusScene();
+        focusNoField();
     // A tool that commits its work when it stops opens a group: closed at once, the commit is a
     // step of its own, so an undo takes back exactly it and a redo finds the redo stack emptied
     // by it, never applying an older entry over the fresh change.
@@ -1173,7 +1179,7 @@ FieldKeyboardReturn TarnApplication::stopActiveToolForUndo()
 void TarnApplication::giveBackField(FieldKeyboardReturn& field)
 {
     if (mView != nullptr)
-        field.giveBack(mView->graphicsLayer());
+        field.giveBack(mView->windowKeyboardItem());
 }
 
 void TarnApplication::onUndo()

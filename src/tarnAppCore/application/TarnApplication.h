@@ -516,6 +516,8 @@ private:
     std::string uniqueTaskName(const std::string& name) const;
     void applicationStateChanged(Qt::ApplicationState state);
     void focusScene();
+    // The keyboard to the main window's own item: no field has it, nor the 3D view.
+    void focusNoField();
     void onFocusChanged(bool hasFocus);
     void applyCameraControlMode();
     void loadSharedSceneImages();
@@ -527,7 +529,7 @@ private:
     // that the save counts it as saved.
     void commitActiveToolWork();
     // A file command fired from a text field: the field lets go of the keyboard (taking or refusing
-    // what was typed), and what the active tool queued to commit of it is committed and closed into
+    // what was typed) to the window, never to the 3D view, and what the active tool queued to commit of it is committed and closed into
     // a step, so that the command finds the value in the project and among the undo steps.
     void leaveFieldForCommand();
     template <typename Step>

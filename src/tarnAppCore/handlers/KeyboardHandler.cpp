@@ -306,18 +306,13 @@ bool KeyboardHandler::isFieldCommand(TarnActionType type)
 bool KeyboardHandler::isWindowAction(TarnActionType type)
 {
     switch (type) {
-    case TarnActionType::Escape:
-    case TarnActionType::SetFocusToActiveTool:
-    case TarnActionType::ApplyActiveTool:
-    case TarnActionType::ShiftPressed:
-    case TarnActionType::ShiftReleased:
-    case TarnActionType::ControlShiftPressed:
-    case TarnActionType::ControlShiftReleased:
-    case TarnActionType::Not_set:
-    case TarnActionType::LAST_TarnActionType:
-        return false;
-    default:
+    case TarnActionType::Undo:
+    case TarnActionType::Redo:
+    case TarnActionType::FitSelectionToScreen:
+    case TarnActionType::HomeTo:
         return true;
+    default:
+        return isFieldCommand(type);
     }
 }
 

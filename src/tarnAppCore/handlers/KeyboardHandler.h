@@ -20,9 +20,11 @@ namespace tarn::app {
 // commands connect to. Key events count while the 3D view has the keyboard focus; while another
 // control of the window has it (one that edits no text, outside any popup) the window's own
 // commands still fire (isWindowAction), so that undo, saving or framing need no click in the view
-// first; while a text field of the window has it, the commands that a text field has no use for
-// fire (isFieldCommand: new, open, save, import, export) on keys the field does not use, in a
-// field whose values are undo steps of the window undo and redo as well (isUndoAction), and every
+// first, but none that acts on the scene's objects, its tools or its page (a key after a click on a
+// panel never deletes, selects, moves or switches anything there); while a text field of the
+// window has it, the commands that a text field has no use for fire (isFieldCommand: new, open,
+// save, import, export) on keys the field does not use; in a field whose values are undo steps of
+// the window (in the window or in a dialog) undo and redo fire as well (isUndoAction); every
 // other key is the field's. A file command that fires from a text field first ends the field's
 // editing (leavingField), so that the field takes or refuses what was typed before the command
 // acts; undo and redo leave that to their command, which gives the field the keyboard back. A
@@ -76,11 +78,13 @@ public:
     void setWindowFocus(bool focus);
     // A text field of the window (outside any popup) has the keyboard.
     void setTextFieldFocus(bool focus);
-    // A text field of the window has the keyboard whose values are undo steps of the window.
+    // A text field whose values are undo steps of the window has the keyboard (in the window or
+    // in a dialog).
     void setUndoFieldFocus(bool focus);
-    // The actions that fire wherever the window's keyboard is: every command but those of the
-    // focused control's own keys (Escape, Return and Tab belong to the control) and the modifier
-    // gestures of the 3D view.
+    // The actions that fire wherever the window's keyboard is: undo, redo, the framing of the view
+    // (fit and home) and the file commands. Those that act on the scene's objects (select, copy,
+    // cut, paste, delete), start its tools or switch its page fire only with the keyboard on the 3D
+    // view, as do the focused control's own keys (Escape, Return and Tab) and the modifier gestures.
     static bool isWindowAction(TarnActionType type);
     // The actions that fire in a text field whose values are undo steps: undo and redo.
     static bool isUndoAction(TarnActionType type);

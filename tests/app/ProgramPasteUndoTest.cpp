@@ -154,6 +154,15 @@ protected:
         if (!waitUntil(active, 10000)
             || !waitUntil([&] { return windowtest::itemVisible(view(), QStringLiteral("toolPanel")); }, 5000))
             return false;
+        // The switch keeps the state an earlier use of the tool left; the box grows alike along all axes.
+        QQuickItem* uniform = view().findQmlItem(QStringLiteral("switch_UniformScale"), nullptr);
+        if (uniform == nullptr)
+            return false;
+        if (!uniform->property("checked").toBool()) {
+            windowtest::clickItem(view(), QStringLiteral("switch_UniformScale"));
+            if (!waitUntil([&] { return uniform->property("checked").toBool(); }, 5000))
+                return false;
+        }
         typeIntoField(QStringLiteral("spinBox_XScale.field"), QString::fromLatin1(percent));
         QTest::keyClick(&view(), Qt::Key_Tab);
         waitFrames(scene());

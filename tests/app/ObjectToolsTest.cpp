@@ -126,6 +126,10 @@ protected:
     }
     void SetUp() override
     {
+        // Every test starts with the tray that a new project has, as each test leaves it, also the
+        // first one of a run.
+        if (services().prepareProject().printers().empty())
+            services().prepareProject().createDefaultObjects();
         // Every message popup is answered at once with its first button; its message is kept.
         mPopupConnection = QObject::connect(&app->messagePopup(), &ModalPopupBase::showPopupChanged, app, [this] {
             if (!app->messagePopup().showPopup())

@@ -95,43 +95,12 @@ std::vector<Footprint> printedFootprints(const PrinterObject& tray)
 
 class ProgramClipboard : public test::ProgramWindowTest {
 protected:
-    // The shown row of the object in the project tree (copies share their names: the row is found
-    // by the tree item it shows); null when none shows.
-    QQuickItem* rowOf(const ProjectObject& object)
-    {
-        TreeViewModel* tree = app().qmlModels().treeViewModel();
-        TreeViewItem* item = tree != nullptr ? tree->findByPtr(&object) : nullptr;
-        if (item == nullptr)
-            return nullptr;
-        std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* at) -> QQuickItem* {
-            if (!at->isVisible())
-                return nullptr;
-            if (at->objectName().startsWith(QLatin1String("projectTreeView."))
-                && at->property("item").value<QObject*>() == item && at->height() > 0)
-                return at;
-            for (QQuickItem* child : at->childItems())
-                if (QQuickItem* found = find(child))
-                    return found;
-            return nullptr;
-        };
-        return find(view().contentItem());
-    }
     ContextMenuModel& menu() { return app().qmlModels().objectContextModels()->contextMenu(); }
     PrepareProject& prepare() { return services().prepareProject(); }
-    // The models of the design page: its objects that hold a mesh.
-    std::vector<ProjectObject*> designModels()
-    {
-        std::vector<ProjectObject*> models;
-        services().designProject().for_each([&](ProjectObject* object) {
-            if (object->objectType() == ProjectObjectType::Object && object->mesh() != nullptr)
-                models.push_back(object);
-        });
-        return models;
-    }
     std::vector<Footprint> designFootprints()
     {
         std::vector<Footprint> footprints;
-        for (ProjectObject* model : designModels())
+        for (ProjectObject* model : designPageModels())
             footprints.push_back(footprintOf(model->name(), model->absoluteBoundingBox(ProjectObject::UseMeshBox)));
         return footprints;
     }
@@ -191,7 +160,7 @@ protected:
     bool clickRow(const ProjectObject& object, Qt::MouseButton button = Qt::LeftButton)
     {
         QQuickItem* row = nullptr;
-        if (!waitUntil([&] { return (row = rowOf(object)) != nullptr; }, 10000)) {
+        if (!waitUntil([&] { return (row = shownTreeRow(object)) != nullptr; }, 10000)) {
             ADD_FAILURE() << "no tree row of " << object.name();
             return false;
         }
@@ -287,7 +256,7 @@ TEST_F(ProgramClipboard, TheKeysCopyAModelChosenInTheTreeOntoItsTray)
     ProjectObject* copy = modelsOnTray().front() == model ? modelsOnTray().back() : modelsOnTray().front();
     EXPECT_TRUE(copy->selected()) << "the copy is the selection";
     EXPECT_FALSE(model->selected());
-    EXPECT_TRUE(waitUntil([&] { return rowOf(*copy) != nullptr; }, 10000)) << "the copy has its tree row";
+    EXPECT_TRUE(waitUntil([&] { return shownTreeRow(*copy) != nullptr; }, 10000)) << "the copy has its tree row";
     screenshot("keys-copy-pasted");
 
     QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
@@ -306,23 +275,23 @@ TEST_F(ProgramClipboard, CopiesPastedOnTheDesignPageLieApartBesideTheOriginal)
     resizeWindow(1200, 800);
     ASSERT_TRUE(importFiles({box}));
     closeToolPanel();
-    ASSERT_EQ(designModels().size(), 1u);
-    ProjectObject* model = designModels().front();
+    ASSERT_EQ(designPageModels().size(), 1u);
+    ProjectObject* model = designPageModels().front();
     ASSERT_TRUE(clickRow(*model));
     ASSERT_TRUE(model->selected());
 
     QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
     for (std::size_t count = 2; count <= 4; ++count) {
         QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
-        ASSERT_TRUE(waitUntil([&] { return designModels().size() == count; }, 10000))
-            << "Control+V made no copy: " << designModels().size() << " models";
+        ASSERT_TRUE(waitUntil([&] { return designPageModels().size() == count; }, 10000))
+            << "Control+V made no copy: " << designPageModels().size() << " models";
     }
     EXPECT_EQ(overlapsAmong(designFootprints()), "") << "copies lie on one another";
     ProjectObject* group = model->parent();
     ASSERT_NE(group, nullptr);
     const AABBox3T<float> original = model->absoluteBoundingBox(ProjectObject::UseMeshBox);
     const glm::vec3 size = original.max - original.min;
-    for (ProjectObject* each : designModels()) {
+    for (ProjectObject* each : designPageModels()) {
         EXPECT_EQ(groupsAround(*each), 1) << each->name() << " is not in one group";
         EXPECT_EQ(each->parent(), group) << each->name() << " is not in the original's group";
         // Beside the original: no farther from it than its own size and a little room.
@@ -333,7 +302,7 @@ TEST_F(ProgramClipboard, CopiesPastedOnTheDesignPageLieApartBesideTheOriginal)
     // The view brought home shows every copy.
     app().onHomePressed();
     waitFrames(scene());
-    for (ProjectObject* each : designModels()) {
+    for (ProjectObject* each : designPageModels()) {
         const QPoint shown = windowPoint(each->absoluteBoundingBox(ProjectObject::UseMeshBox).center());
         EXPECT_TRUE(QRect(QPoint(0, 0), view().size()).contains(shown))
             << each->name() << " lies outside the window, at " << shown.x() << ", " << shown.y();
@@ -341,14 +310,14 @@ TEST_F(ProgramClipboard, CopiesPastedOnTheDesignPageLieApartBesideTheOriginal)
     screenshot("design-page-three-pastes");
 
     // The tree menu's Paste on the last copy.
-    ProjectObject* last = designModels().back();
+    ProjectObject* last = designPageModels().back();
     ASSERT_TRUE(clickRow(*last));
     ASSERT_TRUE(openRowMenu(*last));
     ASSERT_TRUE(offers("Paste"));
     ASSERT_TRUE(choose("Paste"));
-    ASSERT_TRUE(waitUntil([&] { return designModels().size() == 5; }, 10000)) << "the menu's Paste made no copy";
+    ASSERT_TRUE(waitUntil([&] { return designPageModels().size() == 5; }, 10000)) << "the menu's Paste made no copy";
     EXPECT_EQ(overlapsAmong(designFootprints()), "") << "the menu's copy lies on another";
-    for (ProjectObject* each : designModels())
+    for (ProjectObject* each : designPageModels())
         EXPECT_EQ(groupsAround(*each), 1) << each->name() << " is nested after the menu's Paste";
 
     ASSERT_TRUE(showPage(PageType::Prepare));

@@ -84,24 +84,6 @@ protected:
         return showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), Strategy.toStdString())
                && addSpeedOverride(*app().overridesListModel());
     }
-    // Saves the project there and opens it again; whether it loaded.
-    bool saveAndOpen(const std::string& file)
-    {
-        if (!app().saveAsProject(file))
-            return false;
-        waitUntil([&] { return app().asyncTaskManager().taskCount() == 0; }, 60000);
-        bool loaded = false;
-        bool result = false;
-        QObject::connect(&app(), &TarnApplication::projectLoaded, &testScope(), [&](bool ok, bool) {
-            loaded = true;
-            result = ok;
-        });
-        if (!app().openProject(file, false))
-            return false;
-        waitUntil([&] { return loaded; }, 60000);
-        waitUntil([&] { return app().asyncTaskManager().taskCount() == 0; }, 60000);
-        return loaded && result;
-    }
 };
 
 TEST_F(ProgramOverridesSwitchedOffStored, ASavedProjectKeepsTheSwitchedOffBindingOff)
@@ -116,7 +98,7 @@ TEST_F(ProgramOverridesSwitchedOffStored, ASavedProjectKeepsTheSwitchedOffBindin
     ASSERT_TRUE(showEye());
     ASSERT_TRUE(clickEye());
     ASSERT_TRUE(waitUntil([&] { return eyeState() == static_cast<int>(EnabledCheckboxType::EnabledCheckboxType_Unchecked); }));
-    ASSERT_TRUE(saveAndOpen(folder.filePath(QStringLiteral("switched-off.mlp")).toStdString()));
+    ASSERT_TRUE(saveAndOpenAgain(folder.filePath(QStringLiteral("switched-off.mlp")).toStdString(), false));
     ASSERT_TRUE(showPage(PageType::Prepare));
     ASSERT_TRUE(waitShown(QStringLiteral("overridesTab_") + Strategy));
     click(QStringLiteral("overridesTab_") + Strategy);

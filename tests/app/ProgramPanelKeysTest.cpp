@@ -91,26 +91,6 @@ protected:
         waitFrames(scene());
     }
 
-    // The box's row of the project tree; null when it shows none.
-    QQuickItem* treeRow(const ProjectObject& object)
-    {
-        TreeViewModel* tree = app().qmlModels().treeViewModel();
-        TreeViewItem* item = tree != nullptr ? tree->findByPtr(&object) : nullptr;
-        if (item == nullptr)
-            return nullptr;
-        std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* at) -> QQuickItem* {
-            if (!at->isVisible())
-                return nullptr;
-            if (at->objectName().startsWith(QLatin1String("projectTreeView.")) &&
-                at->property("item").value<QObject*>() == item && at->height() > 0)
-                return at;
-            for (QQuickItem* child : at->childItems())
-                if (QQuickItem* found = find(child))
-                    return found;
-            return nullptr;
-        };
-        return find(view().contentItem());
-    }
 
     // The ribbon's tool of the Prepare page started and its panel shown.
     bool startPrepareMoveTool()
@@ -263,7 +243,7 @@ TEST_F(ProgramPanelKeys, AKeyAfterAClickOnAPanelActsOnNoModel)
         chooseTheBoxInTheScene();
         ASSERT_TRUE(click(QStringLiteral("overridesTab_Default")));
         QQuickItem* row = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (row = treeRow(*boxes().front())) != nullptr; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return (row = shownTreeRow(*boxes().front())) != nullptr; }, 10000));
         test::windowtest::clickVisible(scene(), row, QStringLiteral("the box's tree row"));
         EXPECT_TRUE(sceneHasTheKeyboard()) << "the keyboard after the tree row: " << focusName().toStdString();
         QTest::keyClick(&view(), Qt::Key_Delete);

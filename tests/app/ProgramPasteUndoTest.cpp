@@ -124,15 +124,6 @@ QString rowName(const std::string& shown)
 
 class ProgramPasteUndo : public test::ProgramWindowTest {
 protected:
-    std::vector<ProjectObject*> designModels()
-    {
-        std::vector<ProjectObject*> models;
-        services().designProject().for_each([&](ProjectObject* object) {
-            if (object->objectType() == ProjectObjectType::Object && object->mesh() != nullptr)
-                models.push_back(object);
-        });
-        return models;
-    }
     void closeToolPanel()
     {
         if (windowtest::itemVisible(view(), QStringLiteral("toolPanel"))) {
@@ -195,26 +186,6 @@ protected:
         showPage(PageType::Prepare);
         return extent;
     }
-    bool saveNewAndOpen(const std::string& file)
-    {
-        if (!app().saveAsProject(file))
-            return false;
-        waitUntil([&] { return app().asyncTaskManager().taskCount() == 0; }, 60000);
-        app().onNewProject();
-        if (!designModels().empty())
-            return false;
-        bool loaded = false;
-        bool result = false;
-        QObject::connect(&app(), &TarnApplication::projectLoaded, &testScope(), [&](bool ok, bool) {
-            loaded = true;
-            result = ok;
-        });
-        if (!app().openProject(file, false))
-            return false;
-        waitUntil([&] { return loaded; }, 60000);
-        waitUntil([&] { return app().asyncTaskManager().taskCount() == 0; }, 60000);
-        return loaded && result;
-    }
     void screenshot(const std::string& name) { test::windowtest::saveScreenshot(scene(), "paste-undo", name); }
 };
 
@@ -239,21 +210,21 @@ TEST_F(ProgramPasteUndo, TheUndoOfAPasteKeepsTheOriginalsSizeOnTheTray)
     ASSERT_TRUE(showPage(PageType::Design));
     ASSERT_TRUE(importFiles({file}));
     closeToolPanel();
-    ASSERT_EQ(designModels().size(), 1u);
+    ASSERT_EQ(designPageModels().size(), 1u);
     ASSERT_EQ(sizeShownFor("box"), "20.0 x 20.0 x 8.0 mm");
     ASSERT_TRUE(scaleOnDesignPage("200"));
     ASSERT_EQ(sizeShownFor("box"), "40.0 x 40.0 x 16.0 mm") << "the Scale panel made the box 200 %";
 
     QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(waitUntil([&] { return designModels().size() == 2; }, 10000)) << "Control+V made no copy";
+    ASSERT_TRUE(waitUntil([&] { return designPageModels().size() == 2; }, 10000)) << "Control+V made no copy";
     QTest::keyClick(&view(), Qt::Key_Home);
     ASSERT_TRUE(showPage(PageType::Prepare));
     waitFrames(scene());
     screenshot("prepare-page-with-the-paste");
     ASSERT_TRUE(showPage(PageType::Design));
     QTest::keyClick(&view(), Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_TRUE(waitUntil([&] { return designModels().size() == 1; }, 10000)) << "Control+Z left the copy";
+    ASSERT_TRUE(waitUntil([&] { return designPageModels().size() == 1; }, 10000)) << "Control+Z left the copy";
     waitFrames(scene());
     screenshot("design-page-after-the-undo");
     EXPECT_EQ(sizeShownFor("box"), "40.0 x 40.0 x 16.0 mm") << "the Design page after the undo";
@@ -263,7 +234,7 @@ TEST_F(ProgramPasteUndo, TheUndoOfAPasteKeepsTheOriginalsSizeOnTheTray)
     screenshot("prepare-page-after-the-undo");
     expectBoxPrinted(slicedExtent(), "after the undo");
 
-    ASSERT_TRUE(saveNewAndOpen(folder.filePath(QStringLiteral("scaled-box.mlp")).toStdString()));
+    ASSERT_TRUE(saveAndOpenAgain(folder.filePath(QStringLiteral("scaled-box.mlp")).toStdString(), true));
     ASSERT_TRUE(showPage(PageType::Prepare));
     EXPECT_EQ(sizeShownFor("box *"), "40.0 x 40.0 x 16.0 mm") << "the Prepare page of the opened project";
     screenshot("prepare-page-opened");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -34,13 +35,18 @@
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/project/ProjectObjectType.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/MenuItem.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
+#include "tarnAppCore/qmlModels/TreeViewItem.h"
+#include "tarnAppCore/qmlModels/TreeViewModel.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
 #include "tarnAppCore/settings/SettingSet.h"
@@ -316,6 +322,60 @@ void ProgramWindowTest::TearDown()
 QObject& ProgramWindowTest::testScope()
 {
     return *mScope;
+}
+
+std::vector<app::ProjectObject*> ProgramWindowTest::designPageModels()
+{
+    std::vector<app::ProjectObject*> models;
+    services().designProject().for_each([&](app::ProjectObject* object) {
+        if (object->objectType() == app::ProjectObjectType::Object && object->mesh() != nullptr)
+            models.push_back(object);
+    });
+    return models;
+}
+
+QQuickItem* ProgramWindowTest::shownTreeRow(const app::ProjectObject& object)
+{
+    app::TreeViewModel* tree = app().qmlModels().treeViewModel();
+    app::TreeViewItem* item = tree != nullptr ? tree->findByPtr(&object) : nullptr;
+    if (item == nullptr)
+        return nullptr;
+    std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* at) -> QQuickItem* {
+        if (!at->isVisible())
+            return nullptr;
+        if (at->objectName().startsWith(QLatin1String("projectTreeView."))
+            && at->property("item").value<QObject*>() == item && at->height() > 0)
+            return at;
+        for (QQuickItem* child : at->childItems())
+            if (QQuickItem* found = find(child))
+                return found;
+        return nullptr;
+    };
+    return find(view().contentItem());
+}
+
+bool ProgramWindowTest::saveAndOpenAgain(const std::string& file, bool newProjectBetween)
+{
+    const auto tasksEnded = [&] { return app().asyncTaskManager().taskCount() == 0; };
+    if (!app().saveAsProject(file))
+        return false;
+    windowtest::waitUntil(tasksEnded, 60000);
+    if (newProjectBetween) {
+        app().onNewProject();
+        if (!designPageModels().empty())
+            return false;
+    }
+    bool loaded = false;
+    bool result = false;
+    QObject::connect(&app(), &app::TarnApplication::projectLoaded, &testScope(), [&](bool ok, bool) {
+        loaded = true;
+        result = ok;
+    });
+    if (!app().openProject(file, false))
+        return false;
+    windowtest::waitUntil([&] { return loaded; }, 60000);
+    windowtest::waitUntil(tasksEnded, 60000);
+    return loaded && result;
 }
 
 void ProgramWindowTest::runSteps(const std::function<void(app::TarnApplication&)>& steps)

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ namespace tarn::app {
 class ApplicationServices;
 class ApplicationView;
 class CameraHandler;
+class ProjectObject;
 class SlicerSettingParams;
 class TarnApplication;
 template <typename T>
@@ -96,6 +98,15 @@ protected:
     // Types into the text field as windowtest::typeInto does (the keys reach the window at once, so
     // the field's item holds the value when it returns) and waits for the frames that show it.
     void typeIntoField(const QString& field, const QString& text);
+
+    // The objects of the design page that hold a mesh.
+    std::vector<app::ProjectObject*> designPageModels();
+    // The shown row of the object in the project tree, found by the tree item it shows (so that rows
+    // that read alike are told apart); null when none shows.
+    QQuickItem* shownTreeRow(const app::ProjectObject& object);
+    // Saves the project as the file and opens it again, after a new project when asked, waiting for
+    // each step's tasks; whether every step went.
+    bool saveAndOpenAgain(const std::string& file, bool newProjectBetween);
 
     // The context of the test's own connections and timers on the shared program's objects: it is
     // deleted when the test ends, and every connection and timer made with it goes with it.

@@ -47,6 +47,33 @@ protected:
                 return row;
         return -1;
     }
+    // The Prepare page at 1600 x 900 with a second tray added by its ribbon button beside the one
+    // that holds the imported models; whether the page has the two.
+    bool showPreparePageWithASecondTray()
+    {
+        resizeWindow(1600, 900);
+        if (!showPage(PageType::Prepare))
+            return false;
+        app().onDeselectAll();
+        if (!test::windowtest::clickShown(view(), QStringLiteral("Prepare.AddTrayTool")))
+            return false;
+        const bool two = waitUntil([&] { return services().prepareProject().printers().size() == 2; }, 15000);
+        windowtest::waitUntilIdle(app());
+        return two;
+    }
+    // The model dragged onto the tray in the project tree; whether both had rows to drag between.
+    bool dragInTree(const ProjectObject& model, const PrinterObject& tray)
+    {
+        TreeViewModel& tree = *app().qmlModels().treeViewModel();
+        const int dragged = treeRowOf(&model);
+        const int target = treeRowOf(&tray);
+        if (dragged < 0 || target < 0)
+            return false;
+        tree.setSelectedItem(dragged);
+        tree.moveSelectedItems(target);
+        windowtest::waitUntilIdle(app());
+        return true;
+    }
 
     // The kinds of area the commands open, by name.
     static std::set<std::string> areaKinds(const slicer::PrinterCommands& node)
@@ -69,27 +96,16 @@ TEST_F(ProgramGCodeTrays, ATrayLeftEmptyBesideAFullOneGetsNoGCode)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(importFiles(test::writeCubeStls(folder.path(), QStringLiteral("box"), 1, 10.0f)));
-    resizeWindow(1600, 900);
-    ASSERT_TRUE(showPage(PageType::Prepare));
+    ASSERT_TRUE(showPreparePageWithASecondTray());
     PrepareProject& prepare = services().prepareProject();
-    app().onDeselectAll();
-    ASSERT_TRUE(test::windowtest::clickShown(view(), QStringLiteral("Prepare.AddTrayTool")));
-    ASSERT_TRUE(waitUntil([&] { return prepare.printers().size() == 2; }, 15000));
-    windowtest::waitUntilIdle(app());
     PrinterObject* first = prepare.printers().front();
     PrinterObject* second = prepare.printers().back();
     ASSERT_EQ(first->name(), "Tray #1");
     // The box dragged from the first tray onto the second in the project tree.
     const auto boxes = first->childObjectsOfType(ProjectObjectType::Reference, false);
     ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_TRUE(dragInTree(*boxes.front(), *second));
     TreeViewModel& tree = *app().qmlModels().treeViewModel();
-    const int dragged = treeRowOf(boxes.front());
-    const int target = treeRowOf(second);
-    ASSERT_GE(dragged, 0);
-    ASSERT_GE(target, 0);
-    tree.setSelectedItem(dragged);
-    tree.moveSelectedItems(target);
-    windowtest::waitUntilIdle(app());
     ASSERT_TRUE(first->childObjectsOfType(ProjectObjectType::Reference, false).empty());
 
     ASSERT_TRUE(windowtest::sliceFromPreparePage(app(), view())) << "the page shows a G-code";
@@ -157,13 +173,8 @@ TEST_F(ProgramGCodeTrays, ATrayWhoseModelMakesNoLayerGetsNoGCodeAndNoExport)
     ASSERT_TRUE(importFiles(test::writeCubeStls(folder.path(), QStringLiteral("box"), 1, 10.0f)));
     ASSERT_TRUE(importFiles(test::writeCubeStls(folder.path(), QStringLiteral("speck"), 1, 0.01f)));
     EXPECT_TRUE(answers.saw(QStringLiteral("Model scaling")));
-    resizeWindow(1600, 900);
-    ASSERT_TRUE(showPage(PageType::Prepare));
+    ASSERT_TRUE(showPreparePageWithASecondTray());
     PrepareProject& prepare = services().prepareProject();
-    app().onDeselectAll();
-    ASSERT_TRUE(test::windowtest::clickShown(view(), QStringLiteral("Prepare.AddTrayTool")));
-    ASSERT_TRUE(waitUntil([&] { return prepare.printers().size() == 2; }, 15000));
-    windowtest::waitUntilIdle(app());
     PrinterObject* printing = prepare.printers().front();
     PrinterObject* speckTray = prepare.printers().back();
     const ProjectObject* speck = nullptr;
@@ -171,14 +182,8 @@ TEST_F(ProgramGCodeTrays, ATrayWhoseModelMakesNoLayerGetsNoGCodeAndNoExport)
         if (model->name().find("speck") != std::string::npos)
             speck = model;
     ASSERT_NE(speck, nullptr);
+    ASSERT_TRUE(dragInTree(*speck, *speckTray));
     TreeViewModel& tree = *app().qmlModels().treeViewModel();
-    const int dragged = treeRowOf(speck);
-    const int target = treeRowOf(speckTray);
-    ASSERT_GE(dragged, 0);
-    ASSERT_GE(target, 0);
-    tree.setSelectedItem(dragged);
-    tree.moveSelectedItems(target);
-    windowtest::waitUntilIdle(app());
     ASSERT_EQ(speckTray->childObjectsOfType(ProjectObjectType::Reference, false).size(), 1u);
     const std::string speckName = speckTray->childObjectsOfType(ProjectObjectType::Reference, false).front()->name();
 

@@ -1,8 +1,10 @@
 #include "tarnAppCore/application/SliceRun.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,15 @@
 namespace tarn::app {
 
 namespace {
+
+// The names as lines of a message, each shown as written, never as markup.
+QString namesAsLines(const std::vector<std::string>& names)
+{
+    QString lines;
+    for (const std::string& name : names)
+        lines += QStringLiteral("<br>") + QString::fromStdString(name).toHtmlEscaped();
+    return lines;
+}
 
 // Whether the slice's commands hold a layer: without one nothing prints.
 bool sliceCommandsHoldALayer(const slicer::PrinterCommands& commands)
@@ -140,6 +151,15 @@ void SliceRun::prepare(PrinterObject* tray, TrayJob& job)
         job.strategySetting = settings.slicerSettings.getActSettingName();
 }
 
+void SliceRun::warn(const QString& message, const std::function<void()>& first)
+{
+    mApplication.callOnGuiThread([&] {
+        if (first)
+            first();
+        mApplication.showGeneralMessagePopup(QStringLiteral("WARNING!"), message, {QStringLiteral("OK")});
+    });
+}
+
 void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
 {
     TrayJob job;
@@ -149,29 +169,17 @@ void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
         return;
     }
     if (!job.outside.empty()) {
-        QString names;
-        for (const std::string& name : job.outside)
-            names += QStringLiteral("<br>") + QString::fromStdString(name).toHtmlEscaped();
         spdlog::warn("Tray '{}' is not sliced: {} object(s) lie outside its printable volume.", job.trayName,
                   job.outside.size());
-        mApplication.callOnGuiThread([&] {
-            mApplication.showGeneralMessagePopup(
-                QStringLiteral("WARNING!"),
-                QStringLiteral("These models on %1 lie outside the printable volume, so %1 is not sliced:")
-                        .arg(QString::fromStdString(job.trayName).toHtmlEscaped()) +
-                    names,
-                {QStringLiteral("OK")});
-        });
+        warn(QStringLiteral("These models on %1 lie outside the printable volume, so %1 is not sliced:")
+                 .arg(QString::fromStdString(job.trayName).toHtmlEscaped())
+             + namesAsLines(job.outside));
         return;
     }
     if (!job.withoutStrategy.empty()) {
         spdlog::warn("Tray '{}' is not sliced: {} model(s) have a strategy the strategy setting '{}' lacks.",
                      job.trayName, job.withoutStrategy.size(), job.strategySetting);
-        const QString message = QString::fromStdString(
-            modelsWithoutStrategyMessage(job.trayName, job.strategySetting, job.withoutStrategy));
-        mApplication.callOnGuiThread([&] {
-            mApplication.showGeneralMessagePopup(QStringLiteral("WARNING!"), message, {QStringLiteral("OK")});
-        });
+        warn(QString::fromStdString(modelsWithoutStrategyMessage(job.trayName, job.strategySetting, job.withoutStrategy)));
         return;
     }
 
@@ -223,20 +231,12 @@ void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
     // without models does, and gets no G-code; the models are named.
     if (!sliceCommandsHoldALayer(slicer.commands())) {
         const std::vector<std::string> models = input.printedObjectNames();
-        QString names;
-        for (const std::string& name : models)
-            names += QStringLiteral("<br>") + QString::fromStdString(name).toHtmlEscaped();
         spdlog::warn("Tray '{}' has nothing to print: the slice of its {} model(s) makes no layer.", job.trayName,
                      models.size());
-        mApplication.callOnGuiThread([&] {
-            mApplication.onSliceFoundNothingToPrint(*tray);
-            mApplication.showGeneralMessagePopup(
-                QStringLiteral("WARNING!"),
-                QStringLiteral("The slice of these models on %1 makes no layer, so %1 has nothing to print:")
-                        .arg(QString::fromStdString(job.trayName).toHtmlEscaped()) +
-                    names,
-                {QStringLiteral("OK")});
-        });
+        warn(QStringLiteral("The slice of these models on %1 makes no layer, so %1 has nothing to print:")
+                 .arg(QString::fromStdString(job.trayName).toHtmlEscaped())
+                 + namesAsLines(models),
+             [&] { mApplication.onSliceFoundNothingToPrint(*tray); });
         return;
     }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include <QString>
 
 namespace tarn::slicer {
 template <typename T>
@@ -59,6 +62,8 @@ private:
     // GUI thread.
     void prepare(PrinterObject* tray, TrayJob& job);
     void sliceTray(AsyncTask<void>& task, PrinterObject* tray);
+    // Shows the warning on the GUI thread, after `first` has run there (when given), and waits.
+    void warn(const QString& message, const std::function<void()>& first = {});
 
     TarnApplication& mApplication;
     AsyncTaskProgressBar& mPopup;

@@ -211,14 +211,6 @@ protected:
     }
     void screenshot(const std::string& name) { test::windowtest::saveScreenshot(scene(), "clipboard", name); }
 
-    // The import's tool panel, which covers the tree, closed.
-    void closeToolPanel()
-    {
-        if (windowtest::itemVisible(view(), QStringLiteral("toolPanel"))) {
-            windowtest::clickItem(view(), QStringLiteral("toolPanelClose"));
-            waitUntil([&] { return !windowtest::itemVisible(view(), QStringLiteral("toolPanel")); }, 5000);
-        }
-    }
     // A box imported and the Prepare page shown with its one model on the tray, the import's tool
     // closed; whether it shows so.
     bool boxOnPreparePage()

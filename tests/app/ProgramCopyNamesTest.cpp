@@ -39,13 +39,6 @@ QString rowName(const QString& shown)
 class ProgramCopyNames : public test::ProgramWindowTest {
 protected:
     PrepareProject& prepare() { return services().prepareProject(); }
-    void closeToolPanel()
-    {
-        if (windowtest::itemVisible(view(), QStringLiteral("toolPanel"))) {
-            windowtest::clickItem(view(), QStringLiteral("toolPanelClose"));
-            waitUntil([&] { return !windowtest::itemVisible(view(), QStringLiteral("toolPanel")); }, 5000);
-        }
-    }
     // A click on the row that shows the text; whether it showed.
     bool clickRow(const QString& shown)
     {

@@ -29,8 +29,6 @@ namespace {
 using test::windowtest::waitFrames;
 using test::windowtest::waitUntil;
 
-const QString DensityPath = QStringLiteral("areaGenerationParams.fill.density");
-const QString DensityField = QStringLiteral("spinBox_") + DensityPath + QStringLiteral(".field");
 
 // What the program held when a command asked its question (a file dialog or a message popup).
 struct Asked {

@@ -24,8 +24,6 @@ namespace {
 
 using test::windowtest::waitUntil;
 
-const QString DensityPath = QStringLiteral("areaGenerationParams.fill.density");
-const QString DensityField = QStringLiteral("spinBox_") + DensityPath + QStringLiteral(".field");
 
 // The length of the lines of the area on each layer, by the layer's height in hundredths of a mm.
 std::map<int, double> linesOf(const std::string& gcode, const std::string& area)

@@ -23,6 +23,10 @@ namespace tarn::test {
 // strategy whose overrides the panel shows, the panel's items by name, and the slices' G-code.
 class ProgramOverridesWindowTest : public ProgramWindowTest {
 protected:
+    // The fill density, the row value most of these suites type into, and its text field.
+    static inline const QString DensityPath = QStringLiteral("areaGenerationParams.fill.density");
+    static inline const QString DensityField = QStringLiteral("spinBox_") + DensityPath + QStringLiteral(".field");
+
     QQuickItem* shown(const QString& name) { return windowtest::visibleItem(view().contentItem(), name); }
     bool waitShown(const QString& name)
     {

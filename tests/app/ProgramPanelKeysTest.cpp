@@ -39,8 +39,6 @@ namespace {
 using test::windowtest::waitFrames;
 using test::windowtest::waitUntil;
 
-const QString DensityPath = QStringLiteral("areaGenerationParams.fill.density");
-const QString DensityField = QStringLiteral("spinBox_") + DensityPath + QStringLiteral(".field");
 
 class ProgramPanelKeys : public test::ProgramOverridesWindowTest {
 protected:

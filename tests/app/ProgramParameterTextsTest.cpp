@@ -28,7 +28,6 @@ namespace {
 
 using test::windowtest::waitUntil;
 
-const QString DensityPath = QStringLiteral("areaGenerationParams.fill.density");
 const QString WizardBox = QStringLiteral("settingsWizardBox");
 
 // What a rich text shows, as plain text.

@@ -124,13 +124,6 @@ QString rowName(const std::string& shown)
 
 class ProgramPasteUndo : public test::ProgramWindowTest {
 protected:
-    void closeToolPanel()
-    {
-        if (windowtest::itemVisible(view(), QStringLiteral("toolPanel"))) {
-            windowtest::clickItem(view(), QStringLiteral("toolPanelClose"));
-            waitUntil([&] { return !windowtest::itemVisible(view(), QStringLiteral("toolPanel")); }, 5000);
-        }
-    }
     // The Design page's Scale panel opened from the ribbon, the percentage typed into its X field
     // (the axes are locked together) and the panel closed by its ×.
     bool scaleOnDesignPage(const char* percent)

@@ -324,6 +324,14 @@ QObject& ProgramWindowTest::testScope()
     return *mScope;
 }
 
+void ProgramWindowTest::closeToolPanel()
+{
+    if (app::windowtest::itemVisible(view(), QStringLiteral("toolPanel"))) {
+        app::windowtest::clickItem(view(), QStringLiteral("toolPanelClose"));
+        windowtest::waitUntil([&] { return !app::windowtest::itemVisible(view(), QStringLiteral("toolPanel")); }, 5000);
+    }
+}
+
 std::vector<app::ProjectObject*> ProgramWindowTest::designPageModels()
 {
     std::vector<app::ProjectObject*> models;

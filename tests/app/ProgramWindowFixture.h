@@ -99,6 +99,8 @@ protected:
     // the field's item holds the value when it returns) and waits for the frames that show it.
     void typeIntoField(const QString& field, const QString& text);
 
+    // The active tool's panel (an import opens one over the tree) closed by its ×, when it shows.
+    void closeToolPanel();
     // The objects of the design page that hold a mesh.
     std::vector<app::ProjectObject*> designPageModels();
     // The shown row of the object in the project tree, found by the tree item it shows (so that rows

@@ -64,8 +64,7 @@ bool isLinearSource(const TarnValueBase* source)
            || dynamic_cast<const StateLinear*>(source) != nullptr;
 }
 
-// Shows a linear binding's factor as a whole percentage.
-// A linked value's factor as a percentage. The factor is no value of the parameter: the
+// Shows a linked value's factor as a whole percentage. The factor is no value of the parameter: the
 // parameter's limits (and its turned sign) are not the factor's, whose field takes any number
 // (the factory's own factors reach 1000 % and -100 %).
 void showAsPercentage(PropertyItem* item)

@@ -41,12 +41,22 @@ QString OverridesListModel::factoryRowNote(const Record& record) const
                           "print another value, set it in an override of a strategy of your own.");
 }
 
+namespace {
+
+// Whether the editor's tab names no strategy: "Expert" lists the overrides that name none.
+bool namesNoStrategy(const QString& strategy)
+{
+    return strategy.isEmpty() || strategy == QLatin1String("Expert");
+}
+
+} // namespace
+
 bool OverridesListModel::takesNewOverrides(QString strategy) const
 {
     if (!editsWorkingStrategy())
         return true;
     slicer::SlicerParamsOverride probe;
-    if (strategy.isEmpty() || strategy == QLatin1String("Expert"))
+    if (namesNoStrategy(strategy))
         probe.setCondition(slicer::TrueCondition());
     else
         probe.setCondition(slicer::ObjectEventCondition::strategyEventCondition(strategy.toStdString()));
@@ -60,7 +70,7 @@ bool OverridesListModel::refusesUnstoredOverride(const slicer::SlicerParamsOverr
         return false;
     log::info("An override of the strategy \"{}\" would not be stored: refused", strategy.toStdString());
     // Naming a strategy, it is an easy or smart one's.
-    if (!strategy.isEmpty() && strategy != QLatin1String("Expert")) {
+    if (!namesNoStrategy(strategy)) {
         const std::set<std::string> named{strategy.toStdString()};
         const bool smart = !SlicerConfigurator::strategiesByType(named, SequenceId::StrategyType::Smart).empty()
                            || (!SlicerConfigurator::currentStrategies() && strategy == QLatin1String("Smart"));

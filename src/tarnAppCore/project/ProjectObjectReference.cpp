@@ -1,6 +1,7 @@
 #include "tarnAppCore/project/ProjectObjectReference.h"
 
 #include <cmath>
+#include <optional>
 
 #include <glm/geometric.hpp>
 
@@ -145,22 +146,25 @@ std::string ProjectObjectReference::nameAsCopy() const
     std::uint64_t number = 0;
     const std::string prefix = ObjectNameGenerator::breakNameIntoPrefixNumber(referred, number);
     const ProjectBase* page = parentProject();
-    const ProjectBase* trays = page != nullptr ? page->trayPage() : nullptr;
+    const ProjectBase* trayPage = page != nullptr ? page->trayPage() : nullptr;
+    std::optional<TrayNames> trays;
+    if (trayPage != nullptr)
+        trays.emplace(*trayPage);
     if (own == ObjectNameGenerator::noNumber) {
         // A copy that stands in for a reference taken off the tray shows the referred name while
         // no other model on the trays does.
-        if (trays == nullptr || !TrayNames(*trays).shownByAnotherThan(*this, referred))
+        if (!trays || !trays->shownByAnotherThan(*this, referred))
             return referred;
         own = number == ObjectNameGenerator::noNumber ? 1 : number + 1;
     }
     // The referred name may have taken the copy's number itself: the copy then takes the next.
     if (number != ObjectNameGenerator::noNumber && own <= number)
         own = number + 1;
-    if (trays == nullptr)
+    if (!trays)
         return ObjectNameGenerator::numberedName(prefix, own);
     // The copy keeps its number unless another model of the trays shows the name; then it takes
     // the next number that none shows.
-    return TrayNames(*trays).firstFreeName(*this, prefix, own);
+    return trays->firstFreeName(*this, prefix, own);
 }
 
 void ProjectObjectReference::setFollowed(const Followed& followed)

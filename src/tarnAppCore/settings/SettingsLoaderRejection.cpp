@@ -33,18 +33,10 @@ constexpr int MaxRejectedNameNumber = 10000;
 std::string rejectedRelativePath(const std::string& path)
 {
     std::string safe;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        std::string part = path.substr(start, end - start);
-        if (!part.empty()) {
-            if (part == "." || part == "..")
-                part = "_" + part;
-            safe += (safe.empty() ? "" : "/") + part;
-        }
-        start = end + 1;
+    for (std::string part : loader::pathParts(path)) {
+        if (part == "." || part == "..")
+            part = "_" + part;
+        safe += (safe.empty() ? "" : "/") + part;
     }
     return safe.empty() ? std::string("unnamed") : safe;
 }

@@ -3,6 +3,7 @@
 // Small helpers shared by the sources of the settings loader.
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -58,22 +59,33 @@ inline std::string entryName(const std::string& subFolder, const std::string& pa
     return withoutLeadingSlashes(subFolder + path);
 }
 
-// The path a document's path names within its folder: no empty and no "." parts, so that
-// "slicer//X.json", "slicer/./X.json" and "slicer/X.json" read alike.
-inline std::string normalPath(const std::string& path)
+// The parts of a path between its slashes, the empty ones left out.
+inline std::vector<std::string> pathParts(const std::string& path)
 {
-    std::string normal;
+    std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find('/', start);
         if (end == std::string::npos)
             end = path.size();
-        if (end > start && path.compare(start, end - start, ".") != 0) {
-            if (!normal.empty())
-                normal += '/';
-            normal.append(path, start, end - start);
-        }
+        if (end > start)
+            parts.push_back(path.substr(start, end - start));
         start = end + 1;
+    }
+    return parts;
+}
+
+// The path a document's path names within its folder: no empty and no "." parts, so that
+// "slicer//X.json", "slicer/./X.json" and "slicer/X.json" read alike.
+inline std::string normalPath(const std::string& path)
+{
+    std::string normal;
+    for (const std::string& part : pathParts(path)) {
+        if (part == ".")
+            continue;
+        if (!normal.empty())
+            normal += '/';
+        normal += part;
     }
     return normal;
 }

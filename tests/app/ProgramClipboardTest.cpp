@@ -23,6 +23,7 @@
 #include "app/AppTestSupport.h"
 #include "app/DialogWindowSupport.h"
 #include "app/ProgramWindowFixture.h"
+#include "app/TrayPrintSupport.h"
 #include "app/WindowTestSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/TarnApplication.h"
@@ -50,48 +51,10 @@ namespace {
 using test::windowtest::waitFrames;
 using test::windowtest::waitUntil;
 
-// A footprint on the floor (x and z; the scene's y is up).
-struct Footprint {
-    std::string name;
-    float minX, minZ, maxX, maxZ;
-};
-
-Footprint footprintOf(const std::string& name, const AABBox3T<float>& box)
-{
-    return {name, box.min.x, box.min.z, box.max.x, box.max.z};
-}
-
-// The footprints that share floor, as "a and b" lines; empty when each lies on floor of its own.
-std::string overlapsAmong(const std::vector<Footprint>& footprints)
-{
-    std::string found;
-    for (std::size_t i = 0; i < footprints.size(); ++i)
-        for (std::size_t j = i + 1; j < footprints.size(); ++j) {
-            const Footprint& a = footprints[i];
-            const Footprint& b = footprints[j];
-            if (a.minX < b.maxX && b.minX < a.maxX && a.minZ < b.maxZ && b.minZ < a.maxZ)
-                found += a.name + " and " + b.name + "\n";
-        }
-    return found;
-}
-
-// The footprints of what the tray prints: each printed object's mesh where its slice places it.
-std::vector<Footprint> printedFootprints(const PrinterObject& tray)
-{
-    std::vector<Footprint> footprints;
-    const std::shared_ptr<const TraySnapshot> snapshot = tray.sliceSnapshot();
-    for (const TrayObjectSnapshot& object : snapshot->objects()) {
-        if (object.mesh == nullptr || object.role != "Contour")
-            continue;
-        AABBox3T<float> box;
-        for (const auto vertex : object.mesh->vertices()) {
-            const auto& point = object.mesh->point(vertex);
-            box.extend(glm::vec3(object.placement * glm::vec4(point[0], point[1], point[2], 1.0f)));
-        }
-        footprints.push_back(footprintOf(object.name, box));
-    }
-    return footprints;
-}
+using test::windowtest::Footprint;
+using test::windowtest::footprintOf;
+using test::windowtest::overlapsAmong;
+using test::windowtest::printedFootprints;
 
 class ProgramClipboard : public test::ProgramWindowTest {
 protected:
@@ -140,23 +103,7 @@ protected:
     }
     // What every tray prints lies apart and inside its bed, each model on its own; the trays'
     // faults as lines, empty when there are none.
-    std::string printFaults()
-    {
-        std::string faults;
-        for (PrinterObject* each : prepare().printers()) {
-            const std::vector<Footprint> printed = printedFootprints(*each);
-            if (printed.size() != modelsOn(*each).size())
-                faults += each->name() + " prints " + std::to_string(printed.size()) + " of "
-                    + std::to_string(modelsOn(*each).size()) + " models\n";
-            const std::string overlaps = overlapsAmong(printed);
-            if (!overlaps.empty())
-                faults += each->name() + " prints " + std::to_string(std::count(overlaps.begin(), overlaps.end(), '\n'))
-                    + " pairs on one another, first " + overlaps.substr(0, overlaps.find('\n') + 1);
-            for (const ProjectObject* outside : each->objectsOutsidePrintableVolume())
-                faults += outside->name() + " lies outside the bed of " + each->name() + "\n";
-        }
-        return faults;
-    }
+    std::string printFaults() { return test::windowtest::printFaults(prepare()); }
     bool clickRow(const ProjectObject& object, Qt::MouseButton button = Qt::LeftButton)
     {
         QQuickItem* row = nullptr;
@@ -324,7 +271,8 @@ TEST_F(ProgramClipboard, CopiesPastedOnTheDesignPageLieApartBesideTheOriginal)
 // A slice stops the tray's packing. Control+V with the model chosen, then the tree menu's Paste on
 // that copy: each copy a model of its own on the tray, on free room of its bed, the original where
 // it was and the tray still not packing; the tray prints the three boxes apart. The copy of a model
-// too large for the room left lies beside the bed, and a message says that it does not fit.
+// too large for the room left lies beside the bed, and a message says that the bed has no free room
+// of its size.
 TEST_F(ProgramClipboard, CopiesPastedOnATrayThatNoLongerPacksLieApartOnItsBed)
 {
     ASSERT_TRUE(boxOnPreparePage());
@@ -356,20 +304,24 @@ TEST_F(ProgramClipboard, CopiesPastedOnATrayThatNoLongerPacksLieApartOnItsBed)
     EXPECT_EQ(printFaults(), "");
 
     // A model of more than half the bed: its copy finds no room on the bed, lies beside it, and
-    // the program says so.
+    // the program says so (and of the model itself, where the boxes leave it no room either).
     const AABBox3T<float> bed = tray()->packingArea();
     const glm::vec3 large = (bed.max - bed.min) * 0.6f;
     const QString plate = mFolder.filePath(QStringLiteral("plate.stl"));
     test::writeBoxStl(plate.toStdString(), 0, 0, 0, large.x, large.z, 2);
-    ASSERT_TRUE(importFiles({plate}));
-    ASSERT_TRUE(showPage(PageType::Prepare));
-    closeToolPanel();
     std::vector<QString> shown;
     windowtest::onEveryPopup(app(), [&] {
         shown.push_back(app().messagePopup().params().message());
         screenshot("no-room-on-the-bed");
         windowtest::clickItem(view(), QStringLiteral("messagePopupButton0"));
     });
+    ASSERT_TRUE(importFiles({plate}));
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    closeToolPanel();
+    windowtest::waitUntilIdle(app());
+    for (const QString& message : shown)
+        EXPECT_TRUE(message.contains(QStringLiteral("&quot;plate&quot;"))) << message.toStdString();
+    const std::size_t toldBefore = shown.size();
     ProjectObject* big = nullptr;
     for (ProjectObject* each : modelsOnTray())
         if (each->name().rfind("plate", 0) == 0)
@@ -378,14 +330,14 @@ TEST_F(ProgramClipboard, CopiesPastedOnATrayThatNoLongerPacksLieApartOnItsBed)
     ASSERT_TRUE(clickRow(*big));
     QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(waitUntil([&] { return modelsOnTray().size() == 5 && !shown.empty(); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return modelsOnTray().size() == 5 && shown.size() > toldBefore; }, 10000))
         << "no copy, or nothing said";
     windowtest::waitUntilIdle(app());
     ProjectObject* beside = modelsOnTray().back();
-    EXPECT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown.front().contains(QStringLiteral("does not fit the printable area")))
-        << shown.front().toStdString();
-    EXPECT_TRUE(shown.front().contains(QString::fromStdString(beside->name()))) << shown.front().toStdString();
+    EXPECT_EQ(shown.size(), toldBefore + 1);
+    EXPECT_TRUE(shown.back().contains(QStringLiteral("There is no free room of its size on the bed of")))
+        << shown.back().toStdString();
+    EXPECT_TRUE(shown.back().contains(QString::fromStdString(beside->name()))) << shown.back().toStdString();
     const DynamicArray<ProjectObject*> outside = tray()->objectsOutsidePrintableVolume();
     EXPECT_NE(std::find(outside.begin(), outside.end(), beside), outside.end()) << "the copy lies on the bed";
     const AABBox3T<float> besideBox = beside->absoluteBoundingBox(ProjectObject::UseMeshBox);

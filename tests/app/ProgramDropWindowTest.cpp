@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -19,6 +20,7 @@
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "tarnAppCore/application/TarnApplication.h"
+#include "app/TrayPrintSupport.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
@@ -26,11 +28,14 @@
 #include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/ArchiveTestSupport.h"
 #include "tarnAppCore/settings/SettingsLoader.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
+#include "tarnAppCore/trays/PrinterObject.h"
 
 namespace tarn::app {
 namespace {
@@ -337,6 +342,87 @@ TEST_F(ProgramDropWindow, DroppedFilesLandWhereTheyAreDropped)
     EXPECT_TRUE(seen.projectOpened);
     EXPECT_EQ(seen.pageAfterGCode, 2);
     EXPECT_FALSE(seen.modelOnGCodePage);
+}
+
+// Two boxes sliced (the slice ends the tray's packing), then the same two files dropped onto the
+// spot of the first box on the Prepare page: the dropped boxes land beside the boxes there, the
+// first on the free room nearest to where it was let go, and the tray prints the four apart.
+TEST_F(ProgramDropWindow, FilesDroppedOntoTheModelsOfASlicedTrayLandBesideThem)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString box = folder.filePath(QStringLiteral("box.stl"));
+    const QString box2 = folder.filePath(QStringLiteral("box2.stl"));
+    test::writeBoxStl(box.toStdString(), 0, 0, 0, 20, 20, 10);
+    test::writeBoxStl(box2.toStdString(), 0, 0, 0, 20, 20, 10);
+    std::vector<Shown> shown;
+    std::string faults = "not dropped";
+    float away = -1.0f;
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        windowtest::onEveryPopup(app, [&app, &shown] {
+            const MessagePopupParams& params = app.messagePopup().params();
+            shown.push_back(Shown{params.title(), params.message()});
+            windowtest::clickItem(*app.view(), QStringLiteral("messagePopupButton0"));
+        });
+        int records = 0;
+        QObject::connect(&app, &TarnApplication::modelImported, &testScope(), [&records] { ++records; });
+        resizeWindow(1100, 760);
+        ASSERT_TRUE(importFilesApart({box, box2}));
+        ASSERT_TRUE(windowtest::sliceFromPreparePage(app, view));
+        ASSERT_TRUE(showPage(PageType::Prepare));
+        closeToolPanel();
+        PrepareProject& prepare = app.services().prepareProject();
+        PrinterObject& tray = *prepare.defaultPrinter();
+        ASSERT_FALSE(tray.autoPacking()) << "the slice left the tray packing";
+        const std::vector<ProjectObject*> before = test::windowtest::printedModelsOn(tray);
+        ASSERT_EQ(before.size(), 2u);
+        const glm::vec3 spot = before.front()->absoluteBoundingBox(3).center();
+        CameraHandler& camera = app.sceneHandler().cameraHandler();
+        const QPoint at = test::windowPointOf(view, camera, spot);
+        const glm::vec3 hit = bedPoint(camera, view, at);
+        shown.clear();
+        // The two land as models of their own, without the question whether to group them.
+        GeneralSettings& general = app.services().settings()->generalSettings;
+        const bool ask = general.askMultiModelImportGroup();
+        const bool group = general.enableAutoMultiOpenGrouping();
+        general.setAskMultiModelImportGroup(false);
+        general.setEnableAutoMultiOpenGrouping(false);
+        struct KeptGrouping {
+            GeneralSettings& general;
+            bool ask, group;
+            ~KeptGrouping()
+            {
+                general.setAskMultiModelImportGroup(ask);
+                general.setEnableAutoMultiOpenGrouping(group);
+            }
+        } kept{general, ask, group};
+
+        Dragger drag(view, {box, box2});
+        ASSERT_TRUE(drag.enter(at));
+        test::waitFor([&] { return records == 2; }, 60000);
+        drag.move(at);
+        test::waitFor([&] { return flatDistance(app.dropHandler().phantom()->transform().translation(), hit) < 1.0f; },
+                      10000);
+        drag.drop(at);
+        test::waitFor([&] { return test::windowtest::printedModelsOn(tray).size() == 4; }, 20000);
+        windowtest::waitUntilIdle(app);
+        app.onHomePressed();
+        windowtest::settleWindow(view);
+        test::saveScreenshot(view.grabWindow(), "hover-drop/dropped-on-a-sliced-tray.png");
+        faults = test::windowtest::printFaults(prepare);
+        for (ProjectObject* model : test::windowtest::printedModelsOn(tray))
+            if (std::find(before.begin(), before.end(), model) == before.end()) {
+                const float distance = flatDistance(model->absoluteBoundingBox(3).center(), hit);
+                away = away < 0.0f ? distance : std::min(away, distance);
+            }
+    });
+    EXPECT_EQ(faults, "");
+    EXPECT_TRUE(shown.empty()) << "a message: " << (shown.empty() ? "" : shown.front().message.toStdString());
+    // The nearest free room is beside the box it was let go on, a box and the gap away, not across
+    // the bed.
+    EXPECT_GT(away, 20.0f) << "a dropped box lies on the box it was let go on";
+    EXPECT_LT(away, 50.0f) << "the dropped boxes lie far from where they were let go";
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // The undo of a paste on the Design page as a person does it: a box scaled to 200 % in the Scale
 // panel, Control+C and Control+V, the Prepare page looked at while the paste stands, Control+Z on
 // the Design page: the Prepare page reads the box's size, its G-code prints a box of that size, and
-// a save and an open keep it.
+// a save and an open keep it. A box dragged into a group after a slice prints where a save and an
+// open put it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -16,6 +18,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/ProgramWindowFixture.h"
+#include "app/TrayPrintSupport.h"
 #include "app/WindowTestSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/TarnApplication.h"
@@ -28,6 +31,9 @@
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
+#include "tarnAppCore/qmlModels/TreeViewModel.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/trays/PrinterObject.h"
 
 namespace tarn::app::pasteundowindow {
 namespace {
@@ -234,6 +240,99 @@ TEST_F(ProgramPasteUndo, TheUndoOfAPasteKeepsTheOriginalsSizeOnTheTray)
     expectBoxPrinted(slicedExtent(), "opened");
     ASSERT_TRUE(showPage(PageType::Design));
     EXPECT_EQ(sizeShownFor("box"), "40.0 x 40.0 x 16.0 mm") << "the Design page of the opened project";
+}
+
+// Footprints by model name, as the slice of each tray would print them.
+std::map<std::string, test::windowtest::Footprint> printedByName(const PrepareProject& prepare)
+{
+    std::map<std::string, test::windowtest::Footprint> byName;
+    for (PrinterObject* tray : prepare.printers())
+        for (const test::windowtest::Footprint& footprint : test::windowtest::printedFootprints(*tray))
+            byName[footprint.name] = footprint;
+    return byName;
+}
+
+// The largest distance between the edges of the same model's footprints in the two sets; a model
+// missing from one counts as far apart.
+float farthestEdge(const std::map<std::string, test::windowtest::Footprint>& a,
+                   const std::map<std::string, test::windowtest::Footprint>& b)
+{
+    float farthest = a.size() == b.size() ? 0.0f : std::numeric_limits<float>::max();
+    for (const auto& [name, one] : a) {
+        const auto other = b.find(name);
+        if (other == b.end())
+            return std::numeric_limits<float>::max();
+        farthest = std::max({farthest, std::abs(one.minX - other->second.minX), std::abs(one.maxX - other->second.maxX),
+                             std::abs(one.minZ - other->second.minZ), std::abs(one.maxZ - other->second.maxZ)});
+    }
+    return farthest;
+}
+
+// A box at 200 %, after a slice (which ends the tray's packing) dragged in the Design tree onto the
+// row of a group that an import made of two more boxes: the tray prints the three apart, each where
+// the Design page has it in the group, and a save and an open print them at the same places.
+TEST_F(ProgramPasteUndo, ABoxDraggedIntoAGroupAfterASlicePrintsWhereASaveAndAnOpenPutIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QStringList files;
+    for (const char* name : {"box", "box2", "box3"}) {
+        files << folder.filePath(QString::fromLatin1(name) + QStringLiteral(".stl"));
+        test::writeBoxStl(files.back().toStdString(), 0, 0, 0, 20, 20, 8);
+    }
+    resizeWindow(1280, 900);
+    ASSERT_TRUE(showPage(PageType::Design));
+    ASSERT_TRUE(importFiles({files[0]}));
+    closeToolPanel();
+    GeneralSettings& general = services().settings()->generalSettings;
+    const bool ask = general.askMultiModelImportGroup();
+    const bool group = general.enableAutoMultiOpenGrouping();
+    general.setAskMultiModelImportGroup(false);
+    general.setEnableAutoMultiOpenGrouping(true);
+    const bool imported = importFiles({files[1], files[2]});
+    general.setAskMultiModelImportGroup(ask);
+    general.setEnableAutoMultiOpenGrouping(group);
+    ASSERT_TRUE(imported);
+    closeToolPanel();
+    ProjectObject* box = services().designProject().findInSubTree("box");
+    ProjectObject* pair = services().designProject().findInSubTree("Imported models");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(pair, nullptr);
+    ASSERT_EQ(sizeShownFor("box"), "20.0 x 20.0 x 8.0 mm");
+    ASSERT_TRUE(scaleOnDesignPage("200"));
+    ASSERT_TRUE(windowtest::sliceFromPreparePage(app(), view()));
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    ASSERT_FALSE(services().prepareProject().defaultPrinter()->autoPacking()) << "the slice left the tray packing";
+
+    ASSERT_TRUE(showPage(PageType::Design));
+    TreeViewModel& tree = *app().qmlModels().treeViewModel();
+    const auto rowOf = [&](const ProjectObject* object) {
+        for (int row = 0; row < tree.itemCount(); ++row)
+            if (tree.findByTreeViewIndex(row) == object)
+                return row;
+        return -1;
+    };
+    ASSERT_GE(rowOf(box), 0);
+    ASSERT_GE(rowOf(pair), 0);
+    tree.setSelectedItem(rowOf(box));
+    tree.moveSelectedItems(rowOf(pair));
+    windowtest::waitUntilIdle(app());
+    ASSERT_EQ(box->parent(), pair) << "the drag put the box into the group";
+
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    windowtest::waitUntilIdle(app());
+    screenshot("box-dragged-into-the-group");
+    const auto dragged = printedByName(services().prepareProject());
+    EXPECT_EQ(dragged.size(), 3u);
+    EXPECT_EQ(test::windowtest::printFaults(services().prepareProject()), "");
+
+    ASSERT_TRUE(saveAndOpenAgain(folder.filePath(QStringLiteral("grouped.mlp")).toStdString(), true));
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    windowtest::waitUntilIdle(app());
+    screenshot("box-in-the-group-opened");
+    const auto opened = printedByName(services().prepareProject());
+    EXPECT_LT(farthestEdge(dragged, opened), 0.01f) << "the opened project prints the boxes elsewhere";
+    EXPECT_EQ(test::windowtest::printFaults(services().prepareProject()), "");
 }
 
 } // namespace

@@ -172,7 +172,7 @@ std::vector<Rect> FreeFloorRoom::obstaclesIn(const ProjectObject& tree, const Pr
     return obstacles;
 }
 
-Rect FreeFloorRoom::moveToFreeRoom(const ProjectObjectSet& objects, const std::vector<Rect>& obstacles)
+Rect FreeFloorRoom::floorCoveredBy(const ProjectObjectSet& objects)
 {
     Rect covered;
     for (ProjectObject* object : objects) {
@@ -180,17 +180,28 @@ Rect FreeFloorRoom::moveToFreeRoom(const ProjectObjectSet& objects, const std::v
         if (rect.isProper())
             covered.extend(rect);
     }
-    if (!covered.isProper())
-        return covered;
-    const glm::vec2 shift = shiftToFreeRoom(covered, obstacles);
+    return covered;
+}
+
+void FreeFloorRoom::shiftObjects(const ProjectObjectSet& objects, glm::vec2 shift)
+{
     if (shift == glm::vec2(0.0f))
-        return covered;
+        return;
     for (ProjectObject* object : objects) {
         glm::vec3 translation = object->transform().translation();
         translation.x += shift.x;
         translation.z += shift.y;
         object->transform().setTranslation(translation);
     }
+}
+
+Rect FreeFloorRoom::moveToFreeRoom(const ProjectObjectSet& objects, const std::vector<Rect>& obstacles)
+{
+    const Rect covered = floorCoveredBy(objects);
+    if (!covered.isProper())
+        return covered;
+    const glm::vec2 shift = shiftToFreeRoom(covered, obstacles);
+    shiftObjects(objects, shift);
     return shifted(covered, shift);
 }
 

@@ -35,9 +35,24 @@ public:
     static std::optional<glm::vec2> shiftToFreeRoomWithin(const Rect& placed, const std::vector<Rect>& obstacles,
                                                           const Rect& area);
 
+    // The shift nearest to the wanted one (Euclidean) that moves the rectangles together whole
+    // inside the area and at least the distance away from every obstacle; a neighbour exactly the
+    // distance away counts as clear. None when the area holds no such place, or when a rectangle,
+    // the area, the distance or the wanted shift is not proper or finite. Every place is weighed,
+    // not only a grid of them: where the area has room of the rectangles' size, it is found.
+    static std::optional<glm::vec2> nearestFreeShiftWithin(const std::vector<Rect>& moved,
+                                                           const std::vector<Rect>& obstacles, const Rect& area,
+                                                           float distance, glm::vec2 wanted = glm::vec2(0.0f));
+
     // The floor rectangles of the objects of the tree that hold a mesh, each of its own mesh,
     // leaving out the given objects and everything below them.
     static std::vector<Rect> obstaclesIn(const ProjectObject& tree, const ProjectObjectSet& leftOut);
+
+    // The floor rectangle the objects and everything below them cover together, in the world (not
+    // proper when they have no box).
+    static Rect floorCoveredBy(const ProjectObjectSet& objects);
+    // Moves the objects' own transforms by the shift in x and z.
+    static void shiftObjects(const ProjectObjectSet& objects, glm::vec2 shift);
 
     // Moves the objects together, in x and z, by the shift that takes their common box clear of
     // the obstacles; returns the rectangle they cover then (not proper when they have no box).

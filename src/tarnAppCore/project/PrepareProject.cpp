@@ -13,11 +13,13 @@
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/trays/PrinterObject.h"
+#include "tarnAppCore/trays/TrayRoomNotice.h"
 
 namespace tarn::app {
 
 PrepareProject::PrepareProject(ApplicationServices& application, DesignProject& designProject)
-    : ProjectBase(1), mApplication(application), mDesignProject(designProject)
+    : ProjectBase(1), mApplication(application), mDesignProject(designProject),
+      mRoomNotice(std::make_unique<TrayRoomNotice>(application))
 {
     setName(defaultName);
     mApplication.undoEngine().pendingGroupClosing.connect<&PrepareProject::onStepClosing>(this);
@@ -43,6 +45,9 @@ void PrepareProject::clear()
     if (mDefaultPrinter != nullptr)
         mDefaultPrinter->objectDeleted.disconnect<&PrepareProject::onDefaultPrinterDeleted>(this);
     mDefaultPrinter = nullptr;
+    mArrivals.clear();
+    mArrivalTray.reset();
+    mLetGo.clear();
     ProjectBase::clear();
     setName(defaultName);
 }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <unordered_set>
+#include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "core/DynamicArray.h"
 #include "core/Signal.h"
 #include "tarnAppCore/project/ProjectBase.h"
+#include "tarnAppCore/project/ProjectObjectGuard.h"
 
 namespace tarn::slicer {
 template <typename T>
@@ -18,6 +24,7 @@ class SequenceIdHandler;
 class DesignProject;
 class PrinterObject;
 class ProjectObjectReference;
+class TrayRoomNotice;
 
 // The prepare page's project: the printer trays with the references to the design objects they
 // print, groups of such references and objects made on the prepare page. Named "Prepare Project".
@@ -105,6 +112,25 @@ public:
     // run is one undo step.
     void generatePillars(SequenceIdHandler& handler);
 
+    // Arrivals: a model, a group or a copy that an edit put on a tray (an import, a drop, a paste,
+    // a design-page addition or grouping, a move from another tray). When the edit's step closes,
+    // each lies on free room of its tray's bed (TrayFreeRoom) unless the tray packs, which places
+    // it itself; the moves join the step, and what finds no room is told once for the step.
+    void noteArrival(ProjectObject& object);
+    // Gives the arrivals noted so far free room now, in the pending step: an operation calls it
+    // when it is done, before the selection changes (a tool that is on keeps the places of what it
+    // selects).
+    void placeNotedArrivals();
+    // The tray that models added at the top of the design page go to: the chosen one while one is
+    // set (an import names it), else the default tray.
+    PrinterObject* arrivalTray() const;
+    void setArrivalTray(PrinterObject* tray);
+    // Where dropped design objects were let go, in the world: their models on the arrival tray start
+    // from there (in x and z) while set.
+    void setLetGoPlaces(std::map<const ProjectObject*, glm::vec3> places) { mLetGo = std::move(places); }
+    // Tells the person of models that lie beside a bed.
+    TrayRoomNotice& roomNotice() const { return *mRoomNotice; }
+
     // Propagation of design-page changes.
     void onDesignAddObject(ProjectObject& object, ProjectObject& designParent);
     void onDesignRemoveObjects(const ProjectObjectSet& objects);
@@ -130,13 +156,22 @@ private:
     // what a stale group reference still holds goes up into its place.
     void removeStaleReferences(UndoOperationGroup* group);
     void onDefaultPrinterDeleted(ProjectObject* tray);
-    // A step that changed meshes is closing: the references showing them take over their design
-    // object's mesh, and those on trays that drop their objects are dropped again in that step.
+    // A step is closing: what arrived on the trays gets free room, and the references follow the
+    // meshes it changed, all in that step.
     void onStepClosing(UndoOperationGroup& step);
+    // Gives the arrivals noted in the step free room on their trays.
+    void placeArrivals(UndoOperationGroup& step);
+    // The references showing meshes the step changed take over their design object's mesh, and
+    // those on trays that drop their objects are dropped again.
+    void followMeshChanges(UndoOperationGroup& step);
 
     ApplicationServices& mApplication;
     DesignProject& mDesignProject;
     PrinterObject* mDefaultPrinter = nullptr;
+    std::vector<ProjectObjectGuard> mArrivals;
+    ProjectObjectGuard mArrivalTray;
+    std::map<const ProjectObject*, glm::vec3> mLetGo;
+    std::unique_ptr<TrayRoomNotice> mRoomNotice;
 };
 
 } // namespace tarn::app

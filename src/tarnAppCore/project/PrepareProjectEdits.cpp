@@ -53,11 +53,12 @@ void PrepareProject::moveObjectsToPrinter(const ProjectObjectSet& objects, Proje
             moveKeepingPlace(group, object, own);
             removeEmptyGroups(group);
         }
-        // The object keeps its place relative to the tray.
+        // The object keeps its place relative to the tray where that place is free.
         recordMove(group, object, object->parent(), destination, false);
         object->setParent(destination);
         if (&target != destination)
             moveKeepingPlace(group, object, &target);
+        noteArrival(*object);
     }
 }
 

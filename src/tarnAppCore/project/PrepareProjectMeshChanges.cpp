@@ -13,7 +13,7 @@
 
 namespace tarn::app {
 
-void PrepareProject::onStepClosing(UndoOperationGroup& step)
+void PrepareProject::followMeshChanges(UndoOperationGroup& step)
 {
     std::unordered_set<const ProjectObject*> changedObjects;
     std::unordered_set<const _3d::Mesh<float>*> changedMeshes;

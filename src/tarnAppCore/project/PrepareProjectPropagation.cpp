@@ -1,3 +1,4 @@
+#include <cmath>
 #include <map>
 #include <unordered_set>
 #include <vector>
@@ -22,10 +23,22 @@ void PrepareProject::onDesignAddObject(ProjectObject& object, ProjectObject& des
 {
     UndoOperationGroup* group = pendingGroup();
     if (&designParent == static_cast<ProjectObject*>(&mDesignProject)) {
-        if (mDefaultPrinter == nullptr)
+        PrinterObject* tray = arrivalTray();
+        if (tray == nullptr)
             return;
-        if (ProjectObject* reference = createReferenceTo(object, mDefaultPrinter))
-            group->push_back(new MoveUndoOperation(reference, nullptr, mDefaultPrinter, false));
+        if (ProjectObject* reference = createReferenceTo(object, tray)) {
+            group->push_back(new MoveUndoOperation(reference, nullptr, tray, false));
+            // A dropped model starts where it was let go; its free room is found from there.
+            if (const auto letGo = mLetGo.find(&object); letGo != mLetGo.end()) {
+                const glm::vec3 origin = tray->absoluteTransform().translation();
+                glm::vec3 translation = reference->transform().translation();
+                translation.x = letGo->second.x - origin.x;
+                translation.z = letGo->second.z - origin.z;
+                if (std::isfinite(translation.x) && std::isfinite(translation.z))
+                    reference->transform().setTranslation(translation);
+            }
+            noteArrival(*reference);
+        }
         return;
     }
     const DynamicArray<ProjectObjectReference*> parentReferences = ManuHelper::findAllReferencesTo(*this, designParent);
@@ -39,6 +52,9 @@ void PrepareProject::onDesignAddObject(ProjectObject& object, ProjectObject& des
         group->push_back(new MoveUndoOperation(reference, nullptr, groupReference, false));
         if (ProjectObjectReference* asReference = ManuHelper::asReference(reference))
             updateRemovedFlagFromParent(*asReference, *groupReference);
+        // The group grew where the design page grew it: the whole group finds room on its tray.
+        if (ProjectObject* top = ManuHelper::topBelowTray(groupReference))
+            noteArrival(*top);
     }
 }
 
@@ -148,6 +164,7 @@ void PrepareProject::onDesignMoveObjects(const ProjectObjectSet& objects, Projec
                     reference->transform().setScaling(remembered->second);
                 group->push_back(new MoveUndoOperation(reference, nullptr, tray, true));
                 reference->setParent(tray);
+                noteArrival(*reference);
             }
             continue;
         }
@@ -159,8 +176,18 @@ void PrepareProject::onDesignMoveObjects(const ProjectObjectSet& objects, Projec
                 reference->transform().setScaling(remembered->second);
             group->push_back(new MoveUndoOperation(reference, nullptr, groupReference, false));
             reference->setParent(groupReference);
-            if (ProjectObjectReference* asReference = ManuHelper::asReference(reference))
+            // In the group it takes the place its design object has in the design group, as a save
+            // and an open give it; the undo gives back what it followed with its transform.
+            const RecordedPlacement before = RecordedPlacement::of(*reference);
+            if (ProjectObjectReference* asReference = ManuHelper::asReference(reference)) {
+                asReference->updateTransformToReferred();
                 updateRemovedFlagFromParent(*asReference, *groupReference);
+            }
+            const RecordedPlacement after = RecordedPlacement::of(*reference);
+            if (!before.sameAs(after))
+                group->push_back(TransformUndoOperation::between(reference, before, after));
+            if (ProjectObject* top = ManuHelper::topBelowTray(groupReference))
+                noteArrival(*top);
         }
     }
 }
@@ -215,6 +242,9 @@ void PrepareProject::onDesignGroupObjects(ProjectObject& newGroup, const Project
                 if (!before.sameAs(after))
                     group->push_back(TransformUndoOperation::between(chosen, before, after));
             }
+            // The members took their design-page places in the new group: it finds room as a whole.
+            if (ProjectObject* top = ManuHelper::topBelowTray(groupReference))
+                noteArrival(*top);
         }
     }
     removeEmptyGroups(group);

@@ -1,5 +1,6 @@
 #include "tarnAppCore/project/ProjectOperations.h"
 
+#include <optional>
 #include <vector>
 
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/FreeFloorRoom.h"
 #include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/project/ImportArrival.h"
 #include "tarnAppCore/project/ManuHelper.h"
 #include "tarnAppCore/project/ModelImportData.h"
 #include "tarnAppCore/project/MoveUndoOperation.h"
@@ -25,7 +27,6 @@
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 #include "tarnAppCore/tasks/MessagePopupParams.h"
 #include "tarnAppCore/trays/PrinterObject.h"
-#include "tarnAppCore/trays/TrayFreeRoom.h"
 
 namespace tarn::app {
 
@@ -79,6 +80,11 @@ void ProjectOperations::autoPack()
     mApplication.prepareProject().autoPackPrinters({});
 }
 
+void ProjectOperations::placeArrivals()
+{
+    mApplication.prepareProject().placeNotedArrivals();
+}
+
 void ProjectOperations::groupSelected()
 {
     ProjectBase* active = mApplication.project();
@@ -95,6 +101,7 @@ void ProjectOperations::groupSelected()
     openGroup(mUndoEngine, "Group objects");
     if (ProjectObject* created = groupObjects(top, anchor)) {
         autoPack();
+        placeArrivals();
         active->setSelectedObject(created);
     }
 }
@@ -187,6 +194,7 @@ void ProjectOperations::moveSelected(ProjectObject& target)
     openGroup(mUndoEngine, "Move object(s)");
     moveObjects(top, target);
     autoPack();
+    placeArrivals();
 }
 
 void ProjectOperations::moveObjects(const ProjectObjectSet& objects, ProjectObject& target)
@@ -259,6 +267,7 @@ void ProjectOperations::moveOrCopyObjects(const ProjectObjectSet& objects, Proje
         }
     }
     autoPack();
+    placeArrivals();
 }
 
 void ProjectOperations::addObjects(const ProjectObjectSet& objects, ProjectObject* parent, bool arrange)
@@ -292,6 +301,7 @@ void ProjectOperations::addObjects(const ProjectObjectSet& objects, ProjectObjec
                         group->push_back(new TransformUndoOperation(reference, before, reference->transform()));
                 }
         }
+        placeArrivals();
     }
     parent->setExpanded(true);
 }
@@ -402,22 +412,16 @@ void ProjectOperations::pasteFromClipboard(ProjectObject* target)
             held->for_each_child([&](ProjectObject* child) { take(*child); });
     }
     // The copies land together on free floor beside what they were copied from, so that each
-    // paste can be seen and prints apart: on the design page anywhere, on a tray inside its bed.
-    // A tray that packs places them again; one that does not leaves every other model where it is.
-    PrinterObject* tray = active == &prepare ? ManuHelper::trayOf(target) : nullptr;
-    bool fits = true;
+    // paste can be seen and prints apart: on the design page here; on a tray the copies arrive
+    // where the originals lie and find room of its bed when the step closes, unless it packs.
     if (active == &mApplication.designProject())
         FreeFloorRoom::moveToFreeRoom(pasted, FreeFloorRoom::obstaclesIn(*active, pasted));
-    else if (tray != nullptr)
-        fits = TrayFreeRoom::moveToFreeRoom(*tray, pasted);
     openGroup(mUndoEngine, "Ungroup objects");
     addObjects(pasted, target, true);
     active->deselectAll();
     for (ProjectObject* copy : pasted)
         if (copy->parent() != nullptr)
             copy->for_self_and_each([](ProjectObject* below) { below->setSelected(true); });
-    if (!fits && !tray->autoPacking())
-        tellNoRoomOnBed(*tray, pasted);
 }
 
 bool ProjectOperations::isModel(const ProjectObject& object)
@@ -427,27 +431,6 @@ bool ProjectOperations::isModel(const ProjectObject& object)
     const ProjectObject* referred = object.referredObject();
     return object.objectType() == ProjectObjectType::Reference
         && (referred == nullptr || referred->objectType() != ProjectObjectType::Group);
-}
-
-void ProjectOperations::tellNoRoomOnBed(const PrinterObject& tray, const ProjectObjectSet& pasted)
-{
-    QString names;
-    for (const ProjectObject* copy : pasted) {
-        if (copy->parent() == nullptr)
-            continue;
-        const std::string text = tray.doesNotFitText(copy->name());
-        if (auto* logger = spdlog::default_logger_raw())
-            logger->warn("{}", text);
-        names += QString::fromStdString(text).toHtmlEscaped() + QStringLiteral("<br>");
-    }
-    if (names.isEmpty())
-        return;
-    const QString advice = QStringLiteral("There is no room left on the bed of %1: the paste lies beside it. Make room "
-                                          "on the bed or move it to another tray to print it.")
-                               .arg(QString::fromStdString(tray.name()).toHtmlEscaped());
-    MessagePopupParams params;
-    params.setButtonTexts({QStringLiteral("OK")});
-    mApplication.showGeneralMessagePopup(QStringLiteral("WARNING!"), names + advice, &params);
 }
 
 void ProjectOperations::addImportedObjects(const DynamicArray<ModelImportData*>& imports, ProjectObject& target)
@@ -485,6 +468,26 @@ void ProjectOperations::addImportedObjects(const DynamicArray<ModelImportData*>&
     }
     for (ProjectObject* object : imported)
         object->setParentKeepAbsoluteTransform(nullptr);
+    // Models dropped into the prepare page's view arrive on the tray they were let go over, each
+    // where it was let go (the first at the pointer, the others beside it as the drop showed them).
+    PrepareProject& prepare = mApplication.prepareProject();
+    std::vector<ImportArrival::LetGo> letGo;
+    std::optional<glm::vec3> letGoInView;
+    const bool droppedInPrepareView = &target == static_cast<ProjectObject*>(&prepare);
+    for (ModelImportData* data : imports) {
+        if (data == nullptr || data->object == nullptr || !data->keepsPlace)
+            continue;
+        letGoInView = data->object->transform().translation();
+        for (ModelImportData* each : imports)
+            if (each != nullptr && each->object != nullptr)
+                letGo.emplace_back(each->object, each->object->transform().translation());
+        break;
+    }
+    if (!droppedInPrepareView) {
+        letGo.clear();
+        letGoInView.reset();
+    }
+    PrinterObject* arrival = ImportArrival::trayFor(prepare, target, letGoInView);
     // Each model keeps the place the batch gave it while that place is free; one that would lie
     // on a model of the design page, or on one placed before it, moves to free floor beside them.
     // A model that keeps its place (the first of a drop) stays where the user let it go, and is
@@ -520,7 +523,10 @@ void ProjectOperations::addImportedObjects(const DynamicArray<ModelImportData*>&
     for (ProjectObject* object : toAdd)
         object->setStrategy(strategy);
     place->setExpanded(true);
-    addObjects(toAdd, place, true);
+    {
+        const ArrivalTrayScope scope(prepare, arrival, letGo);
+        addObjects(toAdd, place, true);
+    }
     ProjectHandler& handler = mApplication.projectHandler();
     if (handler.isProjectNameDefault())
         mApplication.setProjectName((*toAdd.begin())->name());

@@ -49,11 +49,10 @@ public:
 
 private:
     void autoPack();
+    // What the operation brought onto trays that do not pack gets free room there now.
+    void placeArrivals();
     // A model of a tray: an object, or a reference to anything but a group.
     static bool isModel(const ProjectObject& object);
-    // Says, in the log as packing does and in a message, that the pasted copies found no room on
-    // the tray's bed.
-    void tellNoRoomOnBed(const PrinterObject& tray, const ProjectObjectSet& pasted);
 
     ApplicationServices& mApplication;
     UndoEngine& mUndoEngine;

@@ -17,6 +17,7 @@
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/trays/PackingUtils.h"
 #include "tarnAppCore/trays/PrinterObject.h"
+#include "tarnAppCore/trays/TrayRoomNotice.h"
 
 namespace tarn::app {
 
@@ -184,9 +185,15 @@ std::string PrinterObject::doesNotFitText(const std::string& objectName) const
 void PrinterObject::warnTooLarge(const DynamicArray<ProjectObject*>& tooLarge)
 {
     std::unordered_set<std::uint32_t> named;
+    ApplicationServices* services = ApplicationServices::instance();
     for (ProjectObject* object : tooLarge) {
-        if (mTooLargeNamed.count(object->uid()) == 0)
-            warn("{}", doesNotFitText(object->name()));
+        if (mTooLargeNamed.count(object->uid()) == 0) {
+            const std::string text = doesNotFitText(object->name());
+            warn("{}", text);
+            // What packing leaves beside the bed is said in words too, not only in the log.
+            if (services != nullptr && parentProject() == &services->prepareProject())
+                services->prepareProject().roomNotice().tell(text);
+        }
         named.insert(object->uid());
     }
     mTooLargeNamed = std::move(named);

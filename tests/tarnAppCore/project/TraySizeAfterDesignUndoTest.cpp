@@ -40,10 +40,11 @@ bool near(const glm::vec3& a, const glm::vec3& b, float tolerance)
     return glm::length(a - b) <= tolerance;
 }
 
-// The design page holds box, lid, the group pair (peg, pin) at 125 % and the group trio (nut,
-// bolt, cap) at 80 %; on the tray box's model is scaled to 150 % and turned by hand. Then the design
-// page scales box to 200 %, peg to 300 % and nut to 50 % while the prepare page is not shown, as a
-// person does with the transform panel.
+// The design page holds box, lid, the group pair (peg, pin) at 125 % standing at its members'
+// middle, as an import's group does, and the group trio (nut, bolt, cap) at 80 %; on the tray box's
+// model is scaled to 150 % and turned by hand. Then the design page scales box to 200 %, peg to
+// 300 % and nut to 50 % while the prepare page is not shown, as a person does with the transform
+// panel.
 class TraySizeAfterDesignUndo : public ProjectFileFixture, public ::testing::WithParamInterface<UndoneEditCase> {
 protected:
     TraySizeAfterDesignUndo()
@@ -53,6 +54,10 @@ protected:
         peg = addDesignObject("peg", nullptr, {80.0f, 0.0f, 0.0f});
         pin = addDesignObject("pin", nullptr, {110.0f, 0.0f, 0.0f});
         pair = groupDesign(ProjectObjectSet{peg, pin});
+        // As an import's group: it stands at its members' middle, and they lie around it.
+        pair->transform().setTranslation({95.0f, 0.0f, 0.0f});
+        peg->transform().setTranslation({-15.0f, 0.0f, 0.0f});
+        pin->transform().setTranslation({15.0f, 0.0f, 0.0f});
         pair->transform().setScaling(glm::vec3(1.25f));
         nut = addDesignObject("nut", nullptr, {0.0f, 0.0f, 60.0f});
         ProjectObject* bolt = addDesignObject("bolt", nullptr, {30.0f, 0.0f, 60.0f});

@@ -198,14 +198,21 @@ TEST_F(ProgramStrategyMissing, AModelOnAStrategyTheActiveSettingLacksIsNamedAndP
     EXPECT_FALSE(settingsSeen.activeMarkOnCopy) << "a setting that is not active is marked active";
     EXPECT_TRUE(settingsSeen.copyHasConverted) << "the copy kept the strategy made in it";
     EXPECT_EQ(seen.title.toStdString(), Converted) << "the panel's heading";
-    // The note names the strategy and the active setting.
+    // The note names the strategy, the active setting and the one that has the strategy, in the
+    // word of the combo that chooses them.
     const auto quoted = [](const std::string& name) { return QStringLiteral("\u201C%1\u201D").arg(QString::fromStdString(name)); };
     EXPECT_TRUE(seen.note.contains(quoted(Converted)) && seen.note.contains(quoted(settingsSeen.factory))
                 && seen.note.contains(QStringLiteral("not sliced")))
         << seen.note.toStdString();
+    EXPECT_TRUE(seen.note.contains(QStringLiteral("make the slicer setting ") + quoted(settingsSeen.copy)))
+        << "the note does not name the setting that has the strategy: " << seen.note.toStdString();
+    EXPECT_FALSE(seen.note.contains(QStringLiteral("strategy setting"))) << seen.note.toStdString();
     EXPECT_TRUE(seen.litTab.isEmpty()) << "a tab is lit for a strategy the setting lacks: " << seen.litTab.toStdString();
     EXPECT_EQ(seen.warnings, 1) << "SLICE named nothing";
     EXPECT_TRUE(seen.warning.contains(QStringLiteral("box")) && seen.warning.contains(QString::fromStdString(Converted)))
+        << seen.warning.toStdString();
+    EXPECT_TRUE(seen.warning.contains(QStringLiteral("slicer setting ") + quoted(settingsSeen.copy))
+                && !seen.warning.contains(QStringLiteral("strategy setting")))
         << seen.warning.toStdString();
     EXPECT_FALSE(seen.gcodeRefused) << "the tray printed values nobody chose";
     EXPECT_EQ(seen.pageAfterRefusal, PageType::Prepare) << "the refused slice opened the G-code page";

@@ -144,10 +144,7 @@ void SliceRun::prepare(PrinterObject* tray, TrayJob& job)
     // A model on a strategy the setting lacks would print the factory values: the tray waits.
     job.withoutStrategy = modelsWithoutStrategy(*job.snapshot, job.input->strategies);
     if (!job.withoutStrategy.empty()) {
-        const std::string setting =
-            settings.slicerSettings.hasActSetting() ? settings.slicerSettings.getActSettingName() : std::string();
-        job.missingStrategyMessage =
-            QString::fromStdString(modelsWithoutStrategyMessage(job.trayName, setting, job.withoutStrategy));
+        job.missingStrategyMessage = missingStrategyWarning(job.trayName, job.withoutStrategy, settings.slicerSettings);
         return;
     }
     // A refused tray stays as it was; a tray that is sliced packs and drops no more, and names the

@@ -18,6 +18,7 @@
 #include "app/Program.h"
 #include "app/WindowTestSupport.h"
 #include "app/QTarnApplication.h"
+#include "tarnAppCore/application/PrinterInterfaceModel.h"
 #include "tarnAppCore/application/StartupRegistrations.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "core/log.h"
@@ -30,6 +31,7 @@
 #include "slicer/overrides/SlicerParamsOverride.h"
 #include "slicer/parameters/PrinterCommandProcessor.h"
 #include "tarnAppCore/bindings/TarnBinding.h"
+#include "tarnAppCore/gcodePreview/GCodeHandler.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/printer/PrinterCommands.h"
@@ -120,6 +122,11 @@ protected:
     static GCodePrinterHandler& gcodePrinters() { return app->services().gcodeProject().printerHandler(); }
     static bool sliceRunning() { return app->asyncTaskManager().findTask(TarnApplication::SliceTaskName) != nullptr; }
     static bool waitForSliceEnd() { return test::waitFor([] { return !sliceRunning(); }, 180000); }
+    // The slice's warnings come once it has ended.
+    bool waitForWarning()
+    {
+        return test::waitFor([this] { return !popupMessages.empty() && !app->messagePopup().showPopup(); }, 10000);
+    }
 
     // A cube of the edge standing in the middle of the tray's bed.
     static ProjectObject* addCube(PrinterObject& tray, const std::string& name, float edge = 10.0f)
@@ -498,6 +505,7 @@ TEST_F(SliceCommand, ATrayWithAnObjectBeyondItsBedIsNamedAndNotSliced)
 
     app->slice(false);
     ASSERT_TRUE(waitForSliceEnd());
+    ASSERT_TRUE(waitForWarning());
     ASSERT_EQ(popupMessages.size(), 1u);
     EXPECT_TRUE(popupMessages[0].contains(QStringLiteral("Far &lt;i&gt;Cube&lt;/i&gt;")));
     EXPECT_TRUE(popupMessages[0].contains(QStringLiteral("Tray #1")));
@@ -505,7 +513,112 @@ TEST_F(SliceCommand, ATrayWithAnObjectBeyondItsBedIsNamedAndNotSliced)
     EXPECT_TRUE(gcodePrinters().printerByPreparePrinter(inside)->hasGCode());
 }
 
-// A tray with a model whose strategy the strategy setting lacks is not sliced (the model would
+// A refused tray stays as it was and keeps nothing of an earlier slice: a cube beyond the bed of a
+// new tray is refused, told, and leaves the tray packing and dropping as before and the page where
+// it was; on the bed it slices; moved beyond the bed again, the refusal drops that G-code (nothing
+// to show or export) and the tray's G-code page says it is not sliced; back on the bed it slices.
+TEST_F(SliceCommand, ARefusedTrayStaysAsItWasAndKeepsNoEarlierGCode)
+{
+    PrinterObject& tray = *prepare().defaultPrinter();
+    ProjectObject* cube = addCube(tray, "Cube");
+    const glm::vec3 onTheBed = cube->transform().translation();
+    const AABBox3T<float> volume = tray.printableVolume();
+    const glm::vec3 beyondTheBed(volume.max.x + 50.0f, onTheBed.y, onTheBed.z);
+    const bool packing = tray.autoPacking();
+    const bool dropping = tray.autoDrop();
+    const std::string printerName = tray.printerSettingName();
+    ASSERT_TRUE(packing && dropping) << "a new tray packs and drops";
+    int finished = 0;
+    QObject context;
+    QObject::connect(app, &TarnApplication::sliceFinished, &context, [&finished] { ++finished; });
+    const auto slicedOnPrepare = [this] {
+        popupMessages.clear();
+        app->setActivePage(PageType::Prepare);
+        app->slice(false);
+        EXPECT_TRUE(waitForSliceEnd());
+        windowtest::waitUntilIdle(*app);
+    };
+    const auto record = [&tray]() -> const PrinterData& { return *gcodePrinters().printerByPreparePrinter(tray); };
+
+    cube->transform().setTranslation(beyondTheBed);
+    slicedOnPrepare();
+    ASSERT_TRUE(waitForWarning());
+    EXPECT_TRUE(popupMessages[0].contains(QStringLiteral("Cube"))) << popupMessages[0].toStdString();
+    EXPECT_EQ(tray.autoPacking(), packing) << "the refused slice switched the tray's packing";
+    EXPECT_EQ(tray.autoDrop(), dropping) << "the refused slice switched the tray's dropping";
+    EXPECT_EQ(tray.printerSettingName(), printerName);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(app->activePage(), PageType::Prepare) << "a slice that gave no G-code opened the G-code page";
+    EXPECT_FALSE(record().hasGCode());
+
+    cube->transform().setTranslation(onTheBed);
+    slicedOnPrepare();
+    ASSERT_TRUE(record().hasGCode());
+    EXPECT_EQ(app->activePage(), PageType::GCode);
+    EXPECT_FALSE(tray.autoPacking()) << "a tray sliced packs no more";
+    EXPECT_TRUE(popupMessages.empty());
+
+    cube->transform().setTranslation(beyondTheBed);
+    slicedOnPrepare();
+    ASSERT_TRUE(waitForWarning());
+    EXPECT_TRUE(popupMessages[0].contains(QStringLiteral("Tray #1 is not sliced"))) << popupMessages[0].toStdString();
+    EXPECT_FALSE(record().hasGCode()) << "the refused tray keeps the G-code of the earlier slice";
+    EXPECT_EQ(record().gcode, nullptr);
+    EXPECT_TRUE(record().gcodePrinter->childObjectsOfType(ProjectObjectType::Object, true).empty());
+    EXPECT_EQ(record().gcodePrinter->gcodeNote(), PrinterObject::GCodeNote::NotSliced);
+    EXPECT_FALSE(app->services().gcodeProject().handler().hasActiveGCode());
+    EXPECT_FALSE(app->printerInterfaceModel().hasExportableGCode());
+    EXPECT_EQ(app->activePage(), PageType::Prepare);
+
+    cube->transform().setTranslation(onTheBed);
+    slicedOnPrepare();
+    EXPECT_TRUE(record().hasGCode());
+    EXPECT_EQ(record().gcodePrinter->gcodeNote(), PrinterObject::GCodeNote::None);
+}
+
+// The trays after a refused one are sliced without waiting for an answer: the warnings of all the
+// trays not sliced come together once every tray is done, in one message, and the page shows the
+// tray that has G-code.
+TEST_F(SliceCommand, TheWarningsOfRefusedTraysComeTogetherAfterTheRun)
+{
+    PrinterObject& beyond = *prepare().defaultPrinter();
+    ProjectObject* far = addCube(beyond, "Far Cube");
+    const AABBox3T<float> volume = beyond.printableVolume();
+    far->transform().setTranslation(glm::vec3(volume.max.x + 50.0f, 5.0f, (volume.min.z + volume.max.z) / 2));
+    PrinterObject& printing = *prepare().createNewTray(true, false, false);
+    addCube(printing, "Near Cube");
+    PrinterObject& lacking = *prepare().createNewTray(true, false, false);
+    addCube(lacking, "Lost Cube")->setStrategy("Gone strategy");
+    ASSERT_EQ(prepare().printers().size(), 3u);
+
+    std::vector<bool> printedWhenTold;
+    std::vector<bool> runningWhenTold;
+    QObject context;
+    QObject::connect(&app->messagePopup(), &ModalPopupBase::showPopupChanged, &context, [&](bool shown) {
+        if (!shown)
+            return;
+        const PrinterData* record = gcodePrinters().printerByPreparePrinter(printing);
+        printedWhenTold.push_back(record != nullptr && record->hasGCode());
+        runningWhenTold.push_back(sliceRunning());
+    });
+    app->slice(false);
+    ASSERT_TRUE(waitForSliceEnd());
+    ASSERT_TRUE(waitForWarning());
+    windowtest::waitUntilIdle(*app);
+
+    EXPECT_EQ(popupTitles.size(), 1u) << "one message for both trays";
+    ASSERT_FALSE(popupMessages.empty());
+    EXPECT_TRUE(popupMessages[0].contains(QStringLiteral("Far Cube")) && popupMessages[0].contains(QStringLiteral("Lost Cube")))
+        << popupMessages[0].toStdString();
+    EXPECT_EQ(printedWhenTold, std::vector<bool>{true}) << "a tray waited for the warning of the one before";
+    EXPECT_EQ(runningWhenTold, std::vector<bool>{false});
+    EXPECT_FALSE(gcodePrinters().printerByPreparePrinter(beyond)->hasGCode());
+    EXPECT_FALSE(gcodePrinters().printerByPreparePrinter(lacking)->hasGCode());
+    EXPECT_EQ(app->activePage(), PageType::GCode);
+    EXPECT_EQ(gcodePrinters().activePreparePrinter(), &printing);
+}
+
+// A tray with a model whose strategy the active slicer setting lacks is not sliced (the model would
 // print the factory values): the warning names each such model once with its strategy (as written,
 // the popup shows markup) and the setting; another tray slices, its models on the setting's own
 // strategy or, without one, on the current strategy.
@@ -521,6 +634,7 @@ TEST_F(SliceCommand, ATrayWithAModelOnAStrategyTheSettingLacksIsNamedAndNotSlice
 
     app->slice(false);
     ASSERT_TRUE(waitForSliceEnd());
+    ASSERT_TRUE(waitForWarning());
     ASSERT_EQ(popupMessages.size(), 1u);
     const QString& message = popupMessages[0];
     EXPECT_TRUE(message.contains(QStringLiteral("Lost Cube: \u201CGone &lt;b&gt;strategy&lt;/b&gt;\u201D")))

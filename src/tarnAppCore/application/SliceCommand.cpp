@@ -152,32 +152,53 @@ void TarnApplication::slice(bool detailedDebug)
     popup.connectToTask(task);
     // The popup's Cancel cancels the task first (connected above), then the running slicer.
     mRunningSlice = std::make_shared<RunningSlicer>();
+    mSliceWarnings.clear();
+    mSliceGaveGCode = false;
     popup.sCancel.connect<&RunningSlicer::cancel>(mRunningSlice.get());
 
     autoGenerateSupports();
     task->start(SliceRun(*this, popup, mRunningSlice, detailedDebug));
 }
 
+QString TarnApplication::takeSliceWarnings()
+{
+    const QString warnings = mSliceWarnings.join(QStringLiteral("<br><br>"));
+    mSliceWarnings.clear();
+    return warnings;
+}
+
 void TarnApplication::onSliceTaskEnded(const QString& taskName)
 {
-    if (taskName != QLatin1String(SliceTaskName) || mRunningSlice == nullptr)
+    if (taskName != QLatin1String(SliceTaskName))
         return;
-    mTaskManager->progressBar().sCancel.disconnect<&RunningSlicer::cancel>(mRunningSlice.get());
-    mRunningSlice.reset();
+    if (mRunningSlice != nullptr) {
+        mTaskManager->progressBar().sCancel.disconnect<&RunningSlicer::cancel>(mRunningSlice.get());
+        mRunningSlice.reset();
+    }
+    const QString warnings = takeSliceWarnings();
+    if (warnings.isEmpty() || mSliceStopped)
+        return;
+    // The trays it did not slice are told once the run has ended, all in one message, so that no
+    // tray waits for an answer; the popup waits for the progress popup to close, so it comes after it.
+    QMetaObject::invokeMethod(
+        this, [this, warnings] { showGeneralMessagePopup(QStringLiteral("WARNING!"), warnings, {QStringLiteral("OK")}); },
+        Qt::QueuedConnection);
 }
 
 void TarnApplication::onSliceTaskFailed(const QString& taskName, const QString& message)
 {
     if (taskName != QLatin1String(SliceTaskName))
         return;
+    // The trays not sliced before the failure are told with it.
+    const QString warnings = takeSliceWarnings();
     onSliceTaskEnded(taskName);
+    if (mSliceStopped)
+        return;
+    // What failed may quote a name or a file: shown as written.
+    const QString text = markupEscaped(message) + (warnings.isEmpty() ? QString() : QStringLiteral("<br><br>") + warnings);
     // The popup waits for the progress popup to close, so it comes after it.
     QMetaObject::invokeMethod(
-        this,
-        [this, message] {
-            // What failed may quote a name or a file: shown as written.
-            showGeneralMessagePopup(QStringLiteral("SLICING FAILED"), markupEscaped(message), {QStringLiteral("OK")});
-        },
+        this, [this, text] { showGeneralMessagePopup(QStringLiteral("SLICING FAILED"), text, {QStringLiteral("OK")}); },
         Qt::QueuedConnection);
 }
 
@@ -188,6 +209,7 @@ void TarnApplication::stopRunningSlice()
     AsyncTask<void>* task = mTaskManager->findTask(SliceTaskName);
     if (task == nullptr)
         return;
+    mSliceStopped = true;
     task->cancel();
     if (mRunningSlice != nullptr)
         mRunningSlice->cancel();
@@ -213,6 +235,7 @@ void TarnApplication::onSliceTaskFinished(PrinterObject& preparePrinter, slicer:
     GCodeProject& gcode = mServices->gcodeProject();
     gcode.syncPrinters();
     gcode.onSliceTaskFinished(preparePrinter, printer, printerCommands);
+    mSliceGaveGCode = true;
     publishHandOver(&printerCommands);
 }
 
@@ -227,10 +250,24 @@ void TarnApplication::onSliceFoundNothingToPrint(PrinterObject& preparePrinter)
     gcode.printerHandler().onNothingToPrint(preparePrinter);
 }
 
+void TarnApplication::onSliceRefused(PrinterObject& preparePrinter)
+{
+    const DynamicArray<PrinterObject*> trays = mServices->prepareProject().printers();
+    if (std::find(trays.begin(), trays.end(), &preparePrinter) == trays.end())
+        return;
+    GCodeProject& gcode = mServices->gcodeProject();
+    gcode.syncPrinters();
+    gcode.printerHandler().onNotSliced(preparePrinter);
+}
+
 void TarnApplication::onSliceFinished()
 {
     mServices->gcodeProject().syncPrinters();
     mServices->gcodeProject().onSliceFinished();
+    // A run that gave no tray G-code leaves the person where they are: an empty G-code page would
+    // tell them nothing the warnings do not.
+    if (!mSliceGaveGCode)
+        return;
     setActivePage(PageType::GCode);
     // The page's first view shows the print beside its panels, framed as "Fit selection" frames.
     mFirstViews->frameFirstView(PageType::GCode, PageType::Type(mServices->activeProjectType()),

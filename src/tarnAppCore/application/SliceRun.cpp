@@ -81,9 +81,9 @@ struct SliceRun::TrayJob {
     bool present = false;
     std::string trayName;
     std::vector<std::string> outside;
-    // Models whose strategy the strategy setting lacks, and that setting's name.
+    // Models whose strategy the active slicer setting lacks, and the warning that names them.
     std::vector<ModelWithoutStrategy> withoutStrategy;
-    std::string strategySetting;
+    QString missingStrategyMessage;
     std::shared_ptr<const TraySnapshot> snapshot;
     std::optional<SlicerConfigurator::SliceJobInput> input;
 };
@@ -132,13 +132,9 @@ void SliceRun::prepare(PrinterObject* tray, TrayJob& job)
         return;
     job.present = true;
     job.trayName = tray->name();
-    log::info("Slicing started on printer: '{}'", job.trayName);
-    tray->enableAutoPacking(false);
-    tray->enableAutoDrop(false);
     AppSettings& settings = mApplication.settings();
     if (!settings.printers.hasActSetting())
         throw std::runtime_error("There is no active printer.");
-    tray->setPrinterSettingsName(settings.printers.getActSettingName());
     for (const ProjectObject* object : tray->objectsOutsidePrintableVolume())
         job.outside.push_back(object->name());
     if (!job.outside.empty())
@@ -147,16 +143,25 @@ void SliceRun::prepare(PrinterObject* tray, TrayJob& job)
     job.input = SlicerConfigurator::captureJob(settings.printers.getActSetting(), mApplication.slicerSettingParams(), {});
     // A model on a strategy the setting lacks would print the factory values: the tray waits.
     job.withoutStrategy = modelsWithoutStrategy(*job.snapshot, job.input->strategies);
-    if (settings.slicerSettings.hasActSetting())
-        job.strategySetting = settings.slicerSettings.getActSettingName();
+    if (!job.withoutStrategy.empty()) {
+        job.missingStrategyMessage = missingStrategyWarning(job.trayName, job.withoutStrategy, settings.slicerSettings);
+        return;
+    }
+    // A refused tray stays as it was; a tray that is sliced packs and drops no more, and names the
+    // printer its G-code is made for.
+    log::info("Slicing started on printer: '{}'", job.trayName);
+    tray->enableAutoPacking(false);
+    tray->enableAutoDrop(false);
+    tray->setPrinterSettingsName(settings.printers.getActSettingName());
 }
 
-void SliceRun::warn(const QString& message, const std::function<void()>& first)
+void SliceRun::notSliced(const QString& warning, const std::function<void()>& onTray)
 {
+    // The G-code page takes the tray's state at once; the warning waits for the end of the run, so
+    // the next tray is sliced without waiting for an answer.
     mApplication.callOnGuiThread([&] {
-        if (first)
-            first();
-        mApplication.showGeneralMessagePopup(QStringLiteral("WARNING!"), message, {QStringLiteral("OK")});
+        onTray();
+        mApplication.mSliceWarnings.push_back(warning);
     });
 }
 
@@ -171,15 +176,16 @@ void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
     if (!job.outside.empty()) {
         spdlog::warn("Tray '{}' is not sliced: {} object(s) lie outside its printable volume.", job.trayName,
                   job.outside.size());
-        warn(QStringLiteral("These models on %1 lie outside the printable volume, so %1 is not sliced:")
-                 .arg(QString::fromStdString(job.trayName).toHtmlEscaped())
-             + namesAsLines(job.outside));
+        notSliced(QStringLiteral("These models on %1 lie outside the printable volume, so %1 is not sliced:")
+                      .arg(QString::fromStdString(job.trayName).toHtmlEscaped())
+                      + namesAsLines(job.outside),
+                  [&] { mApplication.onSliceRefused(*tray); });
         return;
     }
     if (!job.withoutStrategy.empty()) {
-        spdlog::warn("Tray '{}' is not sliced: {} model(s) have a strategy the strategy setting '{}' lacks.",
-                     job.trayName, job.withoutStrategy.size(), job.strategySetting);
-        warn(QString::fromStdString(modelsWithoutStrategyMessage(job.trayName, job.strategySetting, job.withoutStrategy)));
+        spdlog::warn("Tray '{}' is not sliced: {} model(s) have a strategy the active slicer setting lacks.",
+                     job.trayName, job.withoutStrategy.size());
+        notSliced(job.missingStrategyMessage, [&] { mApplication.onSliceRefused(*tray); });
         return;
     }
 
@@ -233,10 +239,10 @@ void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
         const std::vector<std::string> models = input.printedObjectNames();
         spdlog::warn("Tray '{}' has nothing to print: the slice of its {} model(s) makes no layer.", job.trayName,
                      models.size());
-        warn(QStringLiteral("The slice of these models on %1 makes no layer, so %1 has nothing to print:")
-                 .arg(QString::fromStdString(job.trayName).toHtmlEscaped())
-                 + namesAsLines(models),
-             [&] { mApplication.onSliceFoundNothingToPrint(*tray); });
+        notSliced(QStringLiteral("The slice of these models on %1 makes no layer, so %1 has nothing to print:")
+                      .arg(QString::fromStdString(job.trayName).toHtmlEscaped())
+                      + namesAsLines(models),
+                  [&] { mApplication.onSliceFoundNothingToPrint(*tray); });
         return;
     }
 

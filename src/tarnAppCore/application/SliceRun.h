@@ -42,14 +42,16 @@ private:
 };
 
 // The body of the slice task: every tray of the prepare project in turn. The GUI thread prepares
-// each tray (packing and dropping off, the printer setting name, the snapshot of its objects and
-// the copy of the printer and strategy) while the worker waits; the worker builds the slice input,
-// configures and runs the slicer and hands the result over through the application's blocking
-// sliceTaskFinished. A tray with nothing to print (no printed object or support part in its slice
-// input) is not sliced: the G-code page is told so instead. Nor is a tray with a model outside the
-// printable volume, or with a model whose strategy the strategy setting lacks (it would print the
-// factory values): a warning names those models. A cancel, before a tray or during one, ends the run
-// as cancelled; trays handed over stay on the G-code page.
+// each tray (the snapshot of its objects and the copy of the printer and strategy; packing and
+// dropping off and the printer setting name for a tray that is sliced) while the worker waits; the
+// worker builds the slice input, configures and runs the slicer and hands the result over through
+// the application's blocking sliceTaskFinished. A tray with nothing to print (no printed object or
+// support part in its slice input) is not sliced: the G-code page is told so instead. Nor is a tray
+// with a model outside the printable volume, or with a model whose strategy the active slicer
+// setting lacks (it would print the factory values): such a tray is refused as it stands, its
+// G-code page drops the G-code of an earlier slice and a warning names those models. The warnings
+// are shown when the run has ended, so no tray waits for an answer. A cancel, before a tray or
+// during one, ends the run as cancelled; trays handed over stay on the G-code page.
 class SliceRun {
 public:
     SliceRun(TarnApplication& application, AsyncTaskProgressBar& popup, std::shared_ptr<RunningSlicer> running,
@@ -62,8 +64,9 @@ private:
     // GUI thread.
     void prepare(PrinterObject* tray, TrayJob& job);
     void sliceTray(AsyncTask<void>& task, PrinterObject* tray);
-    // Shows the warning on the GUI thread, after `first` has run there (when given), and waits.
-    void warn(const QString& message, const std::function<void()>& first = {});
+    // A tray not sliced: `onTray` tells the G-code page on the GUI thread, and the warning is kept
+    // for the end of the run.
+    void notSliced(const QString& warning, const std::function<void()>& onTray);
 
     TarnApplication& mApplication;
     AsyncTaskProgressBar& mPopup;

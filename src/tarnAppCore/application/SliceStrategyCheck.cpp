@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "tarnAppCore/qmlModels/MissingStrategyRemedy.h"
 #include "tarnAppCore/trays/TraySliceInput.h"
 
 namespace tarn::app {
@@ -28,22 +29,25 @@ std::vector<ModelWithoutStrategy> modelsWithoutStrategy(const TraySnapshot& snap
     return found;
 }
 
-std::string modelsWithoutStrategyMessage(const std::string& tray, const std::string& setting,
-                                         const std::vector<ModelWithoutStrategy>& models)
+QString missingStrategyWarning(const std::string& tray, const std::vector<ModelWithoutStrategy>& models,
+                               const SettingSet<SlicerSettingParams>& settings)
 {
     // Names come with projects and packs: shown as written, never as markup.
     const auto shown = [](const std::string& text) { return QString::fromStdString(text).toHtmlEscaped(); };
     QString names;
-    for (const ModelWithoutStrategy& model : models)
+    std::vector<std::string> strategies;
+    for (const ModelWithoutStrategy& model : models) {
         names += QStringLiteral("<br>") + shown(model.model) + QStringLiteral(": \u201C") + shown(model.strategy)
                  + QStringLiteral("\u201D");
-    return QStringLiteral("These models on %1 have a strategy the strategy setting \u201C%2\u201D does not have, so %1 "
+        if (std::find(strategies.begin(), strategies.end(), model.strategy) == strategies.end())
+            strategies.push_back(model.strategy);
+    }
+    return QStringLiteral("These models on %1 have a strategy the slicer setting \u201C%2\u201D does not have, so %1 "
                           "is not sliced:")
-               .arg(shown(tray), shown(setting))
-               .append(names)
-               .append(QStringLiteral("<br><br>Give them one of its strategies in the strategy panel of the Prepare "
-                                      "page, or make the setting that has their strategy the active one."))
-               .toStdString();
+        .arg(shown(tray), shown(settings.getActSettingName()))
+        .append(names)
+        .append(QStringLiteral("<br><br>Give them one of its strategies in the strategy panel of the Prepare page"))
+        .append(missingStrategyRemedy(strategies, settings, true));
 }
 
 } // namespace tarn::app

@@ -3,13 +3,16 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
+#include "tarnAppCore/settings/SettingSet.h"
 #include "tarnAppCore/strategies/SlicerConfigurator.h"
 
 namespace tarn::app {
 
 class TraySnapshot;
 
-// A model of a tray whose strategy the strategy setting in use does not have: the slice would give
+// A model of a tray whose strategy the active slicer setting does not have: the slice would give
 // it the program's factory values, which nobody chose, so the tray is not sliced and the model is
 // named instead.
 struct ModelWithoutStrategy {
@@ -21,8 +24,10 @@ struct ModelWithoutStrategy {
 // one for a model without, the strategies lack. Without strategies (no application) none is.
 std::vector<ModelWithoutStrategy> modelsWithoutStrategy(const TraySnapshot& snapshot, const StrategySnapshot& strategies);
 
-// The warning's text: the models, by tray and strategy setting, and what to do.
-std::string modelsWithoutStrategyMessage(const std::string& tray, const std::string& setting,
-                                         const std::vector<ModelWithoutStrategy>& models);
+// The warning's text (markup): the models of the tray with their strategies, the active slicer
+// setting that lacks them, and what to do: give them one of its strategies, or make a slicer
+// setting that has theirs (named) the active one.
+QString missingStrategyWarning(const std::string& tray, const std::vector<ModelWithoutStrategy>& models,
+                               const SettingSet<SlicerSettingParams>& settings);
 
 } // namespace tarn::app

@@ -322,8 +322,9 @@ public:
     // The name of the one slice task.
     static constexpr const char* SliceTaskName = "Slice async task";
     // Slices every tray of the prepare project in turn on the slice task and hands each tray's
-    // printer and commands to the G-code page; the G-code page is shown when all are done. Nothing
-    // while a slice runs. GUI thread.
+    // printer and commands to the G-code page; the G-code page is shown when all are done and one
+    // of them got G-code. The warnings of the trays it did not slice are shown together once the
+    // run has ended. Nothing while a slice runs. GUI thread.
     void slice(bool detailedDebug);
     Q_INVOKABLE void emitSlice();
     void onSlice();
@@ -334,6 +335,9 @@ public:
     // A tray the slice found nothing to print on: its G-code page drops what an earlier slice gave
     // it and says that it has nothing to print (GUI thread, while the slicing thread waits).
     void onSliceFoundNothingToPrint(tarn::app::PrinterObject& preparePrinter);
+    // A tray the slice refused: its G-code page drops what an earlier slice gave it and says that
+    // it is not sliced (GUI thread, while the slicing thread waits).
+    void onSliceRefused(tarn::app::PrinterObject& preparePrinter);
     void onSliceFinished();
     // The automatic supports of the easy and smart strategies that ask for them.
     void autoGenerateSupports();
@@ -561,6 +565,8 @@ private:
     void stopRunningSlice();
     void onSliceTaskEnded(const QString& taskName);
     void onSliceTaskFailed(const QString& taskName, const QString& message);
+    // The warnings of the run so far, as one message, and none left.
+    QString takeSliceWarnings();
     friend class SliceRun;
 
     static TarnApplication* mInstance;
@@ -641,6 +647,11 @@ private:
     QList<QMetaObject::Connection> mConnections;
     // The slicer of the running slice, reached by the progress popup's Cancel.
     std::shared_ptr<RunningSlicer> mRunningSlice;
+    // What the running slice tells once it has ended: a warning per tray it did not slice, and
+    // whether a tray got G-code (GUI thread). A slice the program stops as it ends tells nobody.
+    QStringList mSliceWarnings;
+    bool mSliceGaveGCode = false;
+    bool mSliceStopped = false;
 };
 
 } // namespace tarn::app

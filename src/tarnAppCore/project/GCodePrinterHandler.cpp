@@ -242,18 +242,36 @@ void GCodePrinterHandler::onSliceTaskFinished(PrinterObject& tray, Printer& prin
     setGCodeData(record, std::move(printer), std::move(commands));
 }
 
-void GCodePrinterHandler::onNothingToPrint(PrinterObject& tray)
+PrinterData* GCodePrinterHandler::dropGCode(PrinterObject& tray)
 {
     PrinterData* record = printerByPreparePrinter(tray);
     if (!TARN_ASSERT_TEXT(record != nullptr, "false", "Cannot find printer"))
-        return;
+        return nullptr;
     clearPrinterContents(*record);
     record->commands = std::make_shared<slicer::PrinterCommands>();
     record->layerRangeStart = 0;
     record->layerRangeEnd = std::numeric_limits<std::uint32_t>::max();
     record->layerPosition = std::numeric_limits<std::uint32_t>::max();
+    return record;
+}
+
+void GCodePrinterHandler::onNothingToPrint(PrinterObject& tray)
+{
+    PrinterData* record = dropGCode(tray);
+    if (record == nullptr)
+        return;
     if (record->gcodePrinter != nullptr)
-        record->gcodePrinter->setNothingToPrint(true);
+        record->gcodePrinter->setGCodeNote(PrinterObject::GCodeNote::NothingToPrint);
+    printerGCodeChanged(record);
+}
+
+void GCodePrinterHandler::onNotSliced(PrinterObject& tray)
+{
+    PrinterData* record = dropGCode(tray);
+    if (record == nullptr)
+        return;
+    if (record->gcodePrinter != nullptr)
+        record->gcodePrinter->setGCodeNote(PrinterObject::GCodeNote::NotSliced);
     printerGCodeChanged(record);
 }
 
@@ -300,7 +318,7 @@ void GCodePrinterHandler::setGCodeData(PrinterData* record, Printer&& printer, s
     gcode->setSelectEnabled(false);
     if (record->gcodePrinter != nullptr) {
         gcode->setParent(record->gcodePrinter);
-        record->gcodePrinter->setNothingToPrint(false);
+        record->gcodePrinter->setGCodeNote(PrinterObject::GCodeNote::None);
     }
     watch(*gcode);
     record->gcode = gcode;

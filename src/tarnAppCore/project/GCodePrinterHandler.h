@@ -114,6 +114,9 @@ public:
     // earlier slice gave it (the tray's printer stays) and its clone says it has nothing to print,
     // until the record gets G-code again.
     void onNothingToPrint(PrinterObject& tray);
+    // A tray the slice refused: the same, and its clone says it is not sliced. The G-code of an
+    // earlier slice no longer shows what the tray holds, so nothing may show or export it.
+    void onNotSliced(PrinterObject& tray);
     // An imported G-code goes to the active record (copied).
     void onGCodeImported(const Printer& printer, const slicer::PrinterCommands& commands);
     // The same with a tree that is not needed afterwards: taken over, not copied.
@@ -151,6 +154,9 @@ public:
 
 private:
     void setActivePrinter(PrinterData& record);
+    // The record of the tray drops its G-code and the objects that came with it; null (logged)
+    // when the tray has none.
+    PrinterData* dropGCode(PrinterObject& tray);
     std::unique_ptr<Printer> printerFor(const PrinterObject& tray) const;
     void destroyPrinter(PrinterData& record);
     // Deletes the record's clone and tool-path model, forgetting them first.

@@ -1,6 +1,8 @@
 #include "tarnAppCore/qmlModels/StrategiesComboTabModel.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/PrepareProject.h"
@@ -9,6 +11,7 @@
 #include "tarnAppCore/propertyItems/NameValidatorBase.h"
 #include "tarnAppCore/project/ObjectNameGenerator.h"
 #include "tarnAppCore/qmlModels/ComboModelDataProvider.h"
+#include "tarnAppCore/qmlModels/MissingStrategyRemedy.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/tasks/MessagePopupParams.h"
 
@@ -215,28 +218,35 @@ void StrategiesComboTabModel::updateMissingStrategies()
             if (mRegistry.strategyByName(name) == nullptr)
                 missing.push_back(strategyText(name));
     std::sort(missing.begin(), missing.end());
-    if (missing == mMissingStrategies)
-        return;
-    mMissingStrategies = missing;
-    mMissingStrategyNote.clear();
+    // The note names the active setting and the others that have the strategies: it follows them
+    // too, not only the selection.
+    QString note;
     if (!missing.isEmpty()) {
         const AppSettings* settings = mServices.settings();
         const QString setting = settings != nullptr && settings->slicerSettings.hasActSetting()
                                     ? strategyText(settings->slicerSettings.getActSettingName())
                                     : QString();
         QStringList quoted;
-        for (const QString& name : missing)
+        std::vector<std::string> names;
+        for (const QString& name : missing) {
             quoted.push_back(QStringLiteral("\u201C") + name + QStringLiteral("\u201D"));
-        mMissingStrategyNote =
-            (missing.size() == 1
-                 ? QStringLiteral("%1 is not a strategy of the strategy setting \u201C%2\u201D, so the selected model "
-                                  "with it is not sliced. Choose one of the strategies above for it, or make the "
-                                  "setting that has %1 the active one.")
-                 : QStringLiteral("%1 are not strategies of the strategy setting \u201C%2\u201D, so the selected "
-                                  "models with them are not sliced. Choose one of the strategies above for them, or "
-                                  "make the setting that has them the active one."))
-                .arg(quoted.join(QStringLiteral(", ")), setting);
+            names.push_back(name.toStdString());
+        }
+        note = (missing.size() == 1
+                    ? QStringLiteral("%1 is not a strategy of the slicer setting \u201C%2\u201D, so the selected model "
+                                     "with it is not sliced. Choose one of the strategies above for it")
+                    : QStringLiteral("%1 are not strategies of the slicer setting \u201C%2\u201D, so the selected "
+                                     "models with them are not sliced. Choose one of the strategies above for them"))
+                   .arg(quoted.join(QStringLiteral(", ")), setting);
+        if (settings != nullptr)
+            note += missingStrategyRemedy(names, settings->slicerSettings, false);
+        else
+            note += QStringLiteral(".");
     }
+    if (missing == mMissingStrategies && note == mMissingStrategyNote)
+        return;
+    mMissingStrategies = missing;
+    mMissingStrategyNote = note;
     Q_EMIT missingStrategiesChanged();
 }
 

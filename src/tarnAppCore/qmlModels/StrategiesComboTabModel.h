@@ -26,9 +26,10 @@ class StrategyComboTabItem;
 // chosen tab becomes the current strategy of the selected objects, one undo step); the settings
 // page's strip only selects. GUI thread only.
 //
-// A strategy of the selected objects that the registry does not list (the active strategy setting
+// A strategy of the selected objects that the registry does not list (the active slicer setting
 // lacks it) has no tab: none is lit, and missingStrategies names it with a note that says the
-// objects are not sliced until they get one of the strip's strategies (a click on a tab gives it).
+// objects are not sliced until they get one of the strip's strategies (a click on a tab gives it)
+// and names the other slicer settings that have it.
 class StrategiesComboTabModel : public ComboTabModel {
     Q_OBJECT
     Q_PROPERTY(bool convertEnabled READ convertEnabled NOTIFY convertEnabledChanged)

@@ -51,8 +51,10 @@ QString TreeViewItem::displayName() const
         const auto* printer = dynamic_cast<const PrinterObject*>(&mObject);
         if (printer != nullptr && printer->autoPacking())
             text += QStringLiteral(" [A]");
-        if (printer != nullptr && printer->nothingToPrint())
+        if (printer != nullptr && printer->gcodeNote() == PrinterObject::GCodeNote::NothingToPrint)
             text += QStringLiteral(" (nothing to print)");
+        if (printer != nullptr && printer->gcodeNote() == PrinterObject::GCodeNote::NotSliced)
+            text += QStringLiteral(" (not sliced)");
         return text;
     }
     case ProjectObjectType::Reference: {

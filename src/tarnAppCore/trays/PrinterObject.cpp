@@ -299,11 +299,11 @@ void PrinterObject::enableAutoPacking(bool enable)
     propertyChanged(this, ProjectObjectProperty::Name);
 }
 
-void PrinterObject::setNothingToPrint(bool nothing)
+void PrinterObject::setGCodeNote(GCodeNote note)
 {
-    if (!onTreeThread("PrinterObject::setNothingToPrint") || nothing == mNothingToPrint)
+    if (!onTreeThread("PrinterObject::setGCodeNote") || note == mGCodeNote)
         return;
-    mNothingToPrint = nothing;
+    mGCodeNote = note;
     propertyChanged(this, ProjectObjectProperty::Name);
 }
 

@@ -157,11 +157,13 @@ public:
     void enableColoredSelection(bool enable);
     const std::string& printerSettingName() const { return mPrinterSettingName; }
     void setPrinterSettingsName(const std::string& name);
-    // Whether the last slice found nothing to print on the tray (said of the G-code page's copy of
-    // a tray; a copy starts without it). Emits propertyChanged with the name's code when the value
-    // changes, so the tree refreshes.
-    bool nothingToPrint() const { return mNothingToPrint; }
-    void setNothingToPrint(bool nothing);
+    // Why the last slice gave the tray no G-code, said of the G-code page's copy of a tray (a copy
+    // starts without a note): it found nothing to print on it, or it refused to slice it. Emits
+    // propertyChanged with the name's code when the note changes, so the tree refreshes.
+    enum class GCodeNote { None, NothingToPrint, NotSliced };
+    GCodeNote gcodeNote() const { return mGCodeNote; }
+    void setGCodeNote(GCodeNote note);
+    bool nothingToPrint() const { return mGCodeNote == GCodeNote::NothingToPrint; }
 
 private:
     void attachDisplay(PrinterDisplay* display);
@@ -174,7 +176,7 @@ private:
     bool mColoredSelection = true;
     bool mAutoDrop = true;
     bool mAutoPacking = true;
-    bool mNothingToPrint = false;
+    GCodeNote mGCodeNote = GCodeNote::None;
     std::string mPrinterSettingName;
     std::unordered_map<std::uint32_t, ModelPackedState> mPackedStates;
     std::unordered_map<std::uint32_t, ModelSnapshotState> mSnapshotStates;

@@ -5,6 +5,8 @@ Rectangle {
     id: button
     objectName: "sliceButton"
     property Theme theme: Theme {}
+    // A press on it leaves the keyboard where it was: on the 3D view the scene's keys act after it.
+    readonly property bool takesNoKeyboard: true
     visible: tarnApplication.activePage === 1
     width: 160
     height: 44

@@ -7,6 +7,9 @@ Rectangle {
     id: titleBar
     objectName: "titleBar"
     property Theme theme: Theme {}
+    // A press on it, its page tabs or its buttons leaves the keyboard where it was: on the 3D view
+    // the scene's keys act after it.
+    readonly property bool takesNoKeyboard: true
     color: theme.titleBar
     height: theme.titleBarHeight
     // The space between the parts of the bar, and the narrowest room a text is still shown in.

@@ -7,6 +7,9 @@ Item {
     id: tab
     objectName: "viewCubeTab"
     property Theme theme: Theme {}
+    // A press on its buttons leaves the keyboard where it was: on the 3D view the scene's keys act
+    // after it.
+    readonly property bool takesNoKeyboard: true
     default property alias buttons: row.data
     width: row.implicitWidth + 30
     height: theme.viewCubeButtonSize + 8

@@ -18,6 +18,7 @@
 
 #include "tarnAppCore/application/FieldEditingEnd.h"
 #include "tarnAppCore/application/HiddenFocusReturn.h"
+#include "tarnAppCore/application/ModalDialogs.h"
 #include "tarnAppCore/application/ProgramStatistics.h"
 #include "tarnAppCore/application/QuickDrawingWarmUp.h"
 #include "tarnAppCore/application/SceneKeyboard.h"
@@ -733,6 +734,12 @@ void ApplicationView::keyPressEvent(QKeyEvent* event)
     const QQuickItem* focused = activeFocusItem();
     const bool controlFirst = focused != nullptr && focused->property(KeepsItsKeysProperty).toBool();
     event->setAccepted(false);
+    // Behind a modal dialog or popup (one that leaves the keyboard where it was, the progress of a
+    // slice) the window's commands wait: a key reaches them only from inside a dialog.
+    if ((focused == nullptr || inMainWindow(focused)) && !modaldialogs::shown(*this).isEmpty()) {
+        QQuickView::keyPressEvent(event);
+        return;
+    }
     if (controlFirst) {
         QQuickView::keyPressEvent(event);
         if (event->isAccepted())

@@ -176,6 +176,7 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A key reaches the window's commands (onKeyPressEvent) except from behind a modal dialog.
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     // A press outside the text field being edited ends its editing first; a press that the 3D view

@@ -17,6 +17,18 @@ bool actsOnScene(const QQuickItem* item, const QQuickItem* layer)
     return false;
 }
 
+namespace {
+
+bool takesNoKeyboard(const QQuickItem* item)
+{
+    for (; item != nullptr; item = item->parentItem())
+        if (item->property(TakesNoKeyboardProperty).toBool())
+            return true;
+    return false;
+}
+
+} // namespace
+
 void afterPress(ApplicationView& view, const QQuickItem* taker)
 {
     QQuickItem* layer = view.graphicsLayer();
@@ -28,7 +40,7 @@ void afterPress(ApplicationView& view, const QQuickItem* taker)
             layer->forceActiveFocus(Qt::MouseFocusReason);
         return;
     }
-    if (focused == layer)
+    if (focused == layer && !takesNoKeyboard(taker))
         view.giveKeyboardToWindow();
 }
 

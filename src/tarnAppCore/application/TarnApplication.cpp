@@ -16,6 +16,7 @@
 
 #include "tarnAppCore/application/AboutMenuModel.h"
 #include "tarnAppCore/application/AppFileOperations.h"
+#include "tarnAppCore/application/DialogUndoScope.h"
 #include "tarnAppCore/application/FirstModelFrame.h"
 #include "tarnAppCore/application/SceneShownWatch.h"
 #include "tarnAppCore/application/FirstViewFraming.h"
@@ -245,6 +246,7 @@ void TarnApplication::createOwnedObjects()
     });
     mServices = new ApplicationServices();
     mServices->setSettings(mSettings);
+    mDialogUndo = new DialogUndoScope(*mView, mServices->undoEngine());
     // The G-code passes follow the scene camera's up axis.
     mServices->gcodeProject().handler().setCamera(&mSceneHandler->cameraHandler().camera());
     // The section gizmo draws in the scene's view.
@@ -911,6 +913,8 @@ void TarnApplication::cleanup()
     PickingContext::uninstall();
     delete mSelectionHandler;
     mSelectionHandler = nullptr;
+    delete mDialogUndo;
+    mDialogUndo = nullptr;
     delete mServices;
     mServices = nullptr;
     delete mFirstModelFrame;
@@ -1169,7 +1173,8 @@ FieldKeyboardReturn TarnApplication::stopActiveToolForUndo()
     // A tool that commits its work when it stops opens a group: closed at once, the commit is a
     // step of its own, so an undo takes back exactly it and a redo finds the redo stack emptied
     // by it, never applying an older entry over the fresh change.
-    stopActiveTool(true);
+    if (!mDialogUndo->dialogOpen())
+        stopActiveTool(true);
     mServices->undoEngine().closePendingOperationGroup();
     return field;
 }
@@ -1185,7 +1190,7 @@ void TarnApplication::giveBackField(FieldKeyboardReturn& field)
 void TarnApplication::onUndo()
 {
     FieldKeyboardReturn field = stopActiveToolForUndo();
-    if (mServices->undoEngine().canUndo())
+    if (mServices->undoEngine().canUndo() && mDialogUndo->mayUndo())
         undoStep([](UndoEngine& engine) { engine.undo(); });
     giveBackField(field);
 }
@@ -1193,7 +1198,7 @@ void TarnApplication::onUndo()
 void TarnApplication::onRedo()
 {
     FieldKeyboardReturn field = stopActiveToolForUndo();
-    if (mServices->undoEngine().canRedo())
+    if (mServices->undoEngine().canRedo() && mDialogUndo->mayRedo())
         undoStep([](UndoEngine& engine) { engine.redo(); });
     giveBackField(field);
 }

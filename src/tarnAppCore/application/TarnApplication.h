@@ -46,6 +46,7 @@ class FirstViewFraming;
 class AsyncTaskManager;
 class BrushHandler;
 class DropHandler;
+class DialogUndoScope;
 class DropImportCommands;
 class GCodeUploads;
 class GeneralSettings;
@@ -538,8 +539,9 @@ private:
     void leaveFieldForCommand();
     template <typename Step>
     void undoStep(Step step);
-    // Leaves the text field that has the keyboard and ends the active tool; the field, noted in
-    // the result, gets the keyboard back once the step is undone or redone (giveBackField).
+    // Leaves the text field that has the keyboard and ends the active tool (not while a dialog
+    // stands over the window: the tool behind it is no change of the dialog's); the field, noted
+    // in the result, gets the keyboard back once the step is undone or redone (giveBackField).
     FieldKeyboardReturn stopActiveToolForUndo();
     void giveBackField(FieldKeyboardReturn& field);
     // Connects every keyboard action to its command (once; connecting again changes nothing),
@@ -617,6 +619,8 @@ private:
     ApplicationView* mView = nullptr;
     PointerWatch* mPointerWatch = nullptr;
     ApplicationServices* mServices = nullptr;
+    // While a dialog stands over the window, undo and redo take back only its own changes.
+    DialogUndoScope* mDialogUndo = nullptr;
     MessagePopupModel* mMessagePopup = nullptr;
     AppQmlModels* mQmlModels = nullptr;
     SlicerModeHandler* mSlicerModeHandler = nullptr;

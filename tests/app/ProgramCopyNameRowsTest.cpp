@@ -1,5 +1,5 @@
 // The rows of models' names as a person meets them in the project tree: a copy made while a model
-// is taken off its tray.
+// is taken off its tray, and a copy renamed as a model of another tray is named.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -50,6 +50,32 @@ protected:
                 return model;
         return nullptr;
     }
+    // The object's row put into rename mode, as the object menu's Rename does for the objects it
+    // renames (it offers no Rename for a model on the trays); whether the row's name field opened.
+    bool startRenaming(ProjectObject& object)
+    {
+        app().qmlModels().treeViewModel()->activateRenaming(object);
+        if (!waitUntil([&] { return renaming(object); }, 10000))
+            return false;
+        waitFrames(scene());
+        return true;
+    }
+    // Whether the object's row shows its name field.
+    bool renaming(const ProjectObject& object)
+    {
+        const TreeViewItem* item = app().qmlModels().treeViewModel()->findByPtr(&object);
+        return item != nullptr && item->rename();
+    }
+    // Types the name into the field that has the keyboard, over its text, and Return.
+    void typeName(const char* name)
+    {
+        QTest::keyClick(&view(), Qt::Key_A, Qt::ControlModifier);
+        for (const char* c = name; *c != '\0'; ++c)
+            QTest::keyClick(&view(), *c);
+        QTest::keyClick(&view(), Qt::Key_Return);
+        waitFrames(scene());
+    }
+
     QTemporaryDir mFolder;
 };
 
@@ -83,6 +109,49 @@ TEST_F(ProgramCopyNameRows, ACopyIsNotNamedAsAModelTakenOffTheTray)
     waitFrames(scene());
     EXPECT_EQ(rowFaults(), "") << "the taken-off model brought back";
     screenshot("taken-off-model-brought-back");
+}
+
+// A copy on the second tray renamed in its tree row as the copy on the first tray is named: the
+// field refuses the name and stays open, as for a neighbour's name; a free name is taken.
+TEST_F(ProgramCopyNameRows, ARenameRefusesTheNameOfAModelOnAnotherTray)
+{
+    importBox();
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    ASSERT_TRUE(clickRow(QStringLiteral("box *")));
+    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(clickRow(QStringLiteral("Tray #1 [A]")));
+    ASSERT_TRUE(pasteOneMore([&] { return trayModelCount(); })) << "no copy on the first tray";
+    app::windowtest::clickItem(view(), QStringLiteral("Prepare.AddTrayTool"));
+    ASSERT_TRUE(waitUntil([&] { return prepare().printers().size() == 2; }, 10000)) << "no second tray";
+    TreeViewItem* secondRow = app().qmlModels().treeViewModel()->findByPtr(prepare().printers().back());
+    ASSERT_NE(secondRow, nullptr);
+    ASSERT_TRUE(clickRow(secondRow->displayName()));
+    ASSERT_TRUE(pasteOneMore([&] { return trayModelCount(); })) << "no copy on the second tray";
+    ProjectObject* copy = modelNamed("box (2)");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->parent(), prepare().printers().back()) << "box (2) is not the second tray's copy";
+    ASSERT_NE(modelNamed("box (1)"), nullptr) << "the first tray's copy";
+
+    ASSERT_TRUE(startRenaming(*copy)) << "no name field opened";
+    typeName("box (1)");
+    EXPECT_EQ(copy->name(), "box (2)") << "the name of the first tray's copy was taken";
+    EXPECT_TRUE(renaming(*copy)) << "the refused name closed the field";
+    EXPECT_EQ(rowFaults(), "");
+    screenshot("rename-refused");
+
+    // Enter let go of the keyboard; a click in the open field gives it back for another name.
+    QQuickItem* row = shownTreeRow(*copy);
+    QQuickItem* field
+        = row != nullptr ? test::windowtest::visibleItem(row, QStringLiteral("projectTreeView.renameField")) : nullptr;
+    ASSERT_TRUE(test::windowtest::clickVisible(scene(), field, QStringLiteral("the copy's name field")));
+    ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }, 5000)) << "the click gave the field no keyboard";
+    typeName("box (5)");
+    EXPECT_EQ(copy->name(), "box (5)");
+    EXPECT_FALSE(renaming(*copy)) << "the free name left the field open";
+    EXPECT_TRUE(
+        waitUntil([&] { return app::windowtest::itemVisible(view(), rowName(QStringLiteral("box (5) *_c"))); }, 10000))
+        << "the row shows the new name";
+    EXPECT_EQ(rowFaults(), "");
 }
 
 } // namespace

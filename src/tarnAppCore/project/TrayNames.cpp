@@ -164,4 +164,12 @@ void giveCopiesOtherNamesThan(ProjectBase& trayPage, const ProjectObject& refere
         rename(names, *copy);
 }
 
+bool anotherModelOnTheTraysShows(const ProjectObject& object, const std::string& name)
+{
+    if (object.objectType() != ProjectObjectType::Reference)
+        return false;
+    const ProjectBase* page = object.parentProject();
+    return page != nullptr && page->trayPage() == page && TrayNames(*page).shownByAnotherThan(object, name);
+}
+
 } // namespace tarn::app

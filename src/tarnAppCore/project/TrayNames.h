@@ -50,5 +50,7 @@ private:
 std::vector<std::pair<std::string, std::string>> giveCopiesNamesOfTheirOwn(ProjectBase& trayPage);
 // The same for the copies that show the name of the reference.
 void giveCopiesOtherNamesThan(ProjectBase& trayPage, const ProjectObject& reference);
+// Whether the object is a model on the trays and another model there shows the name.
+bool anotherModelOnTheTraysShows(const ProjectObject& object, const std::string& name);
 
 } // namespace tarn::app

@@ -1,5 +1,6 @@
 // The rows of models' names as a person meets them in the project tree: a copy made while a model
-// is taken off its tray, and a copy renamed as a model of another tray is named.
+// is taken off its tray, a copy renamed as a model of another tray is named, and many copies of
+// one model listed one under another.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -49,6 +50,27 @@ protected:
             if (model->name() == name)
                 return model;
         return nullptr;
+    }
+    // The rows that do not stand below the row before them, in the window, as lines; empty when
+    // the objects' rows show from top to bottom in the given order.
+    std::string rowsOutOfOrder(const std::vector<ProjectObject*>& objects)
+    {
+        std::string faults;
+        double above = -1.0;
+        std::string aboveName;
+        for (ProjectObject* object : objects) {
+            QQuickItem* row = shownTreeRow(*object);
+            if (row == nullptr) {
+                faults += object->name() + " shows no row\n";
+                continue;
+            }
+            const double top = row->mapToScene(QPointF(0.0, 0.0)).y();
+            if (top <= above)
+                faults += object->name() + " stands above " + aboveName + "\n";
+            above = top;
+            aboveName = object->name();
+        }
+        return faults;
     }
     // The object's row put into rename mode, as the object menu's Rename does for the objects it
     // renames (it offers no Rename for a model on the trays); whether the row's name field opened.
@@ -152,6 +174,37 @@ TEST_F(ProgramCopyNameRows, ARenameRefusesTheNameOfAModelOnAnotherTray)
         waitUntil([&] { return app::windowtest::itemVisible(view(), rowName(QStringLiteral("box (5) *_c"))); }, 10000))
         << "the row shows the new name";
     EXPECT_EQ(rowFaults(), "");
+}
+
+// Eleven copies of box pasted on the Design page: their rows follow their numbers, "box (2)" above
+// "box (10)", on the Design page and on the tray.
+TEST_F(ProgramCopyNameRows, CopiesAreListedByTheirNumbers)
+{
+    importBox();
+    ASSERT_TRUE(clickRow(QStringLiteral("box")));
+    QTest::keyClick(&view(), Qt::Key_C, Qt::ControlModifier);
+    for (int copy = 1; copy <= 11; ++copy)
+        ASSERT_TRUE(pasteOneMore([&] { return designModelCount(); })) << "paste " << copy << " made no copy";
+    std::vector<ProjectObject*> designObjects;
+    std::vector<ProjectObject*> models;
+    for (int number = 0; number <= 11; ++number) {
+        const std::string name = number == 0 ? "box" : "box (" + std::to_string(number) + ")";
+        ProjectObject* object = services().designProject().findInSubTree(name);
+        ASSERT_NE(object, nullptr) << name;
+        designObjects.push_back(object);
+    }
+    waitFrames(scene());
+    EXPECT_EQ(rowsOutOfOrder(designObjects), "") << "on the Design page";
+    screenshot("copies-listed-on-the-design-page");
+
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    for (ProjectObject* object : designObjects) {
+        ASSERT_TRUE(waitUntil([&] { return modelNamed(object->name()) != nullptr; }, 10000)) << object->name();
+        models.push_back(modelNamed(object->name()));
+    }
+    waitFrames(scene());
+    EXPECT_EQ(rowsOutOfOrder(models), "") << "on the tray";
+    screenshot("copies-listed-on-the-tray");
 }
 
 } // namespace

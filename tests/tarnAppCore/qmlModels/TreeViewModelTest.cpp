@@ -466,6 +466,37 @@ TEST_F(TreeViewModelTest, RenamingOnATrayRefusesANameAnyTrayShows)
     }
 }
 
+// Siblings of one kind sort by their names as a person reads them: the numbers in the names by
+// their value, so that "box (2)" comes before "box (10)", on the Design page and on the trays.
+TEST_F(TreeViewModelTest, NamesSortByTheirNumbers)
+{
+    show(PageType::Design);
+    DesignProject& design = services.designProject();
+    std::vector<ProjectObject*> objects;
+    for (const char* name : {"box (10)", "box (2)", "lid", "box", "box (11)", "box (1)", "Tray 9b", "Tray 10a"})
+        objects.push_back(treeObject(name, &design));
+    model.onProjectCreated();
+    const std::vector<std::string> sorted{"  Tray 9b", "  Tray 10a", "  box", "  box (1)", "  box (2)",
+                                          "  box (10)", "  box (11)", "  lid"};
+    std::vector<std::string> rows = shownRows(true);
+    ASSERT_FALSE(rows.empty());
+    rows.erase(rows.begin());
+    EXPECT_EQ(rows, sorted);
+
+    show(PageType::Prepare);
+    PrinterObject* tray = services.prepareProject().createNewTray(false, false, false);
+    ASSERT_NE(tray, nullptr);
+    for (ProjectObject* object : objects)
+        (new ProjectObjectReference(*object))->setParent(tray);
+    turnEventLoop();
+    model.onProjectCreated();
+    std::vector<std::string> onTray;
+    for (const TreeViewItem* item : model.items())
+        if (item->projectObject().parent() == tray)
+            onTray.push_back("  " + item->name().toStdString());
+    EXPECT_EQ(onTray, sorted) << "the models on a tray";
+}
+
 TEST_F(TreeViewModelTest, ColouringFollowsTheViewSettings)
 {
     show(PageType::Design);

@@ -985,6 +985,8 @@ TEST_F(PatternTools, OnTheTrayASelectedReferenceGivesWayToAFreshOneInTheGroup)
         EXPECT_FALSE(member->hasRemovedFlag());
         xs.push_back(member->absoluteTransform().translation().x);
     }
+    for (ProjectObject* member : inside)
+        EXPECT_NE(member->name(), reference->name()) << "a member shows the name of the taken-off reference's row";
     std::sort(xs.begin(), xs.end());
     EXPECT_NEAR(xs[0], at.x, 1e-3f) << "the fresh reference stands where the old one did";
     EXPECT_NEAR(xs[1], at.x + 10.0f, 1e-3f) << "the copy one width further";

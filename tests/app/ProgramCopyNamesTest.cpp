@@ -4,16 +4,13 @@
 // aside), also after a save and an open.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/AppTestSupport.h"
-#include "app/ProgramWindowFixture.h"
-#include "app/WindowTestSupport.h"
+#include "app/ProgramCopyNamesFixture.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/project/ApplicationServices.h"
@@ -31,57 +28,7 @@ namespace {
 using test::windowtest::waitFrames;
 using test::windowtest::waitUntil;
 
-QString rowName(const QString& shown)
-{
-    return QStringLiteral("projectTreeView.") + shown;
-}
-
-class ProgramCopyNames : public test::ProgramWindowTest {
-protected:
-    PrepareProject& prepare() { return services().prepareProject(); }
-    // A click on the row that shows the text; whether it showed.
-    bool clickRow(const QString& shown)
-    {
-        if (!waitUntil([&] { return windowtest::itemVisible(view(), rowName(shown)); }, 10000)) {
-            ADD_FAILURE() << "no row shows \"" << shown.toStdString() << "\"";
-            return false;
-        }
-        windowtest::clickItem(view(), rowName(shown));
-        waitFrames(scene());
-        return true;
-    }
-    // The models on the trays: the Prepare page's references.
-    std::vector<ProjectObject*> modelsOnTrays()
-    {
-        std::vector<ProjectObject*> models;
-        prepare().for_each([&](ProjectObject* object) {
-            if (object->objectType() == ProjectObjectType::Reference)
-                models.push_back(object);
-        });
-        return models;
-    }
-    // The names that more than one row of the trays shows, and the models that show no row; empty
-    // when every model has a row of a name of its own.
-    std::string rowFaults()
-    {
-        TreeViewModel* tree = app().qmlModels().treeViewModel();
-        if (tree == nullptr)
-            return "no tree";
-        std::map<std::string, int> names;
-        std::string faults;
-        for (ProjectObject* model : modelsOnTrays()) {
-            TreeViewItem* row = tree->findByPtr(model);
-            if (row == nullptr) {
-                faults += model->name() + " has no row\n";
-                continue;
-            }
-            if (++names[row->name().toStdString()] == 2)
-                faults += "two rows are named \"" + row->name().toStdString() + "\"\n";
-        }
-        return faults;
-    }
-    void screenshot(const std::string& name) { test::windowtest::saveScreenshot(scene(), "copy-names", name); }
-};
+class ProgramCopyNames : public test::ProgramCopyNamesWindowTest {};
 
 TEST_F(ProgramCopyNames, EveryRowOfEveryTrayShowsANameOfItsOwn)
 {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "tarnAppCore/application/TarnApplication.h"
 #include "core/log.h"
@@ -17,6 +18,7 @@
 #include "tarnAppCore/project/ProjectObjectReference.h"
 #include "tarnAppCore/project/ProjectOperations.h"
 #include "tarnAppCore/project/ReferenceRemovedUndoOperation.h"
+#include "tarnAppCore/project/TrayNames.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/project/UndoOperation.h"
 #include "tarnAppCore/propertyItems/ActionPropertyItem.h"
@@ -507,6 +509,7 @@ void MultiplicationTool::onApply()
         patternGroup->setSelectedSilent(true);
         const auto found = sources.find(top);
         const ProjectObjectSet own = found != sources.end() ? found->second : ProjectObjectSet{};
+        std::vector<const ProjectObjectReference*> replaced;
         if (!prepare) {
             if (!own.empty())
                 services.projectOperations().moveObjects(own, *patternGroup);
@@ -521,6 +524,7 @@ void MultiplicationTool::onApply()
                     group->push_back(new MoveUndoOperation(copy, nullptr, patternGroup, true));
                     copy->setParent(reference->parent());
                     copy->setParentKeepAbsoluteTransform(patternGroup);
+                    replaced.push_back(reference);
                 } else {
                     group->push_back(new MoveUndoOperation(source, source->parent(), patternGroup, true));
                     source->setParentKeepAbsoluteTransform(patternGroup);
@@ -529,6 +533,9 @@ void MultiplicationTool::onApply()
         }
         patternGroup->transform() = _3d::Transform<float>();
         services.projectOperations().addObjects(ProjectObjectSet{patternGroup}, top, false);
+        // The taken-off reference keeps its row and its name: its fresh copy takes a number.
+        for (const ProjectObjectReference* reference : replaced)
+            giveCopiesOtherNamesThan(*project, *reference);
     }
     mCloneSources.clear();
     project->setNameResolvingEnabled(resolving);

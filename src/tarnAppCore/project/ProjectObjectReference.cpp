@@ -151,8 +151,8 @@ std::string ProjectObjectReference::nameAsCopy() const
     if (trayPage != nullptr)
         trays.emplace(*trayPage);
     if (own == ObjectNameGenerator::noNumber) {
-        // A copy that stands in for a reference taken off the tray shows the referred name while
-        // no other model on the trays does.
+        // A copy whose name holds no number shows the referred name while no other model on the
+        // trays does, a model taken off its tray too.
         if (!trays || !trays->shownByAnotherThan(*this, referred))
             return referred;
         own = number == ObjectNameGenerator::noNumber ? 1 : number + 1;

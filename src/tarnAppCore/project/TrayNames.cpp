@@ -11,9 +11,10 @@ namespace tarn::app {
 
 namespace {
 
-bool onTheTrays(const ProjectObject& object)
+// Every object of the page but the trays shows its name on a row, also a model taken off its tray.
+bool showsARow(const ProjectObject& object)
 {
-    return object.objectType() != ProjectObjectType::Printer && !object.hasRemovedFlag();
+    return object.objectType() != ProjectObjectType::Printer;
 }
 
 void forget(std::unordered_map<std::string, std::vector<const ProjectObject*>>& copies, const std::string& name,
@@ -35,7 +36,7 @@ void forget(std::unordered_map<std::string, std::vector<const ProjectObject*>>& 
 TrayNames::TrayNames(const ProjectBase& trayPage) : mPage(trayPage)
 {
     trayPage.for_each([&](ProjectObject* object) {
-        if (!onTheTrays(*object))
+        if (!showsARow(*object))
             return;
         ++mCounts[object->name()];
         if (isCopy(*object))
@@ -53,7 +54,7 @@ bool TrayNames::isCopy(const ProjectObject& object)
 
 bool TrayNames::counted(const ProjectObject& object) const
 {
-    return onTheTrays(object) && object.parentProject() == &mPage;
+    return showsARow(object) && object.parentProject() == &mPage;
 }
 
 bool TrayNames::shownByAnotherThan(const ProjectObject& object, const std::string& name) const
@@ -125,7 +126,7 @@ std::vector<std::pair<std::string, std::string>> giveCopiesNamesOfTheirOwn(Proje
     std::vector<ProjectObject*> copies;
     std::unordered_set<std::string> notCopies;
     trayPage.for_each([&](ProjectObject* object) {
-        if (!onTheTrays(*object))
+        if (!showsARow(*object))
             return;
         if (TrayNames::isCopy(*object))
             copies.push_back(object);
@@ -150,12 +151,9 @@ std::vector<std::pair<std::string, std::string>> giveCopiesNamesOfTheirOwn(Proje
 
 void giveCopiesOtherNamesThan(ProjectBase& trayPage, const ProjectObject& reference)
 {
-    // A reference taken off the tray shows no name; a copy may stand in for it under its name.
-    if (!onTheTrays(reference))
-        return;
     std::vector<ProjectObject*> copies;
     trayPage.for_each([&](ProjectObject* object) {
-        if (object != &reference && object->name() == reference.name() && onTheTrays(*object)
+        if (object != &reference && object->name() == reference.name() && showsARow(*object)
             && TrayNames::isCopy(*object))
             copies.push_back(object);
     });
@@ -164,6 +162,14 @@ void giveCopiesOtherNamesThan(ProjectBase& trayPage, const ProjectObject& refere
     TrayNames names(trayPage);
     for (ProjectObject* copy : copies)
         rename(names, *copy);
+}
+
+bool anotherModelOnTheTraysShows(const ProjectObject& object, const std::string& name)
+{
+    if (object.objectType() != ProjectObjectType::Reference)
+        return false;
+    const ProjectBase* page = object.parentProject();
+    return page != nullptr && page->trayPage() == page && TrayNames(*page).shownByAnotherThan(object, name);
 }
 
 } // namespace tarn::app

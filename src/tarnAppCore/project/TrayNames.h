@@ -13,9 +13,9 @@ class ProjectBase;
 class ProjectObject;
 
 // The names that the models on a project's trays show, counted: every object of the page that
-// holds the trays, the trays and the references taken off the trays (removed, hidden) left out. A
-// design object's name shows there on its references, and a copy made on the trays shows a name
-// of its own, which no other model may show.
+// holds the trays but the trays, also the references taken off the trays, whose rows show their
+// names. The trays' models are one name space. A design object's name shows there on its
+// references, and a copy made on the trays shows a name of its own, which no other model may show.
 class TrayNames {
 public:
     explicit TrayNames(const ProjectBase& trayPage);
@@ -48,7 +48,9 @@ private:
 // before it in walk order) takes the first number of its name that no model shows. The renames,
 // old and new name, in walk order.
 std::vector<std::pair<std::string, std::string>> giveCopiesNamesOfTheirOwn(ProjectBase& trayPage);
-// The same for the copies that show the name of the reference while it is on the trays.
+// The same for the copies that show the name of the reference.
 void giveCopiesOtherNamesThan(ProjectBase& trayPage, const ProjectObject& reference);
+// Whether the object is a model on the trays and another model there shows the name.
+bool anotherModelOnTheTraysShows(const ProjectObject& object, const std::string& name);
 
 } // namespace tarn::app

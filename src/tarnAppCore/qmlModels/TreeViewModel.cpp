@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/ObjectNameOrder.h"
 #include "tarnAppCore/project/ProjectBase.h"
 #include "tarnAppCore/project/ProjectObjectReference.h"
 #include "tarnAppCore/project/ProjectObjectRole.h"
@@ -36,7 +37,7 @@ std::uint64_t kindValue(const ProjectObject* object)
 }
 
 // Siblings: by kind; references that are manual copies last, the others by their referred kind;
-// then by the names' bytes.
+// then by their names, numbers by their value.
 bool comesBefore(const ProjectObject* a, const ProjectObject* b)
 {
     if (kindValue(a) != kindValue(b))
@@ -53,7 +54,7 @@ bool comesBefore(const ProjectObject* a, const ProjectObject* b)
         if (referredA != referredB)
             return referredA < referredB;
     }
-    return a->name() < b->name();
+    return nameComesBefore(a->name(), b->name());
 }
 
 // The temporary sorted tree of one rebuild.

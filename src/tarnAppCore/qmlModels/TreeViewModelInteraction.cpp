@@ -9,6 +9,7 @@
 #include "tarnAppCore/project/ProjectObjectReference.h"
 #include "tarnAppCore/project/ProjectOperations.h"
 #include "tarnAppCore/project/ProjectSelectionHandler.h"
+#include "tarnAppCore/project/TrayNames.h"
 #include "tarnAppCore/qmlModels/TreeViewItem.h"
 
 namespace tarn::app {
@@ -75,7 +76,9 @@ bool TreeViewModel::validateRename(TreeViewItem* item, const QString& name)
     if (item == nullptr || std::find(mItems.begin(), mItems.end(), item) == mItems.end())
         return false;
     const std::string text = name.toStdString();
-    if (text.empty() || ObjectNameGenerator::collidesName(item->projectObject(), text))
+    const ProjectObject& object = item->projectObject();
+    // The trays' models are one name space, beside the neighbours of every page.
+    if (text.empty() || ObjectNameGenerator::collidesName(object, text) || anotherModelOnTheTraysShows(object, text))
         return false;
     item->setName(name);
     item->setRename(false);

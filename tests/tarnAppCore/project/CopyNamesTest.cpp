@@ -244,5 +244,131 @@ TEST_F(CopyNames, CopiesThatAFileNamesAlikeOpenWithNamesOfTheirOwn)
     EXPECT_EQ(log.count("another model shows"), 2) << "the log names each renamed copy";
 }
 
+// A model taken off the tray keeps its row, which shows its name: the Design page's copy of box,
+// "box (1)", taken off the tray, then box copied on the Prepare page. The copy takes a number that
+// row does not show, and no two rows share a name once the model is brought back; the copy steps
+// aside when another taken-off model's design object is renamed as the copy is named.
+TEST_F(CopyNames, ATakenOffModelsNameStaysTaken)
+{
+    showPage(app::PageType::Design);
+    design.setSelectedObject(box);
+    operations.copySelectedToClipBoard();
+    operations.pasteSelectedFromClipboard();
+    turnEventLoop();
+    ProjectObject* designCopy = design.findInSubTree("box (1)");
+    ASSERT_NE(designCopy, nullptr) << "the Design page's copy of box";
+    showPage(app::PageType::Prepare);
+    ProjectObjectReference* takenOff = modelOf(*designCopy);
+    ASSERT_NE(takenOff, nullptr);
+    prepare.setSelectedObject(takenOff);
+    operations.removeSelected();
+    turnEventLoop();
+    ASSERT_TRUE(takenOff->hasRemovedFlag());
+
+    copyOnPreparePage(*modelOf(*box));
+    pasteOnto(defaultTray());
+    ASSERT_EQ(copiesOn(defaultTray()).size(), 1u);
+    EXPECT_EQ(copiesOn(defaultTray()).front()->name(), "box (2)");
+    EXPECT_EQ(sharedNames(), "") << "the copy beside the taken-off row";
+    prepare.applyRemovedFlagTo(*takenOff, false);
+    turnEventLoop();
+    EXPECT_EQ(sharedNames(), "") << "the taken-off model brought back";
+
+    // lid's model taken off the tray, then lid renamed as the copy is named: the copy steps aside.
+    ProjectObjectReference* lidModel = modelOf(*lid);
+    prepare.applyRemovedFlagTo(*lidModel, true);
+    turnEventLoop();
+    const std::string copyName = copiesOn(defaultTray()).front()->name();
+    lid->setName(copyName);
+    EXPECT_EQ(lidModel->name(), copyName);
+    EXPECT_EQ(sharedNames(), "") << "a taken-off model's design object renamed \"" << copyName << "\"";
+}
+
+// A member of a group's model dragged onto a second tray leaves its row in the group, taken off
+// the tray, and its copy on the second tray takes a number that row does not show.
+TEST_F(CopyNames, AMemberDraggedOntoAnotherTrayTakesANumberOfItsOwn)
+{
+    showPage(app::PageType::Design);
+    ProjectObject* group = groupDesign(ProjectObjectSet{lid, crate});
+    ASSERT_NE(group, nullptr);
+    turnEventLoop();
+    showPage(app::PageType::Prepare);
+    PrinterObject* second = prepare.createNewTray(true, false, false);
+    ASSERT_NE(second, nullptr);
+    ProjectObjectReference* member = onlyReferenceOn(defaultTray(), *lid);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(member->parent(), &defaultTray()) << "the member stands in its group's model";
+    operations.moveOrCopyObjects(ProjectObjectSet{member}, *second);
+    turnEventLoop();
+    ASSERT_TRUE(member->hasRemovedFlag()) << "the member left the first tray";
+    ASSERT_EQ(copiesOn(*second).size(), 1u) << "no copy on the second tray";
+    EXPECT_EQ(copiesOn(*second).front()->name(), "lid (2)");
+    EXPECT_EQ(sharedNames(), "");
+    prepare.applyRemovedFlagTo(*member, false);
+    turnEventLoop();
+    EXPECT_EQ(sharedNames(), "") << "the member brought back";
+}
+
+// A project file written while a taken-off model's name counted as free: a copy shows the name of
+// a taken-off model's row. It opens with the copy renamed, and the log says so.
+TEST_F(CopyNames, ACopySharingATakenOffModelsNameOpensRenamed)
+{
+    showPage(app::PageType::Design);
+    design.setSelectedObject(box);
+    operations.copySelectedToClipBoard();
+    operations.pasteSelectedFromClipboard();
+    turnEventLoop();
+    ProjectObject* designCopy = design.findInSubTree("box (1)");
+    ASSERT_NE(designCopy, nullptr);
+    showPage(app::PageType::Prepare);
+    prepare.setSelectedObject(modelOf(*designCopy));
+    operations.removeSelected();
+    turnEventLoop();
+    copyOnPreparePage(*modelOf(*box));
+    pasteOnto(defaultTray());
+    ASSERT_EQ(copiesOn(defaultTray()).size(), 1u);
+    const std::string path = pathOf("taken-off.mlp");
+    ASSERT_TRUE(loader.saveAs(path));
+
+    // The copy named as the taken-off model's row is.
+    auto entries = projectEntries(path);
+    bool rewritten = false;
+    for (auto& [name, bytes] : entries) {
+        if (name != app::ProjectDocumentEntry)
+            continue;
+        nlohmann::json document = nlohmann::json::parse(bytes);
+        std::function<void(nlohmann::json&)> rename = [&](nlohmann::json& node) {
+            if (node.is_object()) {
+                if (node.value("IsManualCopy", false) && node.contains("Name")) {
+                    node["Name"] = "box (1)";
+                    rewritten = true;
+                }
+                for (auto& [key, value] : node.items())
+                    rename(value);
+            } else if (node.is_array()) {
+                for (auto& value : node)
+                    rename(value);
+            }
+        };
+        rename(document["ManufacturingProject"]);
+        bytes = document.dump();
+    }
+    ASSERT_TRUE(rewritten);
+    ASSERT_TRUE(writeProjectEntries(path, entries));
+
+    LogCapture log;
+    ASSERT_TRUE(load(path));
+    box = design.findInSubTree("box");
+    designCopy = design.findInSubTree("box (1)");
+    ASSERT_TRUE(box != nullptr && designCopy != nullptr);
+    ProjectObjectReference* takenOff = modelOf(*designCopy);
+    ASSERT_NE(takenOff, nullptr);
+    EXPECT_TRUE(takenOff->hasRemovedFlag());
+    EXPECT_EQ(takenOff->name(), "box (1)") << "a model that is no copy keeps its name";
+    EXPECT_EQ(sharedNames(), "");
+    EXPECT_EQ(namesShownFor(*box), (std::vector<std::string>{"box", "box (2)"}));
+    EXPECT_EQ(log.count("another model shows"), 1);
+}
+
 } // namespace
 } // namespace tarn::test

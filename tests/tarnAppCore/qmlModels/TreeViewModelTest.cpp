@@ -414,6 +414,89 @@ TEST_F(TreeViewModelTest, RenamingRefusesACollidingName)
     EXPECT_EQ(item->displayName(), "Elsewhere");
 }
 
+// The names of the trays are one name space: a model on the Prepare page is not renamed as
+// another model of any tray is named, also one taken off its tray, while its neighbours' names
+// are still refused.
+TEST_F(TreeViewModelTest, RenamingOnATrayRefusesANameAnyTrayShows)
+{
+    show(PageType::Prepare);
+    PrepareProject& prepare = services.prepareProject();
+    ProjectObject* box = treeObject("box", &services.designProject());
+    ProjectObject* lid = treeObject("lid", &services.designProject());
+    PrinterObject* first = prepare.createNewTray(false, false, false);
+    PrinterObject* second = prepare.createNewTray(false, false, false);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    const auto place = [](ProjectObject& designObject, const std::string& name, bool copy, ProjectObject& tray) {
+        auto* reference = new ProjectObjectReference(designObject);
+        reference->setName(name);
+        reference->setManualCopy(copy);
+        reference->setParent(&tray);
+        return reference;
+    };
+    place(*box, "box", false, *first);
+    place(*box, "box (2)", true, *first);
+    ProjectObjectReference* takenOff = place(*lid, "lid", false, *first);
+    takenOff->setRemovedFlag(true);
+    ProjectObjectReference* copy = place(*box, "box (1)", true, *second);
+    place(*box, "box (3)", true, *second);
+    turnEventLoop();
+    model.activateRenaming(*copy);
+    TreeViewItem* item = model.findByPtr(copy);
+    ASSERT_NE(item, nullptr);
+
+    const struct {
+        const char* name;
+        bool taken;
+        const char* why;
+    } cases[] = {
+        {"box (2)", false, "a copy on the other tray shows it"},
+        {"box", false, "the model of the other tray shows it"},
+        {"lid", false, "the model taken off the other tray shows it"},
+        {"box (3)", false, "a neighbour shows it"},
+        {"box (1)", true, "its own name"},
+        {"box (4)", true, "no model shows it"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::string(each.name) + ": " + each.why);
+        model.activateRenaming(*copy);
+        EXPECT_EQ(model.validateRename(item, QString::fromUtf8(each.name)), each.taken);
+        EXPECT_EQ(copy->name(), each.taken ? each.name : "box (1)");
+        EXPECT_EQ(item->rename(), !each.taken) << "a refused name keeps the row renaming";
+        copy->setName("box (1)");
+    }
+}
+
+// Siblings of one kind sort by their names as a person reads them: the numbers in the names by
+// their value, so that "box (2)" comes before "box (10)", on the Design page and on the trays.
+TEST_F(TreeViewModelTest, NamesSortByTheirNumbers)
+{
+    show(PageType::Design);
+    DesignProject& design = services.designProject();
+    std::vector<ProjectObject*> objects;
+    for (const char* name : {"box (10)", "box (2)", "lid", "box", "box (11)", "box (1)", "Tray 9b", "Tray 10a"})
+        objects.push_back(treeObject(name, &design));
+    model.onProjectCreated();
+    const std::vector<std::string> sorted{"  Tray 9b", "  Tray 10a", "  box", "  box (1)", "  box (2)",
+                                          "  box (10)", "  box (11)", "  lid"};
+    std::vector<std::string> rows = shownRows(true);
+    ASSERT_FALSE(rows.empty());
+    rows.erase(rows.begin());
+    EXPECT_EQ(rows, sorted);
+
+    show(PageType::Prepare);
+    PrinterObject* tray = services.prepareProject().createNewTray(false, false, false);
+    ASSERT_NE(tray, nullptr);
+    for (ProjectObject* object : objects)
+        (new ProjectObjectReference(*object))->setParent(tray);
+    turnEventLoop();
+    model.onProjectCreated();
+    std::vector<std::string> onTray;
+    for (const TreeViewItem* item : model.items())
+        if (item->projectObject().parent() == tray)
+            onTray.push_back("  " + item->name().toStdString());
+    EXPECT_EQ(onTray, sorted) << "the models on a tray";
+}
+
 TEST_F(TreeViewModelTest, ColouringFollowsTheViewSettings)
 {
     show(PageType::Design);

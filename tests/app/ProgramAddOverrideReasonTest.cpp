@@ -23,7 +23,6 @@ class ProgramAddOverrideReason : public test::ProgramOverridesWindowTest { };
 
 TEST_F(ProgramAddOverrideReason, TheEditorSaysWhyItTakesNoOverrideOnATab)
 {
-    test::KeptStrategySettings kept(app());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), "Default"));

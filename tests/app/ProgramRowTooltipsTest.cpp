@@ -64,7 +64,6 @@ protected:
 
 TEST_F(ProgramRowTooltips, AGroupsHeaderShowsNoRowsTooltipAndARowsTooltipStandsBesideIt)
 {
-    test::KeptStrategySettings kept(app());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), "Default"));

@@ -58,6 +58,18 @@ Rectangle {
             treeModel.setHighlighted(dropTarget, false)
         dropTarget = target
     }
+    // The list's top set back to the last rows' page where it lies below it and the list is not
+    // moving (a movement ends inside the rows by itself). The list does so itself on every change of
+    // its rows or its height, unless it holds a press: a press on a row whose model goes while the
+    // button is held (Delete, an undo) takes the row and its release with it, and the list keeps
+    // that press until the next one, leaving the shortened rows scrolled out of view.
+    function keepRowsInView() {
+        if (flick.moving || flick.dragging)
+            return
+        var lastTop = Math.max(0, flick.contentHeight - flick.height)
+        if (flick.contentY > lastTop)
+            flick.contentY = lastTop
+    }
     function endDrag() {
         if (dropTarget >= 0)
             treeModel.moveSelectedItems(dropTarget)
@@ -73,6 +85,10 @@ Rectangle {
         contentHeight: rows.height
         clip: true
         interactive: !panel.dragging
+        // Once both the rows and the panel have their new height.
+        onContentHeightChanged: Qt.callLater(panel.keepRowsInView)
+        onHeightChanged: Qt.callLater(panel.keepRowsInView)
+        onMovementEnded: panel.keepRowsInView()
         Column {
             id: rows
             width: flick.width

@@ -3,8 +3,10 @@ import ComboTabListModel 1.0
 import "../components"
 
 // A strip of tabs laid out from the left with a drop-down button at its right end; the tabs that
-// do not fit are hidden and listed in the popup the button opens. The user of the strip gives
-// the tab delegate (which reads modelData, index, tabModel, listModel and maxWidth) and the popup.
+// do not fit are hidden and listed in the popup the button opens. The button shows only while some
+// tab is hidden: with every tab in view it would have nothing to list (its room stays kept, so that
+// the tabs do not move when it comes or goes). The user of the strip gives the tab delegate (which
+// reads modelData, index, tabModel, listModel and maxWidth) and the popup.
 Item {
     id: strip
     property Theme theme: Theme {}
@@ -43,6 +45,7 @@ Item {
         width: strip.buttonWidth
         height: 24
         readonly property bool usable: hiddenTabs.data.length > 0 && !hiddenTabs.visible
+        visible: hiddenTabs.data.length > 0
         color: "transparent"
         opacity: usable ? 1 : 0.7
         Image {

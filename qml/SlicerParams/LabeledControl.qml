@@ -73,8 +73,21 @@ Item {
         text: row.propertyItem ? row.propertyItem.viewName : ""
         font.pixelSize: Math.round(row.theme.paramFontSize * row.uiScale)
         color: row.propertyItem && row.propertyItem.enabled ? row.theme.paramText : row.theme.paramTextDisabled
-        ToolTip.visible: labelArea.containsMouse && row.propertyItem !== null && row.propertyItem.shownToolTip !== ""
-        ToolTip.text: row.propertyItem ? row.propertyItem.shownToolTip : ""
+        // The description stands beside the name, on its own row (above, it would cover the name
+        // of the row before); made while the pointer is on the name.
+        Loader {
+            active: labelArea.containsMouse && row.propertyItem !== null && row.propertyItem.shownToolTip !== ""
+            sourceComponent: Item {
+                SideToolTip {
+                    objectName: row.objectName + ".tooltip"
+                    parent: label
+                    contentEnd: Math.min(label.contentWidth, label.width)
+                    theme: row.theme
+                    text: row.propertyItem ? row.propertyItem.shownToolTip : ""
+                    Component.onCompleted: open()
+                }
+            }
+        }
         MouseArea {
             id: labelArea
             objectName: row.objectName + ".dictionaryArea"

@@ -38,29 +38,56 @@ Rectangle {
     implicitWidth: Math.round(360 * uiScale)
     implicitHeight: Math.round(600 * uiScale)
 
-    Button {
-        id: addButton
-        objectName: "overridesAddOverride"
+    // The kind of the chosen tab's strategy (1 easy, 2 smart; see OverridesListModel::strategyType),
+    // read anew when the registry's strategies change.
+    readonly property int selectedStrategyType: overridesModel !== null && overridesModel.strategies !== undefined
+                                                ? overridesModel.strategyType(selectedStrategy) : -1
+    // Where "Add override" takes none, why: told by its tooltip, and by the note in the rows' place
+    // on the tab of an easy or smart strategy.
+    readonly property string addRefusal: addButton.enabled || overridesModel === null ? ""
+                                         : strategyNote.note !== "" ? strategyNote.note
+                                         : qsTr("An override that names no strategy is one of the program's own rules, "
+                                                + "made anew at every start, so it would not last: add it on the tab of "
+                                                + "a strategy of your own.")
+
+    // The button's room takes the pointer also while the button is off, so that its tooltip says why.
+    Item {
+        id: addArea
+        objectName: "overridesAddOverrideArea"
         anchors.right: parent.right
         anchors.rightMargin: Math.round(6 * editor.uiScale)
         y: Math.round(6 * editor.uiScale)
-        height: Math.round(28 * editor.uiScale)
-        text: qsTr("Add override")
-        icon.source: "qrc:/svg/settings_plus.svg"
-        icon.color: "transparent"
-        font.pixelSize: Math.round(12 * editor.uiScale)
-        // Only where the override lasts: not on the tab of an easy or smart strategy (made from its
-        // panel before every slice) nor on "Expert" (the program's own rules, made anew at a start).
-        enabled: editor.overridesModel !== null && editor.overridesModel.strategies !== undefined
-                 && editor.overridesModel.takesNewOverrides(editor.selectedStrategy)
-        onClicked: overrideManager.openFor(0, editor.selectedStrategy)
+        width: addButton.implicitWidth
+        height: addButton.height
+        HoverHandler { id: addHover }
+        SideToolTip {
+            objectName: "overridesAddOverrideTip"
+            visible: addHover.hovered && editor.addRefusal !== ""
+            text: editor.addRefusal
+            theme: editor.theme
+        }
+        Button {
+            id: addButton
+            objectName: "overridesAddOverride"
+            width: parent.width
+            height: Math.round(28 * editor.uiScale)
+            text: qsTr("Add override")
+            icon.source: "qrc:/svg/settings_plus.svg"
+            icon.color: "transparent"
+            font.pixelSize: Math.round(12 * editor.uiScale)
+            // Only where the override lasts: not on the tab of an easy or smart strategy (made from its
+            // panel before every slice) nor on "Expert" (the program's own rules, made anew at a start).
+            enabled: editor.overridesModel !== null && editor.overridesModel.strategies !== undefined
+                     && editor.overridesModel.takesNewOverrides(editor.selectedStrategy)
+            onClicked: overrideManager.openFor(0, editor.selectedStrategy)
+        }
     }
     Flow {
         id: tabRow
         objectName: "overridesTabs"
         x: Math.round(6 * editor.uiScale)
         y: Math.round(6 * editor.uiScale)
-        width: addButton.x - x - Math.round(6 * editor.uiScale)
+        width: addArea.x - x - Math.round(6 * editor.uiScale)
         spacing: Math.round(4 * editor.uiScale)
         Repeater {
             model: editor.tabs
@@ -106,6 +133,16 @@ Rectangle {
             objectName: "overridesRows"
             width: flick.width - Math.round(10 * editor.uiScale)
             spacing: Math.round(4 * editor.uiScale)
+            // The tab of an easy or smart strategy, which takes no override, says where its values are
+            // set: the program makes its overrides from them.
+            StrategyPanelNote {
+                id: strategyNote
+                objectName: "overridesStrategyPanelNote"
+                width: rowColumn.width
+                strategyName: editor.selectedStrategy
+                strategyType: addButton.enabled ? -1 : editor.selectedStrategyType
+                theme: editor.theme
+            }
             Repeater {
                 model: editor.overridesModel
                 delegate: OverridesCategory {

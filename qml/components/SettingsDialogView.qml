@@ -164,20 +164,12 @@ Rectangle {
                         }
                         // An easy or smart strategy has no rows of its own here: the program makes
                         // its overrides from its panel's settings before each slice.
-                        Text {
+                        StrategyPanelNote {
                             objectName: "settingsStrategyPanelNote"
-                            readonly property int tabType: dialog.slicerTabs ? dialog.slicerTabs.selectedTabType : -1
-                            visible: tabType === 1 || tabType === 2
                             width: parent ? parent.width : 0
-                            topPadding: 6
-                            wrapMode: Text.WordWrap
-                            textFormat: Text.PlainText
-                            text: qsTr("\u201C%1\u201D is %2 strategy: the program makes its values from the settings of its "
-                                       + "panel on the Prepare page, where they are changed.")
-                                  .arg(dialog.slicerTabs ? dialog.slicerTabs.selectedTabName : "")
-                                  .arg(tabType === 2 ? qsTr("a smart") : qsTr("an easy"))
-                            color: dialog.theme.panelText
-                            font.pixelSize: 12
+                            strategyName: dialog.slicerTabs ? dialog.slicerTabs.selectedTabName : ""
+                            strategyType: dialog.slicerTabs ? dialog.slicerTabs.selectedTabType : -1
+                            theme: dialog.theme
                         }
                     }
                 }

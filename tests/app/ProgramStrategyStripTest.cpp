@@ -158,5 +158,86 @@ TEST_F(ProgramStrategyStrip, TheLitTabIsTheOneWhoseContentShows)
     EXPECT_EQ(seen.currentAfterNew, seen.titleAfterNew.toStdString());
 }
 
+// The ⋮ at a strip's end shows only while some tab is not in view, and then lists those tabs; with
+// every tab in view there is nothing for it to list, and it does not show (in the Prepare panel and
+// in the settings dialog).
+TEST_F(ProgramStrategyStrip, TheMoreButtonShowsOnlyWhileATabIsOutOfView)
+{
+    struct Strip {
+        bool moreShownAllInView = true;
+        bool moreShownWithHidden = false;
+        QString popupEntry;
+    };
+    Strip prepare, dialog;
+    runSteps([&](TarnApplication& app) {
+        test::KeptStrategySettings kept(app);
+        ApplicationView& view = *app.view();
+        resizeWindow(1280, 900);
+        windowtest::registerFactoryStrategies(app);
+        SequenceIdHandler& registry = services().sequenceIdHandler();
+        // Whether the ⋮ of the strip below the named item shows; a click on it and the first entry of
+        // the popup that opens.
+        const auto moreShown = [&](const QString& within) {
+            QQuickItem* below = visibleItem(view.contentItem(), within);
+            return below != nullptr && visibleItem(below, QStringLiteral("comboTabMoreButton")) != nullptr;
+        };
+        // A click on the ⋮ and on the first strategy its popup lists (which closes it); that
+        // strategy, "none" when it listed none.
+        const auto firstEntry = [&](const QString& within) {
+            test::windowtest::clickShown(view, QStringLiteral("comboTabMoreButton"), within);
+            for (const char* copy : Copies)
+                if (QQuickItem* entry
+                    = visibleItem(view.contentItem(), QStringLiteral("strategyComboTabPopup.") + QLatin1String(copy))) {
+                    test::windowtest::clickOn(view, entry);
+                    return QString::fromLatin1(copy);
+                }
+            return QStringLiteral("none");
+        };
+        const QString panel = QStringLiteral("strategyPanel");
+        const QString settings = QStringLiteral("settingsStrategyStrip");
+        const auto openDialog = [&] {
+            app.onOpenSettings();
+            test::windowtest::waitForShown(view, QStringLiteral("settingsDialog"));
+            test::windowtest::clickShown(view, QStringLiteral("settingsTab1"));
+            test::windowtest::waitForShown(view, settings);
+        };
+        const auto closeDialog = [&] {
+            test::windowtest::clickShown(view, QStringLiteral("settingsDialogClose"));
+            test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 5000);
+        };
+
+        ASSERT_TRUE(showPage(PageType::Prepare));
+        test::windowtest::waitForShown(view, QStringLiteral("strategyComboTab.Default"), panel);
+        test::windowtest::waitFrames(scene(), 3);
+        prepare.moreShownAllInView = moreShown(panel);
+        test::saveScreenshot(view.grabWindow(), "strategy-strip/prepare-every-tab-in-view.png");
+        openDialog();
+        dialog.moreShownAllInView = moreShown(settings);
+        test::saveScreenshot(view.grabWindow(), "strategy-strip/dialog-every-tab-in-view.png");
+        closeDialog();
+
+        for (const char* copy : Copies)
+            registry.duplicateStrategy("Default", copy, false);
+        ASSERT_TRUE(showPage(PageType::Prepare));
+        test::windowtest::waitFrames(scene(), 3);
+        prepare.moreShownWithHidden = test::waitFor([&] { return moreShown(panel); }, 5000);
+        if (prepare.moreShownWithHidden)
+            prepare.popupEntry = firstEntry(panel);
+        test::saveScreenshot(view.grabWindow(), "strategy-strip/prepare-tabs-out-of-view.png");
+        openDialog();
+        dialog.moreShownWithHidden = test::waitFor([&] { return moreShown(settings); }, 5000);
+        if (dialog.moreShownWithHidden)
+            dialog.popupEntry = firstEntry(settings);
+        test::saveScreenshot(view.grabWindow(), "strategy-strip/dialog-tabs-out-of-view.png");
+        closeDialog();
+    });
+    EXPECT_FALSE(prepare.moreShownAllInView) << "the Prepare panel's strip shows a ⋮ with nothing to list";
+    EXPECT_FALSE(dialog.moreShownAllInView) << "the dialog's strip shows a ⋮ with nothing to list";
+    EXPECT_TRUE(prepare.moreShownWithHidden) << "the Prepare panel's strip hides the ⋮ of its tabs out of view";
+    EXPECT_TRUE(dialog.moreShownWithHidden) << "the dialog's strip hides the ⋮ of its tabs out of view";
+    EXPECT_NE(prepare.popupEntry.toStdString(), "none") << "the Prepare panel's ⋮ listed no tab out of view";
+    EXPECT_NE(dialog.popupEntry.toStdString(), "none") << "the dialog's ⋮ listed no tab out of view";
+}
+
 } // namespace
 } // namespace tarn::app::strategystrip

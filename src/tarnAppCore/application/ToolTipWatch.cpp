@@ -38,6 +38,14 @@ ToolTipWatch::ToolTipWatch(QQuickWindow& window) : mWindow(window)
 {
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);
+    // On the GUI thread, after the frame's layout and before its scene is taken to be drawn.
+    connect(
+        &mWindow, &QQuickWindow::afterAnimating, this,
+        [this] {
+            if (mPointer)
+                closeTooltips(&*mPointer);
+        },
+        Qt::DirectConnection);
 }
 
 ToolTipWatch::~ToolTipWatch()
@@ -50,6 +58,7 @@ bool ToolTipWatch::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != &mWindow)
         return QObject::eventFilter(watched, event);
+    notePointer(*event);
     switch (event->type()) {
     case QEvent::MouseMove: {
         const QPointF pointer = static_cast<QMouseEvent*>(event)->localPos();
@@ -65,6 +74,26 @@ bool ToolTipWatch::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void ToolTipWatch::notePointer(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        mPointer = static_cast<const QMouseEvent&>(event).localPos();
+        break;
+    case QEvent::Enter:
+        mPointer = static_cast<const QEnterEvent&>(event).localPos();
+        break;
+    case QEvent::Leave:
+        mPointer.reset();
+        break;
+    default:
+        break;
+    }
 }
 
 void ToolTipWatch::closeTooltips(const QPointF* pointer)

@@ -188,6 +188,9 @@ public:
     // where the override would be one the program makes anew (an easy or smart strategy's, made
     // from its panel, or one that names no strategy: "Expert" or empty), which saving erases.
     Q_INVOKABLE bool takesNewOverrides(QString strategy) const;
+    // The kind of the registry's strategy of that name (SequenceId::StrategyType: 0 expert, 1 easy,
+    // 2 smart), -1 for a name the registry lacks ("Expert" among them).
+    Q_INVOKABLE int strategyType(QString strategy) const;
     Q_INVOKABLE bool updateOverride();
     Q_INVOKABLE bool removeOverride();
     Q_INVOKABLE void openSettingsDialog(QVariant variant);

@@ -63,6 +63,15 @@ bool OverridesListModel::takesNewOverrides(QString strategy) const
     return SlicerConfigurator::isStoredOverride(probe);
 }
 
+int OverridesListModel::strategyType(QString strategy) const
+{
+    const std::string name = strategy.toStdString();
+    for (const SequenceId::Entry& entry : registryStrategies())
+        if (entry.name == name)
+            return static_cast<int>(entry.strategyType);
+    return -1;
+}
+
 bool OverridesListModel::refusesUnstoredOverride(const slicer::SlicerParamsOverride& override,
                                                  const QString& strategy, const QString& title) const
 {

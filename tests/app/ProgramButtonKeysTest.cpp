@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/ProgramOverridesWindowTest.h"
+#include "app/SceneKeysFixture.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
@@ -23,33 +23,8 @@ namespace {
 using test::windowtest::waitFrames;
 using test::windowtest::waitUntil;
 
-class ProgramButtonKeys : public test::ProgramOverridesWindowTest {
+class ProgramButtonKeys : public test::SceneKeysWindowTest {
 protected:
-    QString focusName()
-    {
-        QQuickItem* item = view().activeFocusItem();
-        return item != nullptr
-            ? item->objectName() + QLatin1Char('/') + QString::fromLatin1(item->metaObject()->className())
-            : QStringLiteral("none");
-    }
-    std::vector<ProjectObject*> boxes()
-    {
-        std::vector<ProjectObject*> found;
-        services().prepareProject().for_each([&found](ProjectObject* object) {
-            if (object->objectType() == ProjectObjectType::Reference && !object->hasRemovedFlag())
-                found.push_back(object);
-        });
-        return found;
-    }
-    // The box alone chosen (with the tray a selection is not deletable) and the keyboard on the 3D view.
-    void chooseTheBoxInTheScene()
-    {
-        app().onDeselectAll();
-        for (ProjectObject* box : boxes())
-            box->setSelected(true);
-        app().setActiveFocus();
-        waitFrames(scene());
-    }
     bool clickItemCentre(const QString& name)
     {
         QQuickItem* item = shown(name);

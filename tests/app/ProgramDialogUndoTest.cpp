@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "app/DialogWindowSupport.h"
-#include "app/ProgramOverridesWindowTest.h"
+#include "app/SceneKeysFixture.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
@@ -25,23 +25,8 @@ namespace {
 using test::windowtest::waitFrames;
 using test::windowtest::waitUntil;
 
-class ProgramDialogUndo : public test::ProgramOverridesWindowTest {
+class ProgramDialogUndo : public test::SceneKeysWindowTest {
 protected:
-    QString focusName()
-    {
-        QQuickItem* item = view().activeFocusItem();
-        return item != nullptr
-            ? item->objectName() + QLatin1Char('/') + QString::fromLatin1(item->metaObject()->className())
-            : QStringLiteral("none");
-    }
-    std::size_t boxes()
-    {
-        std::size_t count = 0;
-        services().prepareProject().for_each([&count](ProjectObject* object) {
-            count += object->objectType() == ProjectObjectType::Reference && !object->hasRemovedFlag();
-        });
-        return count;
-    }
     std::size_t undoSteps() { return services().undoEngine().undoStack().size(); }
     std::size_t redoSteps() { return services().undoEngine().redoStack().size(); }
 
@@ -49,7 +34,7 @@ protected:
     // undo stack holds the import, the redo stack the deletion, both the project's own steps.
     bool boxWithAProjectStepOnEachStack(const QTemporaryDir& folder)
     {
-        if (!showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), "Default") || boxes() != 1)
+        if (!showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), "Default") || boxes().size() != 1)
             return false;
         UndoEngine& undo = services().undoEngine();
         undo.closePendingOperationGroup();
@@ -60,10 +45,10 @@ protected:
         });
         app().onRemoveSelected();
         undo.closePendingOperationGroup();
-        if (boxes() != 0)
+        if (boxes().size() != 0)
             return false;
         app().onUndo();
-        return boxes() == 1 && undo.canUndo() && undo.canRedo();
+        return boxes().size() == 1 && undo.canUndo() && undo.canRedo();
     }
 
     // Ctrl+Z, then Ctrl+Y: what they took from the project behind the dialog, empty when nothing.
@@ -74,12 +59,12 @@ protected:
         std::string taken;
         QTest::keyClick(&view(), Qt::Key_Z, Qt::ControlModifier);
         waitFrames(scene());
-        if (undoSteps() != undo || boxes() != 1)
-            taken += "Ctrl+Z undid a step of the project (" + std::to_string(boxes()) + " boxes); ";
+        if (undoSteps() != undo || boxes().size() != 1)
+            taken += "Ctrl+Z undid a step of the project (" + std::to_string(boxes().size()) + " boxes); ";
         QTest::keyClick(&view(), Qt::Key_Y, Qt::ControlModifier);
         waitFrames(scene());
-        if (redoSteps() != redo || boxes() != 1)
-            taken += "Ctrl+Y redid a step of the project (" + std::to_string(boxes()) + " boxes); ";
+        if (redoSteps() != redo || boxes().size() != 1)
+            taken += "Ctrl+Y redid a step of the project (" + std::to_string(boxes().size()) + " boxes); ";
         return taken;
     }
 
@@ -166,7 +151,7 @@ TEST_F(ProgramDialogUndo, InTheSettingsDialogTheUndoKeysActOnlyOnItsOwnChanges)
     QTest::keyClick(&view(), Qt::Key_Z, Qt::ControlModifier);
     waitFrames(scene());
     EXPECT_EQ(undoSteps(), projectUndo) << "the second Ctrl+Z undid a step of the project";
-    EXPECT_EQ(boxes(), 1u) << "the second Ctrl+Z took the box away";
+    EXPECT_EQ(boxes().size(), 1u) << "the second Ctrl+Z took the box away";
     EXPECT_EQ(text(), before);
     test::windowtest::saveScreenshot(scene(), "dialog-undo", "settings-dialog-undone-twice");
 
@@ -176,12 +161,12 @@ TEST_F(ProgramDialogUndo, InTheSettingsDialogTheUndoKeysActOnlyOnItsOwnChanges)
     waitFrames(scene());
     EXPECT_EQ(undoSteps(), projectUndo + 1);
     EXPECT_EQ(redoSteps(), 0u);
-    EXPECT_EQ(boxes(), 1u) << "the second Ctrl+Y redid the deletion";
+    EXPECT_EQ(boxes().size(), 1u) << "the second Ctrl+Y redid the deletion";
     EXPECT_EQ(text().toDouble(), 77.0);
     EXPECT_TRUE(moveToolActive()) << "the undo keys in the dialog ended the tool behind it";
 
     ASSERT_TRUE(closeSettingsDialog());
-    EXPECT_EQ(boxes(), 1u);
+    EXPECT_EQ(boxes().size(), 1u);
     EXPECT_EQ(undoSteps(), projectUndo + 1) << "the dialog's 77 is a step of the project once it closed";
     test::windowtest::saveScreenshot(scene(), "dialog-undo", "settings-dialog-closed");
     QTest::keyClick(&view(), Qt::Key_Z, Qt::ControlModifier);
@@ -241,7 +226,7 @@ TEST_F(ProgramDialogUndo, BehindADialogWithoutChangesTheUndoKeysTakeNothing)
         EXPECT_EQ(projectStepsTakenByTheKeys(), "") << "the keyboard at " << where;
         test::windowtest::saveScreenshot(scene(), "dialog-undo", std::string("behind-") + c.name);
         ASSERT_TRUE(c.close()) << "the dialog did not close";
-        ASSERT_EQ(boxes(), 1u);
+        ASSERT_EQ(boxes().size(), 1u);
         ASSERT_TRUE(services().undoEngine().canRedo()) << "the deletion to redo is gone";
     }
 }

@@ -19,7 +19,7 @@
 #include <QTimer>
 
 #include "app/DialogWindowSupport.h"
-#include "app/ProgramOverridesWindowTest.h"
+#include "app/SceneKeysFixture.h"
 #include "tarnAppCore/application/FieldEditingEnd.h"
 #include "tarnAppCore/application/FileDialog.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
@@ -40,11 +40,11 @@ using test::windowtest::waitFrames;
 using test::windowtest::waitUntil;
 
 
-class ProgramPanelKeys : public test::ProgramOverridesWindowTest {
+class ProgramPanelKeys : public test::SceneKeysWindowTest {
 protected:
     void SetUp() override
     {
-        ProgramOverridesWindowTest::SetUp();
+        SceneKeysWindowTest::SetUp();
         setFileDialogHandler([this](const FileDialogRequest& request) {
             mAsked.push_back(request.caption);
             return QStringList();
@@ -53,43 +53,15 @@ protected:
     void TearDown() override
     {
         test::windowtest::cancelFileDialogs();
-        ProgramOverridesWindowTest::TearDown();
+        SceneKeysWindowTest::TearDown();
     }
 
-    QString focusName()
-    {
-        QQuickItem* item = view().activeFocusItem();
-        return item != nullptr ? item->objectName() + QLatin1Char('/') + QString::fromLatin1(item->metaObject()->className())
-                               : QStringLiteral("none");
-    }
-    bool sceneHasTheKeyboard() { return view().activeFocusItem() == view().graphicsLayer(); }
-
-    std::vector<ProjectObject*> boxes()
-    {
-        std::vector<ProjectObject*> found;
-        services().prepareProject().for_each([&found](ProjectObject* object) {
-            if (object->objectType() == ProjectObjectType::Reference && !object->hasRemovedFlag())
-                found.push_back(object);
-        });
-        return found;
-    }
     std::size_t selectedCount()
     {
         std::size_t count = 0;
         services().prepareProject().for_each([&count](ProjectObject* object) { count += object->selected(); });
         return count;
     }
-    // The box alone chosen (with the tray a selection is not deletable) and the keyboard on the 3D view.
-    void chooseTheBoxInTheScene()
-    {
-        app().onDeselectAll();
-        for (ProjectObject* box : boxes())
-            box->setSelected(true);
-        app().setActiveFocus();
-        waitFrames(scene());
-    }
-
-
     // The ribbon's tool of the Prepare page started and its panel shown.
     bool startPrepareMoveTool()
     {

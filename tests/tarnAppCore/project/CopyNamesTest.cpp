@@ -37,6 +37,35 @@ protected:
         return nullptr;
     }
 
+    // Rewrites the saved file as an earlier version could have written it: each copy on the trays
+    // takes the name the function gives for its own. Whether the file had copies to rename.
+    bool renameCopiesInFile(const std::string& path, const std::function<std::string(const std::string&)>& renamed)
+    {
+        auto entries = projectEntries(path);
+        bool rewritten = false;
+        for (auto& [name, bytes] : entries) {
+            if (name != app::ProjectDocumentEntry)
+                continue;
+            nlohmann::json document = nlohmann::json::parse(bytes);
+            std::function<void(nlohmann::json&)> rename = [&](nlohmann::json& node) {
+                if (node.is_object()) {
+                    if (node.value("IsManualCopy", false) && node.contains("Name")) {
+                        node["Name"] = renamed(node["Name"].get<std::string>());
+                        rewritten = true;
+                    }
+                    for (auto& [key, value] : node.items())
+                        rename(value);
+                } else if (node.is_array()) {
+                    for (auto& value : node)
+                        rename(value);
+                }
+            };
+            rename(document["ManufacturingProject"]);
+            bytes = document.dump();
+        }
+        return rewritten && writeProjectEntries(path, entries);
+    }
+
     void copyOnPreparePage(ProjectObject& model)
     {
         prepare.setSelectedObject(&model);
@@ -201,34 +230,9 @@ TEST_F(CopyNames, CopiesThatAFileNamesAlikeOpenWithNamesOfTheirOwn)
     ASSERT_TRUE(loader.saveAs(path));
 
     // Both copies of box named "box (1)" and crate's copy named "crate (2)", as the model is.
-    auto entries = projectEntries(path);
-    bool rewritten = false;
-    for (auto& [name, bytes] : entries) {
-        if (name != app::ProjectDocumentEntry)
-            continue;
-        nlohmann::json document = nlohmann::json::parse(bytes);
-        std::function<void(nlohmann::json&)> rename = [&](nlohmann::json& node) {
-            if (node.is_object()) {
-                if (node.value("IsManualCopy", false) && node.contains("Name")) {
-                    const std::string named = node["Name"].get<std::string>();
-                    if (named == "box (2)")
-                        node["Name"] = "box (1)";
-                    if (named == "crate (3)")
-                        node["Name"] = "crate (2)";
-                }
-                for (auto& [key, value] : node.items())
-                    rename(value);
-            } else if (node.is_array()) {
-                for (auto& value : node)
-                    rename(value);
-            }
-        };
-        rename(document["ManufacturingProject"]);
-        bytes = document.dump();
-        rewritten = true;
-    }
-    ASSERT_TRUE(rewritten);
-    ASSERT_TRUE(writeProjectEntries(path, entries));
+    ASSERT_TRUE(renameCopiesInFile(path, [](const std::string& named) {
+        return named == "box (2)" ? std::string("box (1)") : named == "crate (3)" ? std::string("crate (2)") : named;
+    }));
 
     LogCapture log;
     ASSERT_TRUE(load(path));
@@ -331,30 +335,7 @@ TEST_F(CopyNames, ACopySharingATakenOffModelsNameOpensRenamed)
     ASSERT_TRUE(loader.saveAs(path));
 
     // The copy named as the taken-off model's row is.
-    auto entries = projectEntries(path);
-    bool rewritten = false;
-    for (auto& [name, bytes] : entries) {
-        if (name != app::ProjectDocumentEntry)
-            continue;
-        nlohmann::json document = nlohmann::json::parse(bytes);
-        std::function<void(nlohmann::json&)> rename = [&](nlohmann::json& node) {
-            if (node.is_object()) {
-                if (node.value("IsManualCopy", false) && node.contains("Name")) {
-                    node["Name"] = "box (1)";
-                    rewritten = true;
-                }
-                for (auto& [key, value] : node.items())
-                    rename(value);
-            } else if (node.is_array()) {
-                for (auto& value : node)
-                    rename(value);
-            }
-        };
-        rename(document["ManufacturingProject"]);
-        bytes = document.dump();
-    }
-    ASSERT_TRUE(rewritten);
-    ASSERT_TRUE(writeProjectEntries(path, entries));
+    ASSERT_TRUE(renameCopiesInFile(path, [](const std::string&) { return std::string("box (1)"); }));
 
     LogCapture log;
     ASSERT_TRUE(load(path));

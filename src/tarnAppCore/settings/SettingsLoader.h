@@ -300,8 +300,8 @@ private:
     // The entry of the open archive that the name's key (loader::pathKey) names: the one document
     // that every spelling of the name stands for; nullopt when the archive holds none.
     std::optional<std::string> archiveEntryOf(const std::string& name);
-    // Reads the base document that the base path names within the sub-folder: in an archive the
-    // entry of its key, so that every spelling of one base path reads one document.
+    // Reads the base document that the base path names within the sub-folder: the archive entry or
+    // the file of its key, so that every spelling of one base path reads one document.
     bool loadBaseJson(nlohmann::json& document, const std::string& folder, const std::string& subFolder,
                       const std::string& base);
     // Completes the document from its chain of bases (at most MaxBaseDepth, read without

@@ -474,10 +474,25 @@ std::optional<std::string> SettingsLoader::archiveEntryOf(const std::string& nam
 bool SettingsLoader::loadBaseJson(json& document, const std::string& folder, const std::string& subFolder,
                                   const std::string& base)
 {
-    if (!isFolderArchive(folder) || mZipFile->state() == TarnZipFile::State::None)
-        return loadJson(document, folder, subFolder + base);
-    const std::optional<std::string> entry = archiveEntryOf(entryName(subFolder, base));
-    return entry && loadJson(document, folder, *entry);
+    if (isFolderArchive(folder)) {
+        if (mZipFile->state() == TarnZipFile::State::None)
+            return loadJson(document, folder, subFolder + base);
+        const std::optional<std::string> entry = archiveEntryOf(entryName(subFolder, base));
+        return entry && loadJson(document, folder, *entry);
+    }
+    // A folder on a file system that tells letter case apart: the file of the base path's key,
+    // the first in path order where several have it.
+    const QString full = QString::fromStdString(folder + subFolder);
+    const QDir root(full);
+    const std::string wanted = loader::pathKey(base);
+    std::optional<std::string> found;
+    QDirIterator files(full, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const std::string relative = root.relativeFilePath(files.next()).toStdString();
+        if (loader::pathKey(relative) == wanted && (!found || relative < *found))
+            found = relative;
+    }
+    return loadJson(document, folder, subFolder + found.value_or(base));
 }
 
 bool SettingsLoader::loadJson(json& document, const std::string& folder, const std::string& relative)

@@ -257,6 +257,21 @@ void TarnApplication::onSettingsPrinterChanged3(const slicer::FdmPrinter<float>&
     onSettingsPrinterChanged(printer);
 }
 
+void TarnApplication::keepSavedProjectStrategy()
+{
+    // The file now carries the working strategy as the project's (the active strategy as it was
+    // written): the project's strategy in the settings holds it from now on, so that no later
+    // question says that saving would overwrite the file's with another one.
+    SettingSet<SlicerSettingParams>& strategies = mSettings->slicerSettings;
+    if (mWorkingStrategy == nullptr || !strategies.hasActSetting())
+        return;
+    for (const char* name :
+         {AppSettings::ProjectEmbeddedSettingName, AppSettings::UnlockedProjectEmbeddedSettingName}) {
+        if (strategies.hasSetting(name) && strategies.getActSettingName() != name)
+            strategies.getSettingByName(name) = *mWorkingStrategy;
+    }
+}
+
 bool TarnApplication::isSafeToSaveEmbeddedProfile()
 {
     const SettingSet<SlicerSettingParams>& strategies = mSettings->slicerSettings;

@@ -195,17 +195,20 @@ void TarnApplication::onProjectLoaded(bool result, bool autoLoadedProject)
     mServices->selectionHandler().onProjectLoaded();
     // The printer of a project that did not load (a refused file leaves the open project, and a
     // question still to come about its printer, as they were) is not taken up.
-    if (result) {
+    if (result)
         markProjectUnmodified();
-        takeUpProjectPrinter(mProjectLoader->projectPrinter());
-    }
+    announceKeepingProjectUnmodified([this, result, autoLoadedProject] {
+        if (result)
+            takeUpProjectPrinter(mProjectLoader->projectPrinter());
+        if (!autoLoadedProject) {
+            mSettings->actSettingChanged(AppSettingType::Slicer, mSettings->actSetting(AppSettingType::Slicer));
+            mSettings->actSettingChanged(AppSettingType::Printer, mSettings->actSetting(AppSettingType::Printer));
+        }
+    });
     if (autoLoadedProject) {
         mStartupLoadPending = false;
         if (!mStartupSequenceRunning)
             onStartupFinished();
-    } else {
-        mSettings->actSettingChanged(AppSettingType::Slicer, mSettings->actSetting(AppSettingType::Slicer));
-        mSettings->actSettingChanged(AppSettingType::Printer, mSettings->actSetting(AppSettingType::Printer));
     }
     // Whatever the result: what could be read is on the prepare page.
     if (mServices->activeProjectType() == PageType::GCode)
@@ -220,6 +223,7 @@ bool TarnApplication::saveProject()
         mServices->prepareProject().updateProject();
         if (!mProjectFileAccess->save())
             return false;
+        keepSavedProjectStrategy();
         markProjectUnmodified();
         return true;
     });
@@ -236,6 +240,7 @@ bool TarnApplication::saveAsProject(const std::string& path)
         mLastProjectDir = AppFileUtils::folderPath(path);
         mServices->projectHandler().setProjectPath(path);
         mRecentFiles->addFilePath(path);
+        keepSavedProjectStrategy();
         markProjectUnmodified();
         return true;
     });
@@ -301,9 +306,11 @@ void TarnApplication::onStartupFinished()
             log::info("The first-start wizards are not available in this build");
         }
     }
-    for (const AppSettingType type : {AppSettingType::Slicer, AppSettingType::Printer, AppSettingType::Bed,
-                                      AppSettingType::Extruder, AppSettingType::Filament})
-        mSettings->actSettingChanged(type, mSettings->actSetting(type));
+    announceKeepingProjectUnmodified([this] {
+        for (const AppSettingType type : {AppSettingType::Slicer, AppSettingType::Printer, AppSettingType::Bed,
+                                          AppSettingType::Extruder, AppSettingType::Filament})
+            mSettings->actSettingChanged(type, mSettings->actSetting(type));
+    });
     focusScene();
     log::info("Startup finished");
     if (mStartupAnnounced)

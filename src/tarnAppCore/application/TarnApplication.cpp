@@ -981,19 +981,23 @@ bool TarnApplication::hasUnsavedChanges() const
     // What the active tool shows but has not committed is work that its end or a save commits.
     if (const TarnTool* tool = activeTool(); tool != nullptr && tool->holdsUncommittedWork())
         return true;
-    const ProjectHandler& handler = mServices->projectHandler();
-    const UndoEngine& undo = mServices->undoEngine();
-    const DynamicArray<UndoOperation*>& steps = undo.undoStack();
-    const std::uint64_t top = steps.empty() ? 0 : steps.back()->serial();
-    const bool changed = steps.size() != mSavedUndoDepth || top != mSavedUndoTop ||
-                         (undo.pendingGroup() != nullptr && !undo.pendingGroup()->empty()) ||
-                         handler.projectName() != mSavedProjectName;
-    if (changed)
+    if (projectChangedSinceMark())
         return true;
     // Work that was never written anywhere is work to save.
+    const ProjectHandler& handler = mServices->projectHandler();
     return handler.projectPath().empty() &&
            (!handler.isProjectNameDefault() || handler.designProject().hasObjectOfType(UnsavedKinds, true) ||
             handler.prepareProject().hasObjectOfType(UnsavedKinds, true));
+}
+
+bool TarnApplication::projectChangedSinceMark() const
+{
+    const UndoEngine& undo = mServices->undoEngine();
+    const DynamicArray<UndoOperation*>& steps = undo.undoStack();
+    const std::uint64_t top = steps.empty() ? 0 : steps.back()->serial();
+    return steps.size() != mSavedUndoDepth || top != mSavedUndoTop ||
+           (undo.pendingGroup() != nullptr && !undo.pendingGroup()->empty()) ||
+           mServices->projectHandler().projectName() != mSavedProjectName;
 }
 
 void TarnApplication::markProjectUnmodified()
@@ -1002,6 +1006,18 @@ void TarnApplication::markProjectUnmodified()
     mSavedUndoDepth = steps.size();
     mSavedUndoTop = steps.empty() ? 0 : steps.back()->serial();
     mSavedProjectName = mServices->projectHandler().projectName();
+}
+
+void TarnApplication::announceKeepingProjectUnmodified(const std::function<void()>& announce)
+{
+    const bool unmodified = !projectChangedSinceMark();
+    announce();
+    if (!unmodified)
+        return;
+    // What the receivers adjusted is closed into a step of its own, which the project as it now
+    // counts as saved holds.
+    mServices->undoEngine().closePendingOperationGroup();
+    markProjectUnmodified();
 }
 
 bool TarnApplication::hasLoadedProject() const

@@ -550,6 +550,16 @@ private:
     void disconnectKeyboardActions();
     // The project as it is now counts as saved: created, loaded or written.
     void markProjectUnmodified();
+    // Whether the project's undo steps or its name differ from when it was last marked unmodified.
+    bool projectChangedSinceMark() const;
+    // Announces the active settings again, so that what shows them follows (a project was opened,
+    // the start-up ends). Their receivers adjust the project to settings it already had (the trays
+    // are packed anew for the printer they were packed for, and the packing's rounding moves a
+    // model by a fraction of a micrometre): that is no change anybody made, so a project that was
+    // unmodified before stays so.
+    void announceKeepingProjectUnmodified(const std::function<void()>& announce);
+    // After a save: the project's strategy in the settings is the one the file now carries.
+    void keepSavedProjectStrategy();
     // Runs a project save, counted as running while it lasts; a close request that came meanwhile
     // is taken up on a later turn of the event loop, once the save's callers are done.
     bool runProjectSave(const std::function<bool()>& save);

@@ -8,6 +8,7 @@
 #include "reflection/Reflection.h"
 #include "tarnAppCore/settings/AppSettingsSets.h"
 #include "tarnAppCore/settings/SettingsDocumentReading.h"
+#include "tarnAppCore/settings/SettingsPathKey.h"
 
 namespace tarn::app {
 
@@ -103,11 +104,11 @@ bool AppSettings::deleteSetting(AppSettingType type, const std::string& name)
         // The entries that inherit from it hold its values already: from now on they inherit
         // from its own base (from nothing when it has none), so that no save or restart loses them.
         const std::string basePath = entry.basePath;
-        const std::string removedFile = to_lower(entry.actPath);
+        const std::string removedFile = loader::pathKey(entry.actPath);
         for (auto& [childName, child] : set.container()) {
-            if (childName == removed || child.basePath.empty() || to_lower(child.basePath) != removedFile)
+            if (childName == removed || child.basePath.empty() || loader::pathKey(child.basePath) != removedFile)
                 continue;
-            child.basePath = to_lower(basePath) == to_lower(child.actPath) ? std::string() : basePath;
+            child.basePath = loader::pathKey(basePath) == loader::pathKey(child.actPath) ? std::string() : basePath;
             log::info("The setting \"{}\" inherited from \"{}\", which is removed: it keeps its values", childName,
                       removed);
         }

@@ -2,20 +2,9 @@
 
 #include <algorithm>
 
-#include "core/StringUtils.h"
-#include "tarnAppCore/settings/SettingsLoaderSupport.h"
+#include "tarnAppCore/settings/SettingsPathKey.h"
 
 namespace tarn::app {
-
-namespace {
-
-// The key of a name: its normal form ("a//b.json" and "a/./b.json" are "a/b.json"), lower case.
-std::string indexKey(const std::string& name)
-{
-    return to_lower(loader::normalPath(name));
-}
-
-} // namespace
 
 void EntryNameIndex::build(const DynamicArray<std::string>& names)
 {
@@ -29,7 +18,7 @@ void EntryNameIndex::add(const std::string& name)
 {
     if (!mBuilt)
         return;
-    std::vector<std::string>& same = mByLowerName[indexKey(name)];
+    std::vector<std::string>& same = mByKey[loader::pathKey(name)];
     if (std::find(same.begin(), same.end(), name) == same.end())
         same.push_back(name);
 }
@@ -38,20 +27,26 @@ void EntryNameIndex::remove(const std::string& name)
 {
     if (!mBuilt)
         return;
-    const auto found = mByLowerName.find(indexKey(name));
-    if (found == mByLowerName.end())
+    const auto found = mByKey.find(loader::pathKey(name));
+    if (found == mByKey.end())
         return;
     std::erase(found->second, name);
     if (found->second.empty())
-        mByLowerName.erase(found);
+        mByKey.erase(found);
 }
 
 std::optional<std::string> EntryNameIndex::find(const std::string& name) const
 {
-    const auto found = mByLowerName.find(indexKey(name));
-    if (found == mByLowerName.end() || found->second.empty())
+    const auto found = mByKey.find(loader::pathKey(name));
+    if (found == mByKey.end() || found->second.empty())
         return std::nullopt;
-    return found->second.front();
+    const std::vector<std::string>& same = found->second;
+    const auto before = [](const std::string& a, const std::string& b) {
+        const bool aNormal = loader::normalPath(a) == a;
+        const bool bNormal = loader::normalPath(b) == b;
+        return aNormal != bNormal ? aNormal : a < b;
+    };
+    return *std::min_element(same.begin(), same.end(), before);
 }
 
 } // namespace tarn::app

@@ -263,7 +263,8 @@ public:
     bool loadSettingsFile(nlohmann::json& document, AppSettingType type, const std::string& folder,
                           const std::string& subFolder, const std::string& path, const std::string& version,
                           bool external);
-    // Parse errors throw the JSON library's exception.
+    // Parse errors throw the JSON library's exception. In an archive, a name that no entry is
+    // listed under reads the entry of its key (loader::pathKey).
     bool loadJson(nlohmann::json& document, const std::string& folder, const std::string& relative);
     bool saveJson(const nlohmann::json& document, const std::string& folder, const std::string& relative);
     bool loadJsonFromBackup(nlohmann::json& document, AppSettingType type, const std::string& subFolder,
@@ -296,6 +297,13 @@ public:
     static AppSettingType settingTypeFromFilePath(const std::string& path, bool* isTemplate = nullptr);
 
 private:
+    // The entry of the open archive that the name's key (loader::pathKey) names: the one document
+    // that every spelling of the name stands for; nullopt when the archive holds none.
+    std::optional<std::string> archiveEntryOf(const std::string& name);
+    // Reads the base document that the base path names within the sub-folder: the archive entry or
+    // the file of its key, so that every spelling of one base path reads one document.
+    bool loadBaseJson(nlohmann::json& document, const std::string& folder, const std::string& subFolder,
+                      const std::string& base);
     // Completes the document from its chain of bases (at most MaxBaseDepth, read without
     // recursion); chain holds the base paths met so far.
     bool completeFromBases(nlohmann::json& document, const std::string& folder, const std::string& subFolder,
@@ -314,12 +322,17 @@ private:
     // keeping their values; false, with the document left where it is, when any step failed.
     bool moveToRejected(AppSettingType type, const std::string& folder, const std::string& subFolder,
                         const std::string& path);
-    // Of the paths of a start-up load of the archive, those naming one file ("X.json", "/X.json",
-    // "./X.json") are read as one: the document stored under the file's own name (else the first
-    // in path order) stays, the others go to the rejected folder. The paths that are read.
+    // Of the paths of a start-up load of the archive, those naming one file (of one key:
+    // "X.json", "/X.json", "./X.json", "x.json") are read as one: one document stays (one the load
+    // reads, written in its normal path, first in path order, in this order of preference), the
+    // others go to the rejected folder. The paths that are read.
     DynamicArray<std::string> settleDocumentsNamingOneFile(AppSettingType type, const std::string& folder,
                                                            const std::string& subFolder,
                                                            const DynamicArray<std::string>& paths);
+    // Whether the load reads the document into its set: JSON of the set's kind, and no leftover of
+    // a project's strategy.
+    bool documentRead(AppSettingType type, bool templates, const std::string& folder, const std::string& subFolder,
+                      const std::string& path);
     // Completes the child document from its base, gives it the new base (none when that is the
     // child itself) and writes it stripped against that base, whole where it cannot be; the base
     // path written, nullopt when the child could not be completed or written.
@@ -365,7 +378,7 @@ private:
     std::unique_ptr<SettingInstanceUpgrader> mUpgrader;
     AppSettings& mSettings;
     std::unique_ptr<TarnZipFile> mZipFile;
-    // The open archive's entry names by letter case, for base paths written in another case.
+    // The open archive's entry names by their key.
     EntryNameIndex mEntryIndex;
     // While a set loads: its documents are read for the order of the load, then each with its
     // bases, and are parsed once.

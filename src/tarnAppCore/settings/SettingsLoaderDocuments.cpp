@@ -145,16 +145,15 @@ DynamicArray<std::string> SettingsLoader::sortFilePathsChildrenFirst(const Dynam
             bases[path] = std::string();
         }
     }
-    // How many waiting documents name each base (ASCII case folded), and the documents by their
-    // case-folded path.
+    // How many waiting documents name each base, and the documents, by their key: a base written
+    // "./A.json" or "a.json" is the document A.json.
     std::unordered_map<std::string, int> waitingOn;
-    std::unordered_map<std::string, std::vector<std::string>> pathsByLowerName;
-    // Paths are compared in their normal form: a base written "./A.json" is the document A.json.
-    const auto key = [](const std::string& path) { return to_lower(loader::normalPath(path)); };
+    std::unordered_map<std::string, std::vector<std::string>> pathsByKey;
+    const auto key = [](const std::string& path) { return loader::pathKey(path); };
     for (const auto& [path, base] : bases) {
         if (!base.empty())
             ++waitingOn[key(base)];
-        pathsByLowerName[key(path)].push_back(path);
+        pathsByKey[key(path)].push_back(path);
     }
     // The documents no other waiting document inherits from, in path order: the first of them goes
     // next, and a base joins them once its last child went.
@@ -174,7 +173,7 @@ DynamicArray<std::string> SettingsLoader::sortFilePathsChildrenFirst(const Dynam
         bases.erase(done);
         if (base.empty() || --waitingOn[base] != 0)
             continue;
-        if (const auto freed = pathsByLowerName.find(base); freed != pathsByLowerName.end()) {
+        if (const auto freed = pathsByKey.find(base); freed != pathsByKey.end()) {
             for (const std::string& next : freed->second) {
                 if (bases.count(next) != 0)
                     ready.insert(next);
@@ -459,6 +458,43 @@ bool SettingsLoader::loadSettingsFile(json& document, AppSettingType type, const
 
 // Reading and writing one document --------------------------------------------------------------
 
+std::optional<std::string> SettingsLoader::archiveEntryOf(const std::string& name)
+{
+    if (mZipFile->state() == TarnZipFile::State::None)
+        return std::nullopt;
+    // The index is built once for the open archive.
+    if (!mEntryIndex.built())
+        mEntryIndex.build(mZipFile->entries("", true));
+    const std::optional<std::string> found = mEntryIndex.find(withoutLeadingSlashes(name));
+    if (!found || !mZipFile->hasEntry(*found))
+        return std::nullopt;
+    return found;
+}
+
+bool SettingsLoader::loadBaseJson(json& document, const std::string& folder, const std::string& subFolder,
+                                  const std::string& base)
+{
+    if (isFolderArchive(folder)) {
+        if (mZipFile->state() == TarnZipFile::State::None)
+            return loadJson(document, folder, subFolder + base);
+        const std::optional<std::string> entry = archiveEntryOf(entryName(subFolder, base));
+        return entry && loadJson(document, folder, *entry);
+    }
+    // A folder on a file system that tells letter case apart: the file of the base path's key,
+    // the first in path order where several have it.
+    const QString full = QString::fromStdString(folder + subFolder);
+    const QDir root(full);
+    const std::string wanted = loader::pathKey(base);
+    std::optional<std::string> found;
+    QDirIterator files(full, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const std::string relative = root.relativeFilePath(files.next()).toStdString();
+        if (loader::pathKey(relative) == wanted && (!found || relative < *found))
+            found = relative;
+    }
+    return loadJson(document, folder, subFolder + found.value_or(base));
+}
+
 bool SettingsLoader::loadJson(json& document, const std::string& folder, const std::string& relative)
 {
     if (isFolderArchive(folder)) {
@@ -466,15 +502,12 @@ bool SettingsLoader::loadJson(json& document, const std::string& folder, const s
             reportAssertion("false", "Archive is not open");
             return false;
         }
+        // An entry listed under this name is read as it is; any other spelling reads the entry of
+        // its key.
         std::string name = withoutLeadingSlashes(relative);
         if (!mZipFile->hasEntry(name)) {
-            // Base paths are compared without regard to case, as on the file systems the documents
-            // were first written to, and in their normal form ("slicer/./A.json" names
-            // "slicer/A.json"); the index is built once for the open archive.
-            if (!mEntryIndex.built())
-                mEntryIndex.build(mZipFile->entries("", true));
-            const std::optional<std::string> found = mEntryIndex.find(name);
-            if (!found || !mZipFile->hasEntry(*found))
+            const std::optional<std::string> found = archiveEntryOf(name);
+            if (!found)
                 return false;
             name = *found;
         }
@@ -619,7 +652,7 @@ bool SettingsLoader::completeFromBases(json& document, const std::string& folder
             log::error("Cannot load base json: {}", folder + subFolder + base);
             return false;
         }
-        if (!chain.insert(to_lower(base)).second) {
+        if (!chain.insert(loader::pathKey(base)).second) {
             log::error("Base path cycle at: {}", folder + subFolder + base);
             return false;
         }
@@ -630,7 +663,7 @@ bool SettingsLoader::completeFromBases(json& document, const std::string& folder
         json baseDocument;
         bool read = false;
         try {
-            read = loadJson(baseDocument, folder, subFolder + base);
+            read = loadBaseJson(baseDocument, folder, subFolder, base);
         } catch (const std::exception& error) {
             log::error("Cannot parse base json: {} ({})", folder + subFolder + base, error.what());
         }
@@ -692,9 +725,9 @@ std::string SettingsLoader::readBaseVersion(const std::string& folder, const std
         json next;
         bool read = false;
         if (AppFileUtils::isSafeRelativePath(base) && chain.size() < MaxBaseDepth &&
-            chain.insert(to_lower(base)).second) {
+            chain.insert(loader::pathKey(base)).second) {
             try {
-                read = loadJson(next, folder, subFolder + base);
+                read = loadBaseJson(next, folder, subFolder, base);
             } catch (const std::exception&) {
                 read = false;
             }

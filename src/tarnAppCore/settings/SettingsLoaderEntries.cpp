@@ -85,19 +85,19 @@ bool SettingsLoader::saveSettingsContainer(const SettingSet<T>& set, AppSettingT
                                            const std::string& folder, const std::string& subFolder)
 {
     std::set<std::string> pending;
-    // How many pending entries have each file name (ASCII case folded): an entry waits while its base
-    // is among them.
+    // How many pending entries have each file, by its key: an entry waits while its base is among
+    // them.
     std::map<std::string, int> pendingFiles;
     for (const auto& [name, entry] : set.container()) {
         pending.insert(name);
-        ++pendingFiles[to_lower(entry.actPath)];
+        ++pendingFiles[loader::pathKey(entry.actPath)];
     }
     const bool reduceComponents = type != AppSettingType::Slicer;
     bool result = true;
     while (!pending.empty()) {
         auto chosen = pending.begin();
         for (; chosen != pending.end(); ++chosen) {
-            const std::string base = to_lower(set.container().at(*chosen).basePath);
+            const std::string base = loader::pathKey(set.container().at(*chosen).basePath);
             const auto waiting = pendingFiles.find(base);
             if (base.empty() || waiting == pendingFiles.end() || waiting->second == 0)
                 break;
@@ -112,7 +112,7 @@ bool SettingsLoader::saveSettingsContainer(const SettingSet<T>& set, AppSettingT
         // memory only: a file of it would outlive a program that was killed.
         if (!AppSettings::isProjectStrategyName(*chosen))
             result = saveSettingEntry(entry, type, version, folder, subFolder, {}, reduceComponents) && result;
-        --pendingFiles[to_lower(entry.actPath)];
+        --pendingFiles[loader::pathKey(entry.actPath)];
         pending.erase(chosen);
     }
     return result;
@@ -141,11 +141,16 @@ bool SettingsLoader::renameEntryFile(const SetEntry<T>& entry, AppSettingType ty
         mZipFile->close();
         return false;
     }
-    if (to_lower(newName) != to_lower(oldName) && mZipFile->hasEntry(newName)) {
+    // The new name may differ from the old one only in its spelling (letter case): the document is
+    // then written again under it. Any other document of the new name's key is another entry's.
+    if (loader::pathKey(newName) != loader::pathKey(oldName) && archiveEntryOf(newName)) {
         mZipFile->close();
         log::error("Cannot rename setting entry. Entry with new path already exists: {}", newName);
         return false;
     }
+    // The old document as the archive holds it, found before the new one (of the same key when only
+    // the letter case changes) is there.
+    const std::string oldEntry = mZipFile->hasEntry(oldName) ? oldName : archiveEntryOf(oldName).value_or(oldName);
     // The new document is written first; the old one goes in the same write of the archive.
     mCommitEachWrite = false;
     bool res = false;
@@ -160,9 +165,9 @@ bool SettingsLoader::renameEntryFile(const SetEntry<T>& entry, AppSettingType ty
         mZipFile->close();
         return false;
     }
-    if (oldName != newName && !oldFile.empty()) {
-        mZipFile->removeEntry(oldName);
-        mEntryIndex.remove(oldName);
+    if (oldEntry != newName && !oldFile.empty()) {
+        mZipFile->removeEntry(oldEntry);
+        mEntryIndex.remove(oldEntry);
     }
     return mZipFile->close();
 }

@@ -59,8 +59,8 @@ bool SettingsLoader::fetchLooseFolder(AppSettingType type, bool templates, const
             const QByteArray data = file.readAll();
             bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
         }
-        if (mZipFile->hasEntry(entry)) {
-            // The archive holds another document at that place: this one is kept aside.
+        if (archiveEntryOf(entry)) {
+            // The archive holds another document at that place (of that key): this one is kept aside.
             if (!rejectDocument(folder, subFolder, path))
                 handled = false;
             continue;

@@ -11,7 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/StringUtils.h"
 #include "core/log.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/files/TarnZipFile.h"
@@ -129,15 +128,17 @@ bool SettingsLoader::keepValuesOfChildren(AppSettingType type, const std::string
         // Unreadable, it completed no entry of this load.
         return true;
     }
-    const std::string leavingFile = to_lower(loader::normalPath(path));
+    // An entry was completed from the document its base path's key names in the archive (the
+    // reads of bases go by key): it is rewritten only when that very document leaves.
+    const std::string leavingEntry = loader::entryName(subFolder, path);
     const std::string newBase = loader::stringMember(leaving, "basePath");
     const bool templates = subFolder.find("templates/") != std::string::npos;
     bool kept = true;
     detail::forSet(mSettings, type, templates, [&](auto& set) {
         for (auto& [name, entry] : set.container()) {
-            if (entry.basePath.empty() || to_lower(loader::normalPath(entry.basePath)) != leavingFile)
+            if (entry.basePath.empty() || archiveEntryOf(loader::entryName(subFolder, entry.basePath)) != leavingEntry)
                 continue;
-            const bool ownBase = to_lower(loader::normalPath(newBase)) == to_lower(loader::normalPath(entry.actPath));
+            const bool ownBase = loader::pathKey(newBase) == loader::pathKey(entry.actPath);
             json child;
             bool read = false;
             try {
@@ -184,26 +185,39 @@ DynamicArray<std::string> SettingsLoader::settleDocumentsNamingOneFile(AppSettin
 {
     if (!isFolderArchive(folder) || mZipFile->state() != TarnZipFile::State::Write)
         return paths;
-    // The paths of each file, by its normal form.
-    std::map<std::string, std::vector<std::string>> byFile;
+    // The paths of each document, by their key.
+    std::map<std::string, std::vector<std::string>> byKey;
     for (const std::string& path : paths)
-        byFile[loader::normalPath(path)].push_back(path);
+        byKey[loader::pathKey(path)].push_back(path);
+    const bool templates = subFolder.find("templates/") != std::string::npos;
     std::set<std::string> leaving;
-    for (auto& [file, named] : byFile) {
+    for (auto& [key, named] : byKey) {
         if (named.size() < 2)
             continue;
-        // The document the program itself wrote under the file's name stays, else the first.
-        std::sort(named.begin(), named.end());
-        auto read = std::find(named.begin(), named.end(), file);
-        if (read == named.end())
-            read = named.begin();
-        for (const std::string& path : named) {
-            if (path == *read)
-                continue;
+        // The document that stays is one this load reads, if any is: a leftover of a project's
+        // strategy or a document of another kind would leave the settings anyway. Then the one
+        // written in its normal path (as the program writes), then the first in path order.
+        std::vector<std::pair<bool, std::string>> ranked;
+        for (const std::string& path : named)
+            ranked.emplace_back(documentRead(type, templates, folder, subFolder, path), path);
+        std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+            if (a.first != b.first)
+                return a.first;
+            const bool aNormal = loader::normalPath(a.second) == a.second;
+            const bool bNormal = loader::normalPath(b.second) == b.second;
+            return aNormal != bNormal ? aNormal : a.second < b.second;
+        });
+        const std::string& read = ranked.front().second;
+        for (auto other = std::next(ranked.begin()); other != ranked.end(); ++other) {
+            const std::string& path = other->second;
             log::error("The setting documents {} and {} name one file: the first is read, the second goes to the "
                        "rejected folder",
-                       subFolder + *read, subFolder + path);
-            if (!moveToRejected(type, folder, subFolder, path))
+                       subFolder + read, subFolder + path);
+            // Nothing of this load was completed from it, and the bases of the documents still to
+            // be read name the one that stays: no entry is rewritten.
+            if (rejectDocument(folder, subFolder, path))
+                removeDocument(folder, subFolder, path);
+            else
                 ++mUnhandledDocuments;
             leaving.insert(path);
         }
@@ -216,6 +230,29 @@ DynamicArray<std::string> SettingsLoader::settleDocumentsNamingOneFile(AppSettin
             settled.push_back(path);
     }
     return settled;
+}
+
+bool SettingsLoader::documentRead(AppSettingType type, bool templates, const std::string& folder,
+                                  const std::string& subFolder, const std::string& path)
+{
+    json document;
+    try {
+        if (!loadJson(document, folder, subFolder + path))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!document.is_object())
+        return false;
+    if (!templates && type == AppSettingType::Slicer &&
+        AppSettings::isProjectStrategyName(loader::stringMember(document, "name")))
+        return false;
+    const auto kind = document.find("settingType");
+    if (kind == document.end())
+        return false;
+    if (kind->is_string())
+        return kind->get_ref<const std::string&>() == AppSettings::settingTypeName(type);
+    return kind->is_number_integer() && kind->get<long long>() == static_cast<long long>(type);
 }
 
 } // namespace tarn::app

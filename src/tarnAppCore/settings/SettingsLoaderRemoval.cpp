@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/StringUtils.h"
 #include "core/log.h"
 #include "tarnAppCore/files/TarnZipFile.h"
 #include "tarnAppCore/settings/SettingsLoaderSupport.h"
@@ -29,10 +28,12 @@ bool SettingsLoader::foldIntoChildren(const std::string& name)
     }
     bool folded = true;
     const std::string newBase = loader::stringMember(removed, "basePath");
-    const std::string removedFile = to_lower(relative);
+    // The documents whose base path names the removed one; a base path of another spelling names
+    // it when the key of its spelling names that very entry.
+    const std::string removedKey = loader::pathKey(relative);
     for (const std::string& entry : mZipFile->entries(prefix, true)) {
         const std::string path = entry.substr(prefix.size());
-        if (to_lower(path) == removedFile)
+        if (loader::pathKey(path) == removedKey)
             continue;
         json child;
         try {
@@ -41,7 +42,8 @@ bool SettingsLoader::foldIntoChildren(const std::string& name)
         } catch (const std::exception&) {
             continue;
         }
-        if (to_lower(loader::stringMember(child, "basePath")) != removedFile)
+        const std::string base = loader::stringMember(child, "basePath");
+        if (base.empty() || archiveEntryOf(prefix + base) != name)
             continue;
         if (foldIntoChild(child, mArchivePath, subFolder, path, newBase))
             log::info("The document {} inherited from {}, which is removed: it keeps its values", entry, name);
@@ -61,7 +63,7 @@ std::optional<std::string> SettingsLoader::foldIntoChild(json& child, const std:
                    subFolder + childPath);
         return std::nullopt;
     }
-    const bool ownBase = to_lower(loader::normalPath(newBase)) == to_lower(loader::normalPath(childPath));
+    const bool ownBase = loader::pathKey(newBase) == loader::pathKey(childPath);
     child["basePath"] = ownBase ? std::string() : newBase;
     if (!stripInheritance(child, folder, subFolder, AppSettingType::None, {}))
         child["basePath"] = std::string();

@@ -241,7 +241,10 @@ bool SettingsLoader::removeFile(const std::string& path)
         mZipFile->close();
         return false;
     }
-    const std::string name = loader::withoutLeadingSlashes(path);
+    // The entry of the path's key, whatever spelling the path comes in.
+    std::string name = loader::withoutLeadingSlashes(path);
+    if (!mZipFile->hasEntry(name))
+        name = archiveEntryOf(name).value_or(name);
     const bool present = mZipFile->hasEntry(name);
     // The children are rewritten in the same write of the archive that removes their base; a base
     // whose children could not all be rewritten stays in the archive.

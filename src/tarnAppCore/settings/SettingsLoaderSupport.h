@@ -9,6 +9,7 @@
 
 #include "tarnAppCore/files/TarnZipFile.h"
 #include "tarnAppCore/settings/AppSettingType.h"
+#include "tarnAppCore/settings/SettingsPathKey.h"
 
 namespace tarn::app {
 
@@ -57,37 +58,6 @@ inline std::string withTrailingSlash(const std::string& folder)
 inline std::string entryName(const std::string& subFolder, const std::string& path)
 {
     return withoutLeadingSlashes(subFolder + path);
-}
-
-// The parts of a path between its slashes, the empty ones left out.
-inline std::vector<std::string> pathParts(const std::string& path)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        if (end > start)
-            parts.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-// The path a document's path names within its folder: no empty and no "." parts, so that
-// "slicer//X.json", "slicer/./X.json" and "slicer/X.json" read alike.
-inline std::string normalPath(const std::string& path)
-{
-    std::string normal;
-    for (const std::string& part : pathParts(path)) {
-        if (part == ".")
-            continue;
-        if (!normal.empty())
-            normal += '/';
-        normal += part;
-    }
-    return normal;
 }
 
 // The string member, empty when absent or of another kind.

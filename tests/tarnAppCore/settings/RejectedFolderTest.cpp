@@ -218,6 +218,8 @@ TEST_F(RejectedFolder, APersonsStrategyKeepsItsValuesWhenItsBaseLeaves)
          baseDocument(unlockedStrategy, AppSettingType::Slicer)},
         {"the project's strategy named another way", projectStrategy + ".json", "./" + projectStrategy + ".json",
          baseDocument(projectStrategy, AppSettingType::Slicer)},
+        {"the project's strategy named in other letter case", projectStrategy + ".json",
+         "[PROJECT FILE embedded profile].json", baseDocument(projectStrategy, AppSettingType::Slicer)},
         {"a document its set refuses", "Refused.json", "Refused.json", baseDocument("Refused", AppSettingType::Printer)},
         {"a factory document its set refuses", "Default.json", "Default.json",
          baseDocument("Default", AppSettingType::Printer), true},
@@ -262,6 +264,71 @@ TEST_F(RejectedFolder, APersonsStrategyKeepsItsValuesWhenItsBaseLeaves)
             if (start == 1)
                 ASSERT_TRUE(loader.saveSettings(version, home, false));
         }
+    }();
+}
+
+// Documents whose paths differ only in letter case name one document: at a start one of them is
+// read and the others are kept in the rejected folder. The one read is a document of the folder's
+// kind that the load takes (not a project's strategy left by a killed program), so a person's
+// strategy that inherits from it keeps its base and its document as they were; nothing is rewritten
+// for the documents that leave, as nothing was loaded from them.
+TEST_F(RejectedFolder, OnlyTheDocumentAStrategyWasLoadedFromRewritesIt)
+{
+    const auto named = [](const std::string& name, AppSettingType type, float layerThicknessPercent) {
+        return entryDocument(name, type, strategy(layerThicknessPercent));
+    };
+    const struct {
+        const char* label;
+        std::string baseFile;  // below slicer/, the person's base of Mine 2
+        std::string baseName;
+        std::string otherFile; // below slicer/, the same path in other letter case
+        Json other;
+    } cases[] = {
+        {"a leftover of the unlocked project's strategy, the person's strategy named alike in lower case",
+         "project file embedded profile.json", "project file embedded profile", unlockedStrategy + ".json",
+         named(unlockedStrategy, AppSettingType::Slicer, 60.0f)},
+        {"a leftover of the project's strategy stored under the base's file in capitals", "Base.json", "Base",
+         "BASE.json", named(projectStrategy, AppSettingType::Slicer, 60.0f)},
+        {"a document its set refuses under the base's file in capitals", "Base.json", "Base", "BASE.json",
+         named("BASE", AppSettingType::Printer, 60.0f)},
+    };
+    for (const auto& each : cases) [&] {
+        SCOPED_TRACE(each.label);
+        const Json base = named(each.baseName, AppSettingType::Slicer, 55.0f);
+        const Json mine2 = childDocument("Mine 2", each.baseFile, base, ownStrategy(55.0f));
+        ASSERT_FALSE(mine2["setting"].contains("easyParamsMap")) << "Mine 2 takes its easy strategy from its base";
+        const std::string baseEntry = "slicer/" + each.baseFile;
+        const std::string otherEntry = "slicer/" + each.otherFile;
+        const std::string home = homeWith(each.label, {{baseEntry, text(base)},
+                                                       {otherEntry, text(each.other)},
+                                                       {"slicer/Mine 2.json", text(mine2)}});
+        const Documents before = readZip(home + "/mlpro.mls", SettingsLoader::ZipPassword);
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            AppSettings next;
+            install(next).loadSettings(version, home);
+            ASSERT_TRUE(next.slicerSettings.hasSetting(each.baseName));
+            EXPECT_EQ(next.slicerSettings.getSettingByName(each.baseName).easyParams("Quick")->layerThickness.min,
+                      55.0f);
+            ASSERT_TRUE(next.slicerSettings.hasSetting("Mine 2"));
+            const SlicerSettingParams& loaded = next.slicerSettings.getSettingByName("Mine 2");
+            ASSERT_NE(loaded.easyParams("Quick"), nullptr);
+            EXPECT_EQ(loaded.easyParams("Quick")->layerThickness.min, 55.0f) << "the values of its own base";
+            ASSERT_NE(loaded.smartParams("Balanced"), nullptr);
+            EXPECT_EQ(loaded.smartParams("Balanced")->quality, 0.9f);
+            EXPECT_EQ(next.slicerSettings.getSettingSetEntryByName("Mine 2").basePath, each.baseFile)
+                << "Mine 2 still inherits from the person's strategy";
+            const Documents stored = readZip(home + "/mlpro.mls", SettingsLoader::ZipPassword);
+            EXPECT_TRUE(stored.count("slicer/Mine 2.json") != 0 &&
+                        stored.at("slicer/Mine 2.json") == before.at("slicer/Mine 2.json"))
+                << "Mine 2's document is not rewritten";
+            EXPECT_TRUE(stored.count(baseEntry) != 0 && stored.at(baseEntry) == before.at(baseEntry))
+                << "the base stays as it was";
+            EXPECT_EQ(stored.count(otherEntry), 0u) << "the other document left";
+        }
+        const std::vector<std::string> rejected = contents(rejectedFiles(home));
+        EXPECT_TRUE(rejected == std::vector<std::string>{before.at(otherEntry)})
+            << "the rejected folder holds the other document, and only it (" << rejected.size() << " files)";
     }();
 }
 

@@ -361,6 +361,10 @@ TEST_F(SettingsArchiveLoad, LooseDocumentsOfTheOlderLayoutAreTakenOver)
     SlicerSettingParams strategy;
     strategy.easyParamsMap["Mine"] = app::EasySettingParams{};
     writeBytes(folder() + "/slicer/Mine.json", text(entryDocument("Mine", AppSettingType::Slicer, strategy)));
+    // A base path in other letter case names its file also where the file system tells case apart.
+    Json child = entryDocument("Child", AppSettingType::Slicer, SlicerSettingParams{}, "MINE.json");
+    child["setting"].erase("easyParamsMap");
+    writeBytes(folder() + "/slicer/Child.json", text(child));
     // Upper-case extensions count, other files are no documents.
     writeBytes(folder() + "/printers/Upper.JSON", text(entryDocument("Upper", AppSettingType::Printer, loose)));
     writeBytes(folder() + "/printers/notes.txt", text(entryDocument("Notes", AppSettingType::Printer, loose)));
@@ -369,6 +373,9 @@ TEST_F(SettingsArchiveLoad, LooseDocumentsOfTheOlderLayoutAreTakenOver)
     EXPECT_FALSE(settings.printers.hasSetting("Notes"));
     EXPECT_TRUE(settings.printers.hasSetting("Loose"));
     EXPECT_TRUE(settings.slicerSettings.hasSetting("Mine"));
+    ASSERT_TRUE(settings.slicerSettings.hasSetting("Child"));
+    EXPECT_NE(settings.slicerSettings.getSettingByName("Child").easyParams("Mine"), nullptr)
+        << "the child has the values of its base";
     EXPECT_FALSE(app::AppFileUtils::folderExists(folder() + "/printers"));
     EXPECT_FALSE(app::AppFileUtils::folderExists(folder() + "/slicer"));
     // Taken over into the archive, not only into memory.

@@ -285,12 +285,33 @@ TEST_F(SettingsArchiveSave, EntryFilesFollowRenamesAndRemovals)
     EXPECT_EQ(log.count("Cannot rename setting entry. Entry with new path already exists: beds/Taken.json"), 1);
     EXPECT_EQ(stored().at("beds/Taken.json"), "{\"keep\": true}");
     EXPECT_EQ(stored().count("beds/Mine.json"), 1u);
+    // The new name's file differs from the one there only in letter case: it names that document.
+    EXPECT_FALSE(settings.renameSetting(AppSettingType::Bed, "Mine", "TAKEN", version));
+    EXPECT_TRUE(settings.beds.hasSetting("Mine"));
+    EXPECT_EQ(log.count("Cannot rename setting entry. Entry with new path already exists: beds/TAKEN.json"), 1);
+    EXPECT_EQ(stored().count("beds/TAKEN.json"), 0u);
+    // A new name that differs only in letter case takes the document along.
+    ASSERT_TRUE(settings.renameSetting(AppSettingType::Bed, "Mine", "MINE", version));
+    EXPECT_EQ(stored().count("beds/Mine.json"), 0u);
+    EXPECT_EQ(Json::parse(stored().at("beds/MINE.json"))["name"], "MINE");
 
     settings.extruders.addSetting("Spare", component<Extruder>("Acme", "Spare"), SettingImportOptions::Replace);
     ASSERT_TRUE(loader().saveSettings(version, folder(), false));
     EXPECT_EQ(stored().count("extruders/Spare.json"), 1u);
     settings.deleteSetting(AppSettingType::Extruder, "Spare");
     EXPECT_EQ(stored().count("extruders/Spare.json"), 0u);
+
+    // A document stored under its entry's file name in other letter case goes with the entry.
+    store([&] {
+        Documents held = stored();
+        held["extruders/OTHER.json"] =
+            text(entryDocument("Other", AppSettingType::Extruder, component<Extruder>("Acme", "Other")));
+        return held;
+    }());
+    load();
+    ASSERT_TRUE(settings.extruders.hasSetting("Other"));
+    settings.deleteSetting(AppSettingType::Extruder, "Other");
+    EXPECT_EQ(stored().count("extruders/OTHER.json"), 0u);
 }
 
 TEST_F(SettingsArchiveSave, DeletingABaseFoldsItsValuesIntoTheEntriesThatInheritFromIt)

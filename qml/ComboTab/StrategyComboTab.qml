@@ -6,6 +6,8 @@ import "../components"
 ComboTab {
     id: strategyStrip
     objectName: "strategyComboTab"
+    // One of the strip's popups shows: what floats over the strip's page gives way to it.
+    readonly property bool popupOpen: listModel.visible || editPopup.visible
     tabDelegate: StrategyComboTabItem {
         theme: strategyStrip.theme
         tabData: parent ? parent.tabData : null

@@ -102,6 +102,8 @@ Item {
             Loader {
                 objectName: "settingsOverridesHeader_" + page.pageKey
                 width: content.width
+                // Above the rows that follow: the popups of the header's strip open over them.
+                z: 1
                 active: page.overridesHeader !== null && page.overridesModel !== null
                 sourceComponent: page.overridesHeader
             }

@@ -17,6 +17,9 @@ Rectangle {
     readonly property var slicerTabs: slicerSettingsPageModel ? slicerSettingsPageModel.strategiesComboTabModel : null
     readonly property var slicerSummary: slicerSettingsPageModel ? slicerSettingsPageModel.strategySummaryModel : null
     property bool slicerSummaryShown: true
+    // A popup of the slicer page's strategy strip shows: the summary, which may stand over the
+    // strip's end, gives way to it.
+    property bool slicerStripPopupOpen: false
     anchors.fill: parent
     color: "#80000000"
     visible: false
@@ -161,6 +164,8 @@ Rectangle {
                             width: parent ? parent.width : 0
                             theme: dialog.theme
                             model: dialog.slicerTabs
+                            onPopupOpenChanged: dialog.slicerStripPopupOpen = popupOpen
+                            Component.onDestruction: dialog.slicerStripPopupOpen = false
                         }
                         // An easy or smart strategy has no rows of its own here: the program makes
                         // its overrides from its panel's settings before each slice.
@@ -208,7 +213,7 @@ Rectangle {
         id: slicerStatistics
         objectName: "settingsSlicerStatsPanel"
         readonly property bool wanted: dialog.visible && dialog.currentTab === 1 && dialog.slicerSummaryShown
-                                       && pagesHover.hovered
+                                       && pagesHover.hovered && !dialog.slicerStripPopupOpen
         summaryModel: dialog.slicerSummary
         width: 320
         height: implicitHeight

@@ -1,13 +1,16 @@
 // The lit tab of a strategy strip and what shows under it agree: in the settings dialog a strategy
-// picked from the strip's ⋮ popup stays lit in view after Duplicate rebuilds the strip, and a new
-// project lights the tab of the strategy the Prepare panel shows.
+// picked from the strip's ⋮ popup (which no summary covers) stays lit in view after Duplicate
+// rebuilds the strip, and a new project lights the tab of the strategy the Prepare panel shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QTest>
 
 #include "app/AppTestSupport.h"
 #include "app/DialogWindowSupport.h"
@@ -67,6 +70,39 @@ protected:
         test::windowtest::clickShown(view(), QStringLiteral("comboTabMoreButton"), within);
         test::windowtest::clickShown(view(), QStringLiteral("strategyComboTabPopup.") + strategy);
     }
+    // The items that draw, in the order the window draws them (a child after its parent unless
+    // its z is below 0, siblings by their z).
+    static void inDrawingOrder(QQuickItem& item, std::vector<QQuickItem*>& drawn)
+    {
+        if (!item.isVisible() || item.opacity() == 0.0)
+            return;
+        QList<QQuickItem*> children = item.childItems();
+        std::stable_sort(children.begin(), children.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+        for (QQuickItem* child : children)
+            if (child->z() < 0.0)
+                inDrawingOrder(*child, drawn);
+        if (item.flags().testFlag(QQuickItem::ItemHasContents))
+            drawn.push_back(&item);
+        for (QQuickItem* child : children)
+            if (child->z() >= 0.0)
+                inDrawingOrder(*child, drawn);
+    }
+    // Whether what shows at the item's centre is the item: nothing is drawn over it there.
+    static bool uncovered(QQuickItem& root, QQuickItem& item)
+    {
+        const QPointF point = item.mapToScene(QPointF(item.width() / 2, item.height() / 2));
+        std::vector<QQuickItem*> drawn;
+        inDrawingOrder(root, drawn);
+        for (auto at = drawn.rbegin(); at != drawn.rend(); ++at) {
+            if (!(*at)->contains((*at)->mapFromScene(point)))
+                continue;
+            for (QQuickItem* up = *at; up != nullptr; up = up->parentItem())
+                if (up == &item)
+                    return true;
+            return false;
+        }
+        return false;
+    }
     QString panelTitle()
     {
         QQuickItem* title = visibleItem(view().contentItem(), QStringLiteral("strategyPanelTitle"));
@@ -77,6 +113,9 @@ protected:
 TEST_F(ProgramStrategyStrip, TheLitTabIsTheOneWhoseContentShows)
 {
     struct {
+        bool summaryOverThePage = false;
+        bool summaryOverThePopup = true;
+        bool entryUncovered = false;
         QString picked;
         QString litAfterPick;
         QString chosenAfterDuplicate;
@@ -104,12 +143,23 @@ TEST_F(ProgramStrategyStrip, TheLitTabIsTheOneWhoseContentShows)
         test::windowtest::waitForShown(view, QStringLiteral("settingsDialog"));
         test::windowtest::clickShown(view, QStringLiteral("settingsTab1"));
         const QString strip = QStringLiteral("settingsStrategyStrip");
+        // The pointer rests over the page, as a person's does on the way to the ⋮: the strategy's
+        // summary shows beside the rows, over the box's right edge where the window has no room.
+        QQuickItem* pages = test::windowtest::waitForShown(view, QStringLiteral("settingsPages"));
+        ASSERT_NE(pages, nullptr);
+        QTest::mouseMove(&view, pages->mapToScene(QPointF(pages->width() / 2, pages->height() / 2)).toPoint());
+        seen.summaryOverThePage =
+            test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("settingsSlicerStatsPanel")); }, 5000);
         test::windowtest::clickShown(view, QStringLiteral("comboTabMoreButton"), strip);
+        test::windowtest::waitFrames(scene(), 3);
+        test::saveScreenshot(view.grabWindow(), "strategy-strip/more-popup.png");
+        seen.summaryOverThePopup = windowtest::itemVisible(view, QStringLiteral("settingsSlicerStatsPanel"));
         QQuickItem* entry = nullptr;
         for (const char* copy : Copies)
             if (QQuickItem* shown = visibleItem(view.contentItem(), QStringLiteral("strategyComboTabPopup.") + QLatin1String(copy)))
                 entry = shown, seen.picked = QLatin1String(copy);
         ASSERT_NE(entry, nullptr) << "every tab fits the dialog's strip";
+        seen.entryUncovered = uncovered(*view.contentItem(), *entry);
         test::windowtest::clickOn(view, entry);
         test::windowtest::waitFrames(scene(), 3);
         seen.litAfterPick = litShownTab(strip);
@@ -146,6 +196,9 @@ TEST_F(ProgramStrategyStrip, TheLitTabIsTheOneWhoseContentShows)
         settings.setActSetting(AppSettingType::Slicer, active, true);
         settings.deleteSetting(AppSettingType::Slicer, copy);
     });
+    EXPECT_TRUE(seen.summaryOverThePage) << "no summary beside the rows under the pointer";
+    EXPECT_FALSE(seen.summaryOverThePopup) << "the summary stays over the popup of the tabs that do not fit";
+    EXPECT_TRUE(seen.entryUncovered) << "the page's rows cover the popup's entry";
     EXPECT_EQ(seen.litAfterPick.toStdString(), seen.picked.toStdString());
     EXPECT_EQ(seen.chosenAfterDuplicate.toStdString(), seen.picked.toStdString())
         << "the strip of the copy chose another tab";

@@ -62,6 +62,9 @@ TEST_F(ProgramButtonKeys, APressOnAButtonThatTakesNoKeyboardLeavesTheSceneItsKey
                     && waitUntil([&] { return camera().perspectiveProjection() == perspective; }, 5000);
             }},
         {"the Prepare page's tab", [&] { return clickItemCentre(QStringLiteral("pageTab1")); }},
+        // The middle of the cube's place, where its front face shows: the camera turns and the
+        // chosen box stays chosen.
+        {"a face of the view cube", [&] { return clickItemCentre(QStringLiteral("viewCube")); }},
         {"a blank part of the title bar",
             [&] {
                 QQuickItem* tabs = shown(QStringLiteral("pageNavigator"));

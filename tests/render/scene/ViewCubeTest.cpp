@@ -278,6 +278,7 @@ TEST(ViewCube, AClickTurnsTheCameraToLookFromOutsideTheRegion)
         auto click = pickOfGroup(item.group);
         cube.pickHandler().mouseClick(click);
         ASSERT_TRUE(cube.rotationAnimation().isStarted());
+        EXPECT_TRUE(click.accepted) << "the click goes on to empty the selection";
         AnimationComponent component;
         AnimationSystem::bind(component, cube.rotationAnimation());
         for (int i = 0; i < 20 && component.state != 0; ++i)

@@ -168,6 +168,9 @@ void ViewCube<T>::onMouseClick(PickEvent<T>& event)
         return;
     const int region = regionOfGroup(event.result.group);
     mRotationAnimation.look(-glm::vec<3, T>(viewCubeRegionDirections()[std::size_t(region)]));
+    // The click turned the camera: it is no click beside the scene's objects, which would empty
+    // the selection.
+    event.accepted = true;
 }
 
 template <typename T>

@@ -162,6 +162,8 @@ Rectangle {
                         StrategyComboTab {
                             objectName: "settingsStrategyStrip"
                             width: parent ? parent.width : 0
+                            // Its popups open over the note below it.
+                            z: 1
                             theme: dialog.theme
                             model: dialog.slicerTabs
                             onPopupOpenChanged: dialog.slicerStripPopupOpen = popupOpen

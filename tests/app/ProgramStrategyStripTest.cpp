@@ -87,8 +87,8 @@ protected:
             if (child->z() >= 0.0)
                 inDrawingOrder(*child, drawn);
     }
-    // Whether what shows at the item's centre is the item: nothing is drawn over it there.
-    static bool uncovered(QQuickItem& root, QQuickItem& item)
+    // What shows at the item's centre, drawn over it ("" when it is the item or inside it).
+    static std::string drawnOver(QQuickItem& root, QQuickItem& item)
     {
         const QPointF point = item.mapToScene(QPointF(item.width() / 2, item.height() / 2));
         std::vector<QQuickItem*> drawn;
@@ -98,10 +98,14 @@ protected:
                 continue;
             for (QQuickItem* up = *at; up != nullptr; up = up->parentItem())
                 if (up == &item)
-                    return true;
-            return false;
+                    return "";
+            QString path;
+            for (QQuickItem* up = *at; up != nullptr && path.size() < 300; up = up->parentItem())
+                path += (up->objectName().isEmpty() ? QString::fromLatin1(up->metaObject()->className()) : up->objectName())
+                    + QStringLiteral(" < ");
+            return path.toStdString();
         }
-        return false;
+        return "nothing";
     }
     QString panelTitle()
     {
@@ -115,7 +119,7 @@ TEST_F(ProgramStrategyStrip, TheLitTabIsTheOneWhoseContentShows)
     struct {
         bool summaryOverThePage = false;
         bool summaryOverThePopup = true;
-        bool entryUncovered = false;
+        std::string drawnOverEntry = "not looked at";
         QString picked;
         QString litAfterPick;
         QString chosenAfterDuplicate;
@@ -150,6 +154,11 @@ TEST_F(ProgramStrategyStrip, TheLitTabIsTheOneWhoseContentShows)
         QTest::mouseMove(&view, pages->mapToScene(QPointF(pages->width() / 2, pages->height() / 2)).toPoint());
         seen.summaryOverThePage =
             test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("settingsSlicerStatsPanel")); }, 5000);
+        // Then onto the ⋮ and a click, as a hand goes.
+        QQuickItem* more = visibleItem(visibleItem(view.contentItem(), strip), QStringLiteral("comboTabMoreButton"));
+        ASSERT_NE(more, nullptr) << "no ⋮ while tabs do not fit";
+        QTest::mouseMove(&view, more->mapToScene(QPointF(more->width() / 2, more->height() / 2)).toPoint());
+        test::windowtest::waitFrames(scene(), 2);
         test::windowtest::clickShown(view, QStringLiteral("comboTabMoreButton"), strip);
         test::windowtest::waitFrames(scene(), 3);
         test::saveScreenshot(view.grabWindow(), "strategy-strip/more-popup.png");
@@ -159,7 +168,7 @@ TEST_F(ProgramStrategyStrip, TheLitTabIsTheOneWhoseContentShows)
             if (QQuickItem* shown = visibleItem(view.contentItem(), QStringLiteral("strategyComboTabPopup.") + QLatin1String(copy)))
                 entry = shown, seen.picked = QLatin1String(copy);
         ASSERT_NE(entry, nullptr) << "every tab fits the dialog's strip";
-        seen.entryUncovered = uncovered(*view.contentItem(), *entry);
+        seen.drawnOverEntry = drawnOver(*view.contentItem(), *entry);
         test::windowtest::clickOn(view, entry);
         test::windowtest::waitFrames(scene(), 3);
         seen.litAfterPick = litShownTab(strip);
@@ -198,7 +207,7 @@ TEST_F(ProgramStrategyStrip, TheLitTabIsTheOneWhoseContentShows)
     });
     EXPECT_TRUE(seen.summaryOverThePage) << "no summary beside the rows under the pointer";
     EXPECT_FALSE(seen.summaryOverThePopup) << "the summary stays over the popup of the tabs that do not fit";
-    EXPECT_TRUE(seen.entryUncovered) << "the page's rows cover the popup's entry";
+    EXPECT_EQ(seen.drawnOverEntry, "") << "drawn over the popup's entry";
     EXPECT_EQ(seen.litAfterPick.toStdString(), seen.picked.toStdString());
     EXPECT_EQ(seen.chosenAfterDuplicate.toStdString(), seen.picked.toStdString())
         << "the strip of the copy chose another tab";

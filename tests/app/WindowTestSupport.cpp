@@ -107,11 +107,17 @@ bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view)
 {
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, QStringLiteral("pageTab1")));
     test::waitFor([&app] { return app.activePage() == 1; }, 15000);
+    // The end of a run is handled (the G-code page shown, or left unshown by a run that gave no
+    // G-code) before a receiver queued after the program's own hears of it.
+    bool handled = false;
+    QObject scope;
+    QObject::connect(&app, &TarnApplication::sliceFinished, &scope, [&handled] { handled = true; },
+                     Qt::QueuedConnection);
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, QStringLiteral("sliceButton")));
     AsyncTaskManager& tasks = app.asyncTaskManager();
     test::waitFor([&tasks] { return tasks.findTask(TarnApplication::SliceTaskName) != nullptr; }, 10000);
     test::waitFor([&tasks] { return tasks.findTask(TarnApplication::SliceTaskName) == nullptr; }, 600000);
-    test::waitFor([&app] { return app.activePage() == 2; }, 5000);
+    test::waitFor([&] { return app.activePage() == 2 || handled; }, 5000);
     return app.activePage() == 2 && app.services().gcodeProject().printerHandler().activeGCode() != nullptr;
 }
 

@@ -407,7 +407,6 @@ TEST_F(ProgramDropWindow, FilesDroppedOntoTheModelsOfASlicedTrayLandBesideThem)
         drag.drop(at);
         test::waitFor([&] { return test::windowtest::printedModelsOn(tray).size() == 4; }, 20000);
         windowtest::waitUntilIdle(app);
-        app.onHomePressed();
         windowtest::settleWindow(view);
         test::saveScreenshot(view.grabWindow(), "hover-drop/dropped-on-a-sliced-tray.png");
         faults = test::windowtest::printFaults(prepare);

@@ -280,7 +280,6 @@ TEST_F(ProgramPasteUndo, ABoxDraggedIntoAGroupAfterASlicePrintsWhereASaveAndAnOp
         files << folder.filePath(QString::fromLatin1(name) + QStringLiteral(".stl"));
         test::writeBoxStl(files.back().toStdString(), 0, 0, 0, 20, 20, 8);
     }
-    resizeWindow(1280, 900);
     ASSERT_TRUE(showPage(PageType::Design));
     ASSERT_TRUE(importFiles({files[0]}));
     closeToolPanel();

@@ -250,7 +250,7 @@ TEST_F(ProgramStrategyMissing, ARefusedTrayKeepsNoGCodeOfAnEarlierSlice)
         test::KeptStrategySettings kept(app);
         test::windowtest::PopupAnswers popups(app, test::windowtest::PopupAnswers::firstButtonButNoToSaving);
         ApplicationView& view = *app.view();
-        resizeWindow(1600, 900);
+        resizeWindow(1280, 900);
         ASSERT_TRUE(importFiles({box}));
         ASSERT_TRUE(windowtest::sliceFromPreparePage(app, view)) << "the first slice makes a G-code";
         ASSERT_FALSE(windowtest::activeGCodeText(app).empty());

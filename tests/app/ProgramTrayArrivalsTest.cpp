@@ -82,13 +82,13 @@ protected:
         waitFrames(scene());
         return true;
     }
-    // The Prepare page after the steps, settled, at home.
-    void lookAtThePreparePage(const std::string& name)
+    // The Prepare page after the steps, settled; the last look from the camera's home.
+    void lookAtThePreparePage(const std::string& name, bool fromHome = false)
     {
         ASSERT_TRUE(showPage(PageType::Prepare));
         windowtest::waitUntilIdle(app());
-        app().onHomePressed();
-        waitFrames(scene());
+        if (fromHome)
+            app().onHomePressed();
         screenshot(name);
     }
 
@@ -138,7 +138,7 @@ TEST_F(ProgramTrayArrivals, ModelsArrivingOnASlicedTrayPrintApart)
     PrinterObject* second = prepare().printers().back();
     ASSERT_TRUE(clickRow(*second));
     ASSERT_TRUE(importFiles({boxFile("box5", 20.0f)}));
-    lookAtThePreparePage("imported-onto-the-second-tray");
+    lookAtThePreparePage("imported-onto-the-second-tray", true);
     ProjectObject* fifth = services().designProject().findInSubTree("box5");
     ASSERT_NE(fifth, nullptr);
     EXPECT_EQ(ManuHelper::findAllReferencesTo(*second, *fifth).size(), 1u) << "the import went to another tray";
@@ -162,7 +162,7 @@ TEST_F(ProgramTrayArrivals, NineDesignPastesAfterASliceStayOnTheBedOrAreNamed)
         QTest::keyClick(&view(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return designPageModels().size() == 10; }, 20000))
         << designPageModels().size() << " models after nine pastes";
-    lookAtThePreparePage("nine-design-pastes");
+    lookAtThePreparePage("nine-design-pastes", true);
     EXPECT_EQ(printedModelsOn(tray()).size(), 10u);
     std::string said;
     for (const std::string& message : mShown)

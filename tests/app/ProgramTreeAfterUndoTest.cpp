@@ -90,7 +90,6 @@ TEST_F(ProgramTreeAfterUndo, TheTreeShowsItsRowsAfterTheUndoOfMostOfThem)
     ASSERT_TRUE(folder.isValid());
     const QString box = folder.filePath(QStringLiteral("box.stl"));
     test::writeBoxStl(box.toStdString(), 0, 0, 0, 10, 10, 5);
-    resizeWindow(1600, 900);
     ASSERT_TRUE(importFiles({box}));
     ASSERT_TRUE(showPage(PageType::Prepare));
     closeToolPanel();

@@ -27,6 +27,11 @@ if(TARN_SANITIZE)
   set(_tarn_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${_tarn_sanitizers})
   add_link_options(${_tarn_sanitizers})
+  # clang at -O1 leaves glm's small vector functions as calls, and the libraries' geometry then
+  # spends much of the tests' time in them: they are inlined everywhere, as at -O2.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_definitions(GLM_FORCE_INLINE)
+  endif()
 endif()
 
 # lld links in a fraction of the time of the default linker.

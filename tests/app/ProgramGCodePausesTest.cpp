@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <sstream>
 
 #include <glm/geometric.hpp>
 
@@ -56,8 +57,16 @@ int countOf(const std::string& text, const std::string& what)
 int pauseLines(const QString& path)
 {
     const std::string text = test::readFile(path);
-    const std::regex line("(^|\\n)\\s*G197\\b");
-    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), line), std::sregex_iterator()));
+    int count = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line.compare(start, 4, "G197") != 0)
+            continue;
+        const std::size_t after = start + 4;
+        count += after == line.size() || !(std::isalnum(static_cast<unsigned char>(line[after])) || line[after] == '_') ? 1 : 0;
+    }
+    return count;
 }
 
 // The highlighted line of the text panel, as plain text.

@@ -144,13 +144,28 @@ SilhouetteComparison compareAroundSilhouette(const SilhouetteMask& mask, const Q
         || second.height() != mask.height)
         return comparison;
     const QRect area = region.intersected(QRect(0, 0, mask.width, mask.height));
+    if (area.isEmpty())
+        return comparison;
+    // The excluded pixels of the area, marked once rather than looked up for every pixel.
+    const int areaWidth = area.width();
+    std::vector<std::uint8_t> left(std::size_t(areaWidth) * std::size_t(area.height()), 0);
+    for (const QRect& rect : excluded) {
+        const QRect cut = rect.intersected(area);
+        for (int y = cut.top(); y <= cut.bottom(); ++y)
+            std::fill_n(left.begin() + std::ptrdiff_t(y - area.top()) * areaWidth + (cut.left() - area.left()),
+                        cut.width(), std::uint8_t(1));
+    }
+    // The colours QImage::pixel gives, read a row at a time.
+    const QImage a = first.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = second.convertToFormat(QImage::Format_ARGB32);
     for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        const std::uint8_t* leftOut = left.data() + std::ptrdiff_t(y - area.top()) * areaWidth;
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (mask.inBand(x, y))
+            if (mask.inBand(x, y) || leftOut[x - area.left()] != 0)
                 continue;
-            if (std::any_of(excluded.begin(), excluded.end(), [x, y](const QRect& r) { return r.contains(x, y); }))
-                continue;
-            const bool differ = pixelsDiffer(first.pixel(x, y), second.pixel(x, y), tolerance);
+            const bool differ = pixelsDiffer(rowA[x], rowB[x], tolerance);
             if (mask.covers(x, y)) {
                 ++comparison.insidePixels;
                 comparison.insideDiffering += differ ? 1 : 0;

@@ -239,7 +239,7 @@ void TarnApplication::onSliceTaskFinished(PrinterObject& preparePrinter, slicer:
     publishHandOver(&printerCommands);
 }
 
-void TarnApplication::onSliceFoundNothingToPrint(PrinterObject& preparePrinter)
+void TarnApplication::onSliceGaveNoGCode(PrinterObject& preparePrinter, PrinterObject::GCodeNote note)
 {
     // The tray may have been deleted since it was prepared: compared by identity before it is used.
     const DynamicArray<PrinterObject*> trays = mServices->prepareProject().printers();
@@ -247,17 +247,7 @@ void TarnApplication::onSliceFoundNothingToPrint(PrinterObject& preparePrinter)
         return;
     GCodeProject& gcode = mServices->gcodeProject();
     gcode.syncPrinters();
-    gcode.printerHandler().onNothingToPrint(preparePrinter);
-}
-
-void TarnApplication::onSliceRefused(PrinterObject& preparePrinter)
-{
-    const DynamicArray<PrinterObject*> trays = mServices->prepareProject().printers();
-    if (std::find(trays.begin(), trays.end(), &preparePrinter) == trays.end())
-        return;
-    GCodeProject& gcode = mServices->gcodeProject();
-    gcode.syncPrinters();
-    gcode.printerHandler().onNotSliced(preparePrinter);
+    gcode.printerHandler().onNoGCode(preparePrinter, note);
 }
 
 void TarnApplication::onSliceFinished()

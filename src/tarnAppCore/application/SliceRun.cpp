@@ -155,12 +155,12 @@ void SliceRun::prepare(PrinterObject* tray, TrayJob& job)
     tray->setPrinterSettingsName(settings.printers.getActSettingName());
 }
 
-void SliceRun::notSliced(const QString& warning, const std::function<void()>& onTray)
+void SliceRun::notSliced(PrinterObject& tray, PrinterObject::GCodeNote note, const QString& warning)
 {
     // The G-code page takes the tray's state at once; the warning waits for the end of the run, so
     // the next tray is sliced without waiting for an answer.
     mApplication.callOnGuiThread([&] {
-        onTray();
+        mApplication.onSliceGaveNoGCode(tray, note);
         mApplication.mSliceWarnings.push_back(warning);
     });
 }
@@ -176,16 +176,16 @@ void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
     if (!job.outside.empty()) {
         spdlog::warn("Tray '{}' is not sliced: {} object(s) lie outside its printable volume.", job.trayName,
                   job.outside.size());
-        notSliced(QStringLiteral("These models on %1 lie outside the printable volume, so %1 is not sliced:")
-                      .arg(QString::fromStdString(job.trayName).toHtmlEscaped())
-                      + namesAsLines(job.outside),
-                  [&] { mApplication.onSliceRefused(*tray); });
+        notSliced(*tray, PrinterObject::GCodeNote::NotSliced,
+                  QStringLiteral("These models on %1 lie outside the printable volume, so %1 is not sliced:")
+                          .arg(QString::fromStdString(job.trayName).toHtmlEscaped())
+                      + namesAsLines(job.outside));
         return;
     }
     if (!job.withoutStrategy.empty()) {
         spdlog::warn("Tray '{}' is not sliced: {} model(s) have a strategy the active slicer setting lacks.",
                      job.trayName, job.withoutStrategy.size());
-        notSliced(job.missingStrategyMessage, [&] { mApplication.onSliceRefused(*tray); });
+        notSliced(*tray, PrinterObject::GCodeNote::NotSliced, job.missingStrategyMessage);
         return;
     }
 
@@ -193,7 +193,8 @@ void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
     TraySliceInput input = TraySliceInput::build(job.snapshot);
     if (!input.printsAnything()) {
         log::info("Tray '{}' is not sliced: it holds nothing to print", job.trayName);
-        mApplication.callOnGuiThread([&] { mApplication.onSliceFoundNothingToPrint(*tray); });
+        mApplication.callOnGuiThread(
+            [&] { mApplication.onSliceGaveNoGCode(*tray, PrinterObject::GCodeNote::NothingToPrint); });
         return;
     }
     job.input->meshes = input.meshes;
@@ -239,10 +240,10 @@ void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
         const std::vector<std::string> models = input.printedObjectNames();
         spdlog::warn("Tray '{}' has nothing to print: the slice of its {} model(s) makes no layer.", job.trayName,
                      models.size());
-        notSliced(QStringLiteral("The slice of these models on %1 makes no layer, so %1 has nothing to print:")
-                      .arg(QString::fromStdString(job.trayName).toHtmlEscaped())
-                      + namesAsLines(models),
-                  [&] { mApplication.onSliceFoundNothingToPrint(*tray); });
+        notSliced(*tray, PrinterObject::GCodeNote::NothingToPrint,
+                  QStringLiteral("The slice of these models on %1 makes no layer, so %1 has nothing to print:")
+                          .arg(QString::fromStdString(job.trayName).toHtmlEscaped())
+                      + namesAsLines(models));
         return;
     }
 

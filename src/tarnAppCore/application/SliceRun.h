@@ -1,12 +1,13 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include <QString>
+
+#include "tarnAppCore/trays/PrinterObject.h"
 
 namespace tarn::slicer {
 template <typename T>
@@ -20,7 +21,6 @@ namespace tarn::app {
 template <typename Result>
 class AsyncTask;
 class AsyncTaskProgressBar;
-class PrinterObject;
 class TarnApplication;
 
 // The slicer that is running now, if any, so that the progress popup's Cancel reaches it from the
@@ -64,9 +64,9 @@ private:
     // GUI thread.
     void prepare(PrinterObject* tray, TrayJob& job);
     void sliceTray(AsyncTask<void>& task, PrinterObject* tray);
-    // A tray not sliced: `onTray` tells the G-code page on the GUI thread, and the warning is kept
+    // A tray not sliced: its G-code page takes the note on the GUI thread, and the warning is kept
     // for the end of the run.
-    void notSliced(const QString& warning, const std::function<void()>& onTray);
+    void notSliced(PrinterObject& tray, PrinterObject::GCodeNote note, const QString& warning);
 
     TarnApplication& mApplication;
     AsyncTaskProgressBar& mPopup;

@@ -16,6 +16,7 @@
 #include "tarnAppCore/project/PageType.h"
 #include "tarnAppCore/settings/AppSettingType.h"
 #include "tarnAppCore/settings/SettingsUser.h"
+#include "tarnAppCore/trays/PrinterObject.h"
 
 class QApplication;
 class QKeyEvent;
@@ -333,12 +334,10 @@ public:
     // move (GUI thread, while the slicing thread waits).
     void onSliceTaskFinished(tarn::app::PrinterObject& preparePrinter, tarn::slicer::FdmPrinter<float>& printer,
                              tarn::slicer::PrinterCommands& printerCommands);
-    // A tray the slice found nothing to print on: its G-code page drops what an earlier slice gave
-    // it and says that it has nothing to print (GUI thread, while the slicing thread waits).
-    void onSliceFoundNothingToPrint(tarn::app::PrinterObject& preparePrinter);
-    // A tray the slice refused: its G-code page drops what an earlier slice gave it and says that
-    // it is not sliced (GUI thread, while the slicing thread waits).
-    void onSliceRefused(tarn::app::PrinterObject& preparePrinter);
+    // A tray the slice gave no G-code (nothing to print on it, or refused): its G-code page drops
+    // what an earlier slice gave it and carries the note (GUI thread, while the slicing thread
+    // waits).
+    void onSliceGaveNoGCode(tarn::app::PrinterObject& preparePrinter, tarn::app::PrinterObject::GCodeNote note);
     void onSliceFinished();
     // The automatic supports of the easy and smart strategies that ask for them.
     void autoGenerateSupports();

@@ -16,10 +16,6 @@ using Rect = FreeFloorRoom::Rect;
 // The rings of places tried around the first one: enough for a crowded floor, few enough that a
 // search stays quick with many obstacles.
 constexpr int searchedRings = 24;
-// The most rings a search inside an area takes, however small the rectangle is beside the area.
-constexpr int mostRingsWithin = 200;
-// How far a rectangle may reach past the area's edge and still count as inside (rounding).
-constexpr float areaTolerance = 0.01f;
 
 Rect floorRectOf(const AABBox3T<float>& box)
 {
@@ -55,12 +51,6 @@ bool clearOf(const Rect& rect, const std::vector<const Rect*>& obstacles, float 
 bool finite(glm::vec2 value)
 {
     return std::isfinite(value.x) && std::isfinite(value.y);
-}
-
-bool liesWithin(const Rect& rect, const Rect& area)
-{
-    return rect.min.x >= area.min.x - areaTolerance && rect.min.y >= area.min.y - areaTolerance
-        && rect.max.x <= area.max.x + areaTolerance && rect.max.y <= area.max.y + areaTolerance;
 }
 
 std::vector<const Rect*> properObstacles(const std::vector<Rect>& obstacles)
@@ -125,34 +115,6 @@ glm::vec2 FreeFloorRoom::shiftToFreeRoom(const Rect& placed, const std::vector<R
     return finite(beyond) ? beyond : none;
 }
 
-std::optional<glm::vec2> FreeFloorRoom::shiftToFreeRoomWithin(const Rect& placed, const std::vector<Rect>& obstacles,
-                                                              const Rect& area)
-{
-    if (!placed.isProper() || !area.isProper())
-        return std::nullopt;
-    const std::vector<const Rect*> counted = properObstacles(obstacles);
-    if (liesWithin(placed, area) && clearOf(placed, counted, 0.0f))
-        return glm::vec2(0.0f);
-    const float clearance = gap * 0.99f;
-    const glm::vec2 step = placed.max - placed.min + glm::vec2(gap);
-    if (!finite(step))
-        return std::nullopt;
-    // Enough rings to reach every corner of the area from the rectangle, whichever side it is on.
-    const glm::vec2 reach = glm::max(glm::abs(area.max - placed.min), glm::abs(placed.max - area.min));
-    const glm::vec2 steps = reach / step;
-    if (!finite(steps))
-        return std::nullopt;
-    const int rings = int(std::min(std::ceil(std::max(steps.x, steps.y)), float(mostRingsWithin)));
-    for (int ring = 1; ring <= rings; ++ring)
-        for (const glm::ivec2 cell : ringCells(ring, step)) {
-            const glm::vec2 shift = glm::vec2(cell) * step;
-            const Rect moved = shifted(placed, shift);
-            if (finite(shift) && liesWithin(moved, area) && clearOf(moved, counted, clearance))
-                return shift;
-        }
-    return std::nullopt;
-}
-
 std::vector<Rect> FreeFloorRoom::obstaclesIn(const ProjectObject& tree, const ProjectObjectSet& leftOut)
 {
     std::vector<Rect> obstacles;
@@ -172,7 +134,7 @@ std::vector<Rect> FreeFloorRoom::obstaclesIn(const ProjectObject& tree, const Pr
     return obstacles;
 }
 
-Rect FreeFloorRoom::floorCoveredBy(const ProjectObjectSet& objects)
+Rect FreeFloorRoom::moveToFreeRoom(const ProjectObjectSet& objects, const std::vector<Rect>& obstacles)
 {
     Rect covered;
     for (ProjectObject* object : objects) {
@@ -180,28 +142,17 @@ Rect FreeFloorRoom::floorCoveredBy(const ProjectObjectSet& objects)
         if (rect.isProper())
             covered.extend(rect);
     }
-    return covered;
-}
-
-void FreeFloorRoom::shiftObjects(const ProjectObjectSet& objects, glm::vec2 shift)
-{
+    if (!covered.isProper())
+        return covered;
+    const glm::vec2 shift = shiftToFreeRoom(covered, obstacles);
     if (shift == glm::vec2(0.0f))
-        return;
+        return covered;
     for (ProjectObject* object : objects) {
         glm::vec3 translation = object->transform().translation();
         translation.x += shift.x;
         translation.z += shift.y;
         object->transform().setTranslation(translation);
     }
-}
-
-Rect FreeFloorRoom::moveToFreeRoom(const ProjectObjectSet& objects, const std::vector<Rect>& obstacles)
-{
-    const Rect covered = floorCoveredBy(objects);
-    if (!covered.isProper())
-        return covered;
-    const glm::vec2 shift = shiftToFreeRoom(covered, obstacles);
-    shiftObjects(objects, shift);
     return shifted(covered, shift);
 }
 

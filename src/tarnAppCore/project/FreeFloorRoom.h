@@ -28,13 +28,6 @@ public:
     // that is not proper, or a shift that would not be finite, gives no shift; obstacles that are
     // not proper do not count.
     static glm::vec2 shiftToFreeRoom(const Rect& placed, const std::vector<Rect>& obstacles);
-    // The same search kept inside the area (a bed): the shift nearest to none that takes the
-    // rectangle clear of every obstacle and leaves it whole inside the area, over as many rings as
-    // the area needs; none when the area has no such place, or when the rectangle or the area is not
-    // proper.
-    static std::optional<glm::vec2> shiftToFreeRoomWithin(const Rect& placed, const std::vector<Rect>& obstacles,
-                                                          const Rect& area);
-
     // The shift nearest to the wanted one (Euclidean) that moves the rectangles together whole
     // inside the area and at least the distance away from every obstacle; a neighbour exactly the
     // distance away counts as clear. None when the area holds no such place, or when a rectangle,
@@ -47,12 +40,6 @@ public:
     // The floor rectangles of the objects of the tree that hold a mesh, each of its own mesh,
     // leaving out the given objects and everything below them.
     static std::vector<Rect> obstaclesIn(const ProjectObject& tree, const ProjectObjectSet& leftOut);
-
-    // The floor rectangle the objects and everything below them cover together, in the world (not
-    // proper when they have no box).
-    static Rect floorCoveredBy(const ProjectObjectSet& objects);
-    // Moves the objects' own transforms by the shift in x and z.
-    static void shiftObjects(const ProjectObjectSet& objects, glm::vec2 shift);
 
     // Moves the objects together, in x and z, by the shift that takes their common box clear of
     // the obstacles; returns the rectangle they cover then (not proper when they have no box).

@@ -242,36 +242,18 @@ void GCodePrinterHandler::onSliceTaskFinished(PrinterObject& tray, Printer& prin
     setGCodeData(record, std::move(printer), std::move(commands));
 }
 
-PrinterData* GCodePrinterHandler::dropGCode(PrinterObject& tray)
+void GCodePrinterHandler::onNoGCode(PrinterObject& tray, PrinterObject::GCodeNote note)
 {
     PrinterData* record = printerByPreparePrinter(tray);
     if (!TARN_ASSERT_TEXT(record != nullptr, "false", "Cannot find printer"))
-        return nullptr;
+        return;
     clearPrinterContents(*record);
     record->commands = std::make_shared<slicer::PrinterCommands>();
     record->layerRangeStart = 0;
     record->layerRangeEnd = std::numeric_limits<std::uint32_t>::max();
     record->layerPosition = std::numeric_limits<std::uint32_t>::max();
-    return record;
-}
-
-void GCodePrinterHandler::onNothingToPrint(PrinterObject& tray)
-{
-    PrinterData* record = dropGCode(tray);
-    if (record == nullptr)
-        return;
     if (record->gcodePrinter != nullptr)
-        record->gcodePrinter->setGCodeNote(PrinterObject::GCodeNote::NothingToPrint);
-    printerGCodeChanged(record);
-}
-
-void GCodePrinterHandler::onNotSliced(PrinterObject& tray)
-{
-    PrinterData* record = dropGCode(tray);
-    if (record == nullptr)
-        return;
-    if (record->gcodePrinter != nullptr)
-        record->gcodePrinter->setGCodeNote(PrinterObject::GCodeNote::NotSliced);
+        record->gcodePrinter->setGCodeNote(note);
     printerGCodeChanged(record);
 }
 

@@ -10,6 +10,7 @@
 #include "core/Signal.h"
 #include "render/scene/Model.h"
 #include "slicer/printer/PreviewValues.h"
+#include "tarnAppCore/trays/PrinterObject.h"
 
 namespace tarn::slicer {
 template <typename T>
@@ -110,13 +111,11 @@ public:
     // One tray's slice result, on the GUI thread while the slicing thread waits. The record takes
     // the printer and the commands over by move: the caller's are left empty.
     void onSliceTaskFinished(PrinterObject& tray, Printer& printer, slicer::PrinterCommands& commands);
-    // A tray the slice found nothing to print on: its record drops the G-code and the objects an
-    // earlier slice gave it (the tray's printer stays) and its clone says it has nothing to print,
-    // until the record gets G-code again.
-    void onNothingToPrint(PrinterObject& tray);
-    // A tray the slice refused: the same, and its clone says it is not sliced. The G-code of an
-    // earlier slice no longer shows what the tray holds, so nothing may show or export it.
-    void onNotSliced(PrinterObject& tray);
+    // A tray the slice gave no G-code (it found nothing to print there, or refused the tray): its
+    // record drops the G-code and the objects an earlier slice gave it (the tray's printer stays),
+    // and its clone carries the note until the record gets G-code again. The G-code of an earlier
+    // slice no longer shows what the tray holds, so nothing may show or export it.
+    void onNoGCode(PrinterObject& tray, PrinterObject::GCodeNote note);
     // An imported G-code goes to the active record (copied).
     void onGCodeImported(const Printer& printer, const slicer::PrinterCommands& commands);
     // The same with a tree that is not needed afterwards: taken over, not copied.
@@ -154,9 +153,6 @@ public:
 
 private:
     void setActivePrinter(PrinterData& record);
-    // The record of the tray drops its G-code and the objects that came with it; null (logged)
-    // when the tray has none.
-    PrinterData* dropGCode(PrinterObject& tray);
     std::unique_ptr<Printer> printerFor(const PrinterObject& tray) const;
     void destroyPrinter(PrinterData& record);
     // Deletes the record's clone and tool-path model, forgetting them first.

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <map>
 
 #include "tarnAppCore/project/ManuHelper.h"
 #include "tarnAppCore/project/PrepareProject.h"
@@ -58,14 +57,11 @@ PrinterObject* ImportArrival::trayFor(const PrepareProject& prepare, const Proje
 }
 
 ArrivalTrayScope::ArrivalTrayScope(PrepareProject& prepare, PrinterObject* tray,
-                                   const std::vector<ImportArrival::LetGo>& letGo)
+                                   std::map<const ProjectObject*, glm::vec3> letGo)
     : mPrepare(prepare)
 {
     mPrepare.setArrivalTray(tray);
-    std::map<const ProjectObject*, glm::vec3> places;
-    for (const auto& [object, point] : letGo)
-        places.emplace(object, point);
-    mPrepare.setLetGoPlaces(std::move(places));
+    mPrepare.setLetGoPlaces(std::move(letGo));
 }
 
 ArrivalTrayScope::~ArrivalTrayScope()

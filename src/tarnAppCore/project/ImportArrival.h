@@ -1,8 +1,7 @@
 #pragma once
 
+#include <map>
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -15,9 +14,6 @@ class ProjectObject;
 // Where imported and dropped models arrive on the prepare page's trays.
 class ImportArrival {
 public:
-    // A model of the design page and the place, in the world, where it was let go.
-    using LetGo = std::pair<ProjectObject*, glm::vec3>;
-
     ImportArrival() = delete;
 
     // The tray an import goes to: the tray the target lies on; for models dropped into the prepare
@@ -30,7 +26,8 @@ public:
 // Imports go to the tray while the scope lasts, dropped ones starting where they were let go.
 class ArrivalTrayScope {
 public:
-    ArrivalTrayScope(PrepareProject& prepare, PrinterObject* tray, const std::vector<ImportArrival::LetGo>& letGo);
+    // letGo: models of the design page and the places, in the world, where they were let go.
+    ArrivalTrayScope(PrepareProject& prepare, PrinterObject* tray, std::map<const ProjectObject*, glm::vec3> letGo);
     ~ArrivalTrayScope();
     ArrivalTrayScope(const ArrivalTrayScope&) = delete;
     ArrivalTrayScope& operator=(const ArrivalTrayScope&) = delete;

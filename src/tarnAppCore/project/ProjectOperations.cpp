@@ -1,5 +1,6 @@
 #include "tarnAppCore/project/ProjectOperations.h"
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -471,22 +472,18 @@ void ProjectOperations::addImportedObjects(const DynamicArray<ModelImportData*>&
     // Models dropped into the prepare page's view arrive on the tray they were let go over, each
     // where it was let go (the first at the pointer, the others beside it as the drop showed them).
     PrepareProject& prepare = mApplication.prepareProject();
-    std::vector<ImportArrival::LetGo> letGo;
+    std::map<const ProjectObject*, glm::vec3> letGo;
     std::optional<glm::vec3> letGoInView;
-    const bool droppedInPrepareView = &target == static_cast<ProjectObject*>(&prepare);
-    for (ModelImportData* data : imports) {
-        if (data == nullptr || data->object == nullptr || !data->keepsPlace)
-            continue;
-        letGoInView = data->object->transform().translation();
-        for (ModelImportData* each : imports)
-            if (each != nullptr && each->object != nullptr)
-                letGo.emplace_back(each->object, each->object->transform().translation());
-        break;
-    }
-    if (!droppedInPrepareView) {
-        letGo.clear();
-        letGoInView.reset();
-    }
+    if (&target == static_cast<ProjectObject*>(&prepare))
+        for (ModelImportData* data : imports) {
+            if (data == nullptr || data->object == nullptr || !data->keepsPlace)
+                continue;
+            letGoInView = data->object->transform().translation();
+            for (ModelImportData* each : imports)
+                if (each != nullptr && each->object != nullptr)
+                    letGo.emplace(each->object, each->object->transform().translation());
+            break;
+        }
     PrinterObject* arrival = ImportArrival::trayFor(prepare, target, letGoInView);
     // Each model keeps the place the batch gave it while that place is free; one that would lie
     // on a model of the design page, or on one placed before it, moves to free floor beside them.
@@ -524,7 +521,7 @@ void ProjectOperations::addImportedObjects(const DynamicArray<ModelImportData*>&
         object->setStrategy(strategy);
     place->setExpanded(true);
     {
-        const ArrivalTrayScope scope(prepare, arrival, letGo);
+        const ArrivalTrayScope scope(prepare, arrival, std::move(letGo));
         addObjects(toAdd, place, true);
     }
     ProjectHandler& handler = mApplication.projectHandler();

@@ -20,8 +20,6 @@ public:
 
     // A line of plain text for the coming message (the caller logs it where it should be logged).
     void tell(const std::string& line);
-    // The lines waiting for their message.
-    const QStringList& pendingLines() const { return mLines; }
 
     // What the message says after the lines.
     static QString advice();

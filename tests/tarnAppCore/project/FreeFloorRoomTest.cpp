@@ -76,9 +76,9 @@ TEST(FreeFloorRoom, CopiesPlacedInTurnNeverShareFloor)
     }
 }
 
-// The search kept inside an area of 100 by 100: where a 20 by 10 rectangle goes, none where the
-// area holds no place for it.
-TEST(FreeFloorRoom, ARectangleFindsRoomInsideTheAreaOrNone)
+// The search kept inside an area of 100 by 100, at the gap from the obstacles: where a 20 by 10
+// rectangle goes, none where the area holds no place for it.
+TEST(FreeFloorRoom, ARectangleFindsTheNearestRoomInsideTheAreaOrNone)
 {
     constexpr float gap = FreeFloorRoom::gap;
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
@@ -86,23 +86,31 @@ TEST(FreeFloorRoom, ARectangleFindsRoomInsideTheAreaOrNone)
     const Rect placed = rect(10, 10, 30, 20);
     struct Case {
         const char* what;
-        Rect placed;
+        std::vector<Rect> moved;
         std::vector<Rect> obstacles;
         Rect area;
+        float distance;
         std::optional<glm::vec2> shift;
     };
     const Case cases[] = {
-        {"an empty bed", placed, {}, area, glm::vec2(0, 0)},
-        {"a model on its place", placed, {placed}, area, glm::vec2(0, 10 + gap)},
-        {"beyond the bed's edge", rect(200, 10, 220, 20), {}, area, glm::vec2(-4 * (20 + gap), 0)},
-        {"a bed covered by one model", placed, {area}, area, std::nullopt},
-        {"larger than the bed", rect(0, 0, 120, 10), {}, area, std::nullopt},
-        {"no bed", placed, {placed}, Rect(), std::nullopt},
-        {"a bed that is not a number", placed, {}, rect(nan, 0, 100, 100), std::nullopt},
-        {"nothing to place", Rect(), {}, area, std::nullopt},
+        {"an empty bed", {placed}, {}, area, gap, glm::vec2(0, 0)},
+        {"a model on its place", {placed}, {placed}, area, gap, glm::vec2(0, 10 + gap)},
+        {"a neighbour exactly the gap away", {placed}, {rect(40, 10, 60, 20)}, area, gap, glm::vec2(0, 0)},
+        {"a neighbour nearer than the gap", {placed}, {rect(35, 10, 60, 20)}, area, gap, glm::vec2(-5, 0)},
+        {"beyond the bed's edge", {rect(200, 10, 220, 20)}, {}, area, gap, glm::vec2(-120, 0)},
+        {"two rectangles that fit together", {placed, rect(40, 10, 60, 20)}, {placed}, area, gap,
+         glm::vec2(0, 10 + gap)},
+        {"two rectangles wider together than the bed", {placed, rect(40, 10, 120, 20)}, {}, area, gap, std::nullopt},
+        {"a bed covered by one model", {placed}, {area}, area, gap, std::nullopt},
+        {"larger than the bed", {rect(0, 0, 120, 10)}, {}, area, gap, std::nullopt},
+        {"no bed", {placed}, {placed}, Rect(), gap, std::nullopt},
+        {"a bed that is not a number", {placed}, {}, rect(nan, 0, 100, 100), gap, std::nullopt},
+        {"a gap that is not a number", {placed}, {placed}, area, nan, std::nullopt},
+        {"nothing to place", {Rect()}, {}, area, gap, std::nullopt},
     };
     for (const Case& c : cases) {
-        const std::optional<glm::vec2> shift = FreeFloorRoom::shiftToFreeRoomWithin(c.placed, c.obstacles, c.area);
+        const std::optional<glm::vec2> shift = FreeFloorRoom::nearestFreeShiftWithin(c.moved, c.obstacles, c.area,
+                                                                                     c.distance);
         ASSERT_EQ(shift.has_value(), c.shift.has_value()) << c.what;
         if (shift) {
             EXPECT_NEAR(shift->x, c.shift->x, 1e-3f) << c.what;
@@ -119,7 +127,8 @@ TEST(FreeFloorRoom, CopiesPlacedInTurnFillTheAreaAndThenFindNone)
     const Rect model = rect(10, 10, 30, 20);
     std::vector<Rect> taken{model};
     for (;;) {
-        const std::optional<glm::vec2> shift = FreeFloorRoom::shiftToFreeRoomWithin(model, taken, area);
+        const std::optional<glm::vec2> shift =
+            FreeFloorRoom::nearestFreeShiftWithin({model}, taken, area, FreeFloorRoom::gap);
         if (!shift)
             break;
         Rect placed = model;
